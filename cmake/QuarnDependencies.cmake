@@ -1,0 +1,18 @@
+# Every library here comes from Debian's packages, installed by ./quarn setup.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+find_package(pugixml REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(Threads REQUIRED)
+find_package(JNI)
+if(QUARN_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(QUARN_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+# stb is header-only here; its headers live in /usr/include/stb.
+set(STB_INCLUDE_DIR /usr/include/stb)

@@ -1,0 +1,613 @@
+#include "runtime/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/core/Component.h"
+#include "runtime/core/Errors.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Resources.h"
+#include "runtime/core/RuntimeSettings.h"
+#include "runtime/core/Scene.h"
+#include "runtime/core/SceneObject.h"
+
+namespace quarn::rt {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 50;
+
+int kindBit(RoutineWait::Kind k) { return 1 << static_cast<int>(k); }
+}  // namespace
+
+struct Engine::RoutineEntry {
+    ObjectId owner;
+    unsigned id = 0;
+    std::unique_ptr<RoutineBody> body;
+    RoutineWait::Kind kind = RoutineWait::Kind::NextFrame;
+    double wakeAt = 0;
+    std::uint64_t readyFrame = 0;
+    bool dead = false;
+};
+
+struct Engine::Impl {
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineService>>> services;
+    std::vector<Component*> activeList;  // enabled components on active objects; null slots await compaction
+    bool activeListDirty = false;
+    int iterating = 0;
+    std::size_t activeCount = 0;
+
+    std::vector<ObjectId> startQueue;
+    std::vector<RoutineEntry> routines;
+    unsigned nextRoutineId = 1;
+    int routinesRunning = 0;
+    bool routinesDirty = false;
+
+    std::vector<ObjectId> pendingDestroy;
+    std::vector<std::unique_ptr<SceneObject>> retiredObjects;
+    std::vector<std::unique_ptr<Component>> retiredComponents;
+    std::vector<std::unique_ptr<Scene>> retiredScenes;
+    Engine* previous = nullptr;
+};
+
+Engine::Engine() : Engine(RuntimeSettings{}) {}
+
+Engine::Engine(const RuntimeSettings& settings)
+    : settings_(std::make_unique<RuntimeSettings>(settings)),
+      resources_(std::make_unique<Resources>(settings.resourceRoot)),
+      impl_(std::make_unique<Impl>()) {
+    impl_->previous = g_current;
+    g_current = this;
+    scenes_.push_back(std::make_unique<Scene>("Persistent", true));
+    scenes_.push_back(std::make_unique<Scene>("Untitled"));
+    activeScene_ = scenes_.back().get();
+    impl_->activeList.reserve(1024);
+}
+
+Engine::~Engine() {
+    // Tear scenes down while services still exist: components reach them from their destruction hooks.
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
+        Scene& s = **it;
+        while (!s.roots_.empty()) destroyNow(s.roots_.back().get());
+    }
+    for (auto& [type, service] : impl_->services) {
+        try {
+            service->onShutdown();
+        } catch (const std::exception& e) {
+            Log::exception(std::string("service shutdown: ") + e.what());
+        }
+    }
+    impl_->retiredComponents.clear();
+    impl_->retiredObjects.clear();
+    impl_->routines.clear();
+    scenes_.clear();
+    impl_->retiredScenes.clear();
+    // Services go last, newest first: later services may depend on earlier ones.
+    while (!impl_->services.empty()) impl_->services.pop_back();
+    g_current = impl_->previous;
+}
+
+Engine& Engine::current() {
+    if (!g_current) throw EngineError("no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::tryCurrent() noexcept { return g_current; }
+
+// --- services --------------------------------------------------------------------------------------------------
+
+EngineService* Engine::findService(const std::type_info& type) const {
+    for (const auto& [t, s] : impl_->services) {
+        if (*t == type) return s.get();
+    }
+    return nullptr;
+}
+
+void Engine::addService(const std::type_info& type, std::unique_ptr<EngineService> service) {
+    impl_->services.emplace_back(&type, std::move(service));
+}
+
+void Engine::runServices(FramePhase phase) {
+    auto& services = impl_->services;
+    for (std::size_t i = 0; i < services.size(); ++i) {
+        EngineService* s = services[i].second.get();
+        if (!(s->phases() & std::uint32_t(phase))) continue;
+        try {
+            s->runPhase(phase);
+        } catch (const ErrorWithTrace& e) {
+            Log::exception(e.what(), e.trace());
+        } catch (const std::exception& e) {
+            Log::exception(e.what());
+        }
+    }
+}
+
+// --- frame -----------------------------------------------------------------------------------------------------
+
+void Engine::tick(double realDeltaSeconds) {
+    if (!(realDeltaSeconds >= 0)) realDeltaSeconds = 0;  // also rejects NaN
+    Clocks& c = clocks_;
+    ++c.frameCount_;
+    c.unscaledDeltaTime_ = realDeltaSeconds;
+    c.unscaledTime_ += realDeltaSeconds;
+    c.realtime_ += realDeltaSeconds;
+    double gameDelta = std::min(realDeltaSeconds, c.maximumDeltaTime_) * c.timeScale_;
+    c.deltaTime_ = gameDelta;
+    c.time_ += gameDelta;
+
+    phase_ = Phase::FixedUpdate;
+    c.fixedAccumulator_ += gameDelta;
+    int steps = 0;
+    while (c.fixedAccumulator_ + 1e-9 >= c.fixedDeltaTime_) {
+        c.fixedAccumulator_ -= c.fixedDeltaTime_;
+        if (++steps > kMaxFixedStepsPerFrame) {
+            c.fixedAccumulator_ = 0;  // too far behind: drop the backlog rather than stall
+            break;
+        }
+        c.inFixedStep_ = true;
+        c.fixedTime_ += c.fixedDeltaTime_;
+        runActiveList(&Component::onFixedUpdate);
+        runServices(FramePhase::PhysicsStep);
+        resumeRoutines(kindBit(RoutineWait::Kind::FixedStep));
+        c.inFixedStep_ = false;
+    }
+
+    phase_ = Phase::Input;
+    runServices(FramePhase::Input);
+    phase_ = Phase::FirstFrame;
+    runFirstFrameHooks();
+    phase_ = Phase::Update;
+    runActiveList(&Component::onUpdate);
+    phase_ = Phase::Routines;
+    resumeRoutines(kindBit(RoutineWait::Kind::NextFrame) | kindBit(RoutineWait::Kind::GameSeconds) |
+                   kindBit(RoutineWait::Kind::RealSeconds));
+    phase_ = Phase::Tween;
+    runServices(FramePhase::Tween);
+    phase_ = Phase::LateUpdate;
+    runActiveList(&Component::onLateUpdate);
+    phase_ = Phase::Layout;
+    runServices(FramePhase::Layout);
+    phase_ = Phase::Render;
+    runServices(FramePhase::Render);
+    phase_ = Phase::EndOfFrame;
+    resumeRoutines(kindBit(RoutineWait::Kind::EndOfFrame));
+    runServices(FramePhase::EndOfFrame);
+    phase_ = Phase::Destruction;
+    runDeferredDestruction();
+    phase_ = Phase::Idle;
+}
+
+void Engine::callHook(Component& c, void (Component::*hook)()) {
+    try {
+        (c.*hook)();
+    } catch (const ErrorWithTrace& e) {
+        Log::exception(std::string(c.type().name) + ": " + e.what(), e.trace());
+    } catch (const std::exception& e) {
+        Log::exception(std::string(c.type().name) + ": " + e.what());
+    }
+}
+
+void Engine::runActiveList(void (Component::*hook)()) {
+    auto& list = impl_->activeList;
+    const std::size_t n = list.size();  // objects enabled during the phase start next frame
+    ++impl_->iterating;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->started_) callHook(*c, hook);
+    }
+    --impl_->iterating;
+    compactActiveList();
+}
+
+void Engine::compactActiveList() {
+    if (!impl_->activeListDirty || impl_->iterating > 0) return;
+    auto& list = impl_->activeList;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i]) {
+            c->activeListIndex_ = static_cast<int>(out);
+            list[out++] = c;
+        }
+    }
+    list.resize(out);
+    impl_->activeListDirty = false;
+}
+
+void Engine::runFirstFrameHooks() {
+    auto& queue = impl_->startQueue;
+    const std::size_t n = queue.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = objectCast<Component>(ObjectTable::resolve(queue[i]));
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->enabledState_ && !c->started_) {
+            c->started_ = true;
+            callHook(*c, &Component::onFirstFrame);
+        }
+    }
+    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+std::size_t Engine::activeComponentCount() const noexcept { return impl_->activeCount; }
+
+// --- lifecycle -------------------------------------------------------------------------------------------------
+
+namespace {
+void collectPreorder(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
+    out.emplace_back(&root);
+    for (int i = 0; i < root.childCount(); ++i) collectPreorder(*root.child(i), out);
+}
+void collectComponents(SceneObject& o, std::vector<Ref<Component>>& out) {
+    out.clear();
+    for (int i = 0; i < o.componentCount(); ++i) out.emplace_back(o.componentAt(i));
+}
+}  // namespace
+
+void Engine::activateTree(SceneObject& root) {
+    // Snapshots of handles: hooks may add, move or destroy objects while we walk.
+    std::vector<Ref<SceneObject>> objects;
+    collectPreorder(root, objects);
+    std::vector<Ref<Component>> comps;
+    for (auto& ref : objects) {
+        SceneObject* o = ref.get();
+        if (!o || !o->activeInHierarchy_) continue;
+        collectComponents(*o, comps);
+        for (auto& cref : comps) {
+            Component* c = cref.get();
+            if (c && c->owner_ == o && o->activeInHierarchy_) activateComponent(*c);
+        }
+    }
+}
+
+void Engine::deactivateTree(SceneObject& root) {
+    std::vector<Ref<SceneObject>> objects;
+    collectPreorder(root, objects);
+    std::vector<Ref<Component>> comps;
+    for (auto& ref : objects) {
+        SceneObject* o = ref.get();
+        if (!o || o->activeInHierarchy_) continue;
+        collectComponents(*o, comps);
+        for (auto& cref : comps) {
+            if (Component* c = cref.get()) disableComponent(*c);
+        }
+    }
+}
+
+void Engine::activateComponent(Component& c) {
+    if (c.destroying_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        callHook(c, &Component::onCreate);
+    }
+    if (c.alive() && !c.destroying_ && c.owner_ && c.owner_->activeInHierarchy_ && c.enabled_ && !c.enabledState_) {
+        enableComponent(c);
+    }
+}
+
+void Engine::enableComponent(Component& c) {
+    c.enabledState_ = true;
+    c.activeListIndex_ = static_cast<int>(impl_->activeList.size());
+    impl_->activeList.push_back(&c);
+    ++impl_->activeCount;
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        impl_->startQueue.push_back(c.id());
+    }
+    callHook(c, &Component::onEnable);
+}
+
+void Engine::disableComponent(Component& c) {
+    if (!c.enabledState_) return;
+    c.enabledState_ = false;
+    if (c.activeListIndex_ >= 0) {
+        impl_->activeList[static_cast<std::size_t>(c.activeListIndex_)] = nullptr;
+        c.activeListIndex_ = -1;
+        impl_->activeListDirty = true;
+        --impl_->activeCount;
+    }
+    stopAllRoutines(c);
+    callHook(c, &Component::onDisable);
+    compactActiveList();
+}
+
+void Engine::teardownComponent(Component& c) {
+    if (c.destroying_) return;
+    c.destroying_ = true;
+    disableComponent(c);
+    stopAllRoutines(c);
+    if (c.created_) callHook(c, &Component::onDestroy);
+    c.releaseId();
+}
+
+void Engine::teardown(SceneObject& object) {
+    std::vector<Ref<SceneObject>> objects;
+    collectPreorder(object, objects);
+    for (auto& ref : objects) ref->destroying_ = true;
+    std::vector<Ref<Component>> comps;
+    // Disable everything first, then the destruction hooks, so no destruction hook sees a half-enabled tree.
+    for (auto& ref : objects) {
+        if (SceneObject* o = ref.get()) {
+            collectComponents(*o, comps);
+            for (auto& cref : comps) {
+                if (Component* c = cref.get()) disableComponent(*c);
+            }
+        }
+    }
+    for (auto& ref : objects) {
+        if (SceneObject* o = ref.get()) {
+            collectComponents(*o, comps);
+            for (auto& cref : comps) {
+                if (Component* c = cref.get()) teardownComponent(*c);
+            }
+        }
+    }
+    for (auto& ref : objects) {
+        if (SceneObject* o = ref.get()) o->releaseId();
+    }
+}
+
+void Engine::retire(std::unique_ptr<SceneObject> object) { impl_->retiredObjects.push_back(std::move(object)); }
+void Engine::retire(std::unique_ptr<Component> component) {
+    impl_->retiredComponents.push_back(std::move(component));
+}
+
+void Engine::destroy(Object* object) {
+    if (!object || !object->alive()) return;
+    if (auto* o = objectCast<SceneObject>(object)) {
+        if (o->destroyQueued_ || o->destroying_) return;
+        o->destroyQueued_ = true;
+    } else if (auto* c = objectCast<Component>(object)) {
+        if (c->destroyQueued_ || c->destroying_) return;
+        c->destroyQueued_ = true;
+    }
+    impl_->pendingDestroy.push_back(object->id());
+}
+
+void Engine::destroyNow(Object* object) {
+    if (!object || !object->alive()) return;
+    if (auto* o = objectCast<SceneObject>(object)) {
+        if (o->destroying_) return;
+        teardown(*o);
+        if (o->parent_ || o->scene_) {
+            std::unique_ptr<SceneObject> self = o->detach();
+            self->scene_ = nullptr;
+            retire(std::move(self));
+        }
+        return;
+    }
+    if (auto* c = objectCast<Component>(object)) {
+        if (c->destroying_) return;
+        teardownComponent(*c);
+        if (SceneObject* owner = c->owner_) {
+            auto& list = owner->components_;
+            for (auto it = list.begin(); it != list.end(); ++it) {
+                if (it->get() == c) {
+                    std::unique_ptr<Component> self = std::move(*it);
+                    list.erase(it);
+                    retire(std::move(self));
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    Log::warning(std::string("a ") + object->type().name +
+                 " is an asset; it stays loaded until its resources are unloaded");
+}
+
+void Engine::runDeferredDestruction() {
+    auto& pending = impl_->pendingDestroy;
+    // Destruction hooks may destroy more: keep going until nothing is pending.
+    for (std::size_t i = 0; i < pending.size(); ++i) destroyNow(ObjectTable::resolve(pending[i]));
+    pending.clear();
+    if (impl_->routinesRunning == 0) {
+        impl_->retiredComponents.clear();
+        impl_->retiredObjects.clear();
+        impl_->retiredScenes.clear();
+    }
+}
+
+// --- scenes ----------------------------------------------------------------------------------------------------
+
+Scene& Engine::activeScene() { return *activeScene_; }
+Scene& Engine::persistentScene() { return *scenes_.front(); }
+
+Scene& Engine::sceneAt(int index) const {
+    if (index < 0 || index >= sceneCount()) throw EngineError("scene index out of range");
+    return *scenes_[static_cast<std::size_t>(index)];
+}
+
+Scene& Engine::addScene(std::string name) {
+    scenes_.push_back(std::make_unique<Scene>(std::move(name)));
+    return *scenes_.back();
+}
+
+void Engine::setActiveScene(Scene& scene) {
+    if (scene.persistent()) throw EngineError("the persistent scene cannot be the active scene");
+    activeScene_ = &scene;
+}
+
+void Engine::unloadScene(Scene& scene) {
+    if (scene.persistent()) throw EngineError("the persistent scene cannot be unloaded");
+    while (!scene.roots_.empty()) destroyNow(scene.roots_.back().get());
+    for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
+        if (it->get() == &scene) {
+            impl_->retiredScenes.push_back(std::move(*it));
+            scenes_.erase(it);
+            break;
+        }
+    }
+    if (activeScene_ == &scene) {
+        activeScene_ = nullptr;
+        for (auto& s : scenes_) {
+            if (!s->persistent()) activeScene_ = s.get();
+        }
+        if (!activeScene_) activeScene_ = &addScene("Untitled");
+    }
+}
+
+Scene& Engine::loadEmptyScene(std::string name) {
+    std::vector<Scene*> old;
+    for (auto& s : scenes_) {
+        if (!s->persistent()) old.push_back(s.get());
+    }
+    Scene& fresh = addScene(std::move(name));
+    activeScene_ = &fresh;
+    for (Scene* s : old) unloadScene(*s);
+    return fresh;
+}
+
+Component* Engine::findFirstActive(const TypeInfo& type) const {
+    // The active scene first: that is where a scene's own singletons live.
+    if (activeScene_) {
+        if (Component* c = activeScene_->findFirstComponent(type, true)) return c;
+    }
+    for (const auto& s : scenes_) {
+        if (s.get() == activeScene_) continue;
+        if (Component* c = s->findFirstComponent(type, true)) return c;
+    }
+    return nullptr;
+}
+
+SceneObject* Engine::findObject(std::string_view nameOrPath) const {
+    bool isPath = nameOrPath.find('/') != std::string_view::npos;
+    for (const auto& s : scenes_) {
+        SceneObject* found = isPath ? s->findByPath(nameOrPath) : s->findByName(nameOrPath, true);
+        if (found && found->activeInHierarchy()) return found;
+    }
+    return nullptr;
+}
+
+// --- quitting --------------------------------------------------------------------------------------------------
+
+void Engine::requestQuit(int exitCode) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+}
+
+void Engine::applicationQuit() {
+    if (quitDone_) return;
+    quitDone_ = true;
+    for (auto& s : scenes_) {
+        std::vector<Component*> all;
+        for (auto& r : s->roots_) r->getComponentsInChildren(Component::staticType(), all, true);
+        std::vector<Ref<Component>> refs(all.begin(), all.end());
+        for (auto& ref : refs) {
+            if (Component* c = ref.get()) callHook(*c, &Component::onApplicationQuit);
+        }
+    }
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
+        Scene& s = **it;
+        while (!s.roots_.empty()) destroyNow(s.roots_.back().get());
+    }
+}
+
+// --- routines --------------------------------------------------------------------------------------------------
+
+RoutineHandle Engine::startRoutine(Component& owner, std::unique_ptr<RoutineBody> body) {
+    if (!body) throw EngineError("startRoutine: no routine given");
+    if (!owner.enabledState_) {
+        throw EngineError(std::string("cannot start a routine on the ") + owner.type().name + " of '" +
+                          (owner.owner_ ? owner.owner_->name() : std::string("?")) +
+                          "': it is disabled or its object is inactive");
+    }
+    RoutineEntry entry;
+    entry.owner = owner.id();
+    entry.id = impl_->nextRoutineId++;
+    if (impl_->nextRoutineId == 0) impl_->nextRoutineId = 1;
+    entry.body = std::move(body);
+    RoutineBody* raw = entry.body.get();
+    unsigned id = entry.id;
+    impl_->routines.push_back(std::move(entry));
+    std::size_t index = impl_->routines.size() - 1;
+    // The body runs up to its first wait inside this call.
+    RoutineWait wait;
+    ++impl_->routinesRunning;
+    try {
+        wait = raw->resume();
+    } catch (...) {
+        --impl_->routinesRunning;
+        impl_->routines[index].dead = true;
+        impl_->routinesDirty = true;
+        throw;
+    }
+    --impl_->routinesRunning;
+    RoutineEntry& e = impl_->routines[index];
+    if (!e.dead) scheduleRoutine(e, wait);
+    return RoutineHandle{id};
+}
+
+void Engine::scheduleRoutine(RoutineEntry& e, const RoutineWait& wait) {
+    e.kind = wait.kind;
+    e.readyFrame = clocks_.frameCount_ + 1;
+    switch (wait.kind) {
+        case RoutineWait::Kind::Done:
+            e.dead = true;
+            impl_->routinesDirty = true;
+            break;
+        case RoutineWait::Kind::GameSeconds: e.wakeAt = clocks_.time_ + wait.seconds; break;
+        case RoutineWait::Kind::RealSeconds: e.wakeAt = clocks_.realtime_ + wait.seconds; break;
+        case RoutineWait::Kind::FixedStep:
+        case RoutineWait::Kind::EndOfFrame:
+            e.readyFrame = 0;  // the next such point, even within this frame
+            break;
+        case RoutineWait::Kind::NextFrame: break;
+    }
+}
+
+void Engine::resumeRoutines(int kindMask) {
+    auto& list = impl_->routines;
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = list[i];
+        if (e.dead || !(kindMask & kindBit(e.kind))) continue;
+        if (e.readyFrame > clocks_.frameCount_) continue;
+        if (e.kind == RoutineWait::Kind::GameSeconds && clocks_.time_ + 1e-9 < e.wakeAt) continue;
+        if (e.kind == RoutineWait::Kind::RealSeconds && clocks_.realtime_ + 1e-9 < e.wakeAt) continue;
+        Component* owner = objectCast<Component>(ObjectTable::resolve(e.owner));
+        if (!owner || !owner->enabledState_) {
+            e.dead = true;
+            impl_->routinesDirty = true;
+            continue;
+        }
+        RoutineBody* body = e.body.get();
+        RoutineWait wait = RoutineWait::done();
+        ++impl_->routinesRunning;
+        try {
+            wait = body->resume();
+        } catch (const ErrorWithTrace& ex) {
+            Log::exception(std::string("routine on ") + owner->type().name + ": " + ex.what(), ex.trace());
+        } catch (const std::exception& ex) {
+            Log::exception(std::string("routine on ") + owner->type().name + ": " + ex.what());
+        }
+        --impl_->routinesRunning;
+        RoutineEntry& again = list[i];  // the list may have grown while the routine ran
+        if (!again.dead) scheduleRoutine(again, wait);
+    }
+    if (impl_->routinesDirty && impl_->routinesRunning == 0) {
+        list.erase(std::remove_if(list.begin(), list.end(), [](const RoutineEntry& r) { return r.dead; }),
+                   list.end());
+        impl_->routinesDirty = false;
+    }
+}
+
+void Engine::stopRoutine(Component& owner, RoutineHandle handle) {
+    for (RoutineEntry& e : impl_->routines) {
+        if (e.id == handle.id && e.owner == owner.id()) {
+            e.dead = true;
+            impl_->routinesDirty = true;
+        }
+    }
+}
+
+void Engine::stopAllRoutines(Component& owner) {
+    if (owner.id().isNone()) return;
+    for (RoutineEntry& e : impl_->routines) {
+        if (e.owner == owner.id() && !e.dead) {
+            e.dead = true;
+            impl_->routinesDirty = true;
+        }
+    }
+}
+
+}  // namespace quarn::rt

@@ -1,0 +1,39 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace quarn::rt {
+
+struct TypeInfo;
+
+// Raised when code reaches through a reference whose object is gone (or was never set). The script binding turns
+// it into a Lua error with the same text.
+class DestroyedObjectError : public std::runtime_error {
+public:
+    explicit DestroyedObjectError(const TypeInfo& type);
+    explicit DestroyedObjectError(const std::string& typeName);
+};
+
+// Raised for misuse of the engine API that the caller can fix (a tree change that would make a cycle, and so on).
+class EngineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace quarn::rt
+
+namespace quarn::rt {
+
+// An error that carries the stack trace of where it was raised (a script error carries the Lua traceback).
+// The engine log prints the trace beside the message.
+class ErrorWithTrace : public std::runtime_error {
+public:
+    ErrorWithTrace(const std::string& message, std::string trace)
+        : std::runtime_error(message), trace_(std::move(trace)) {}
+    const std::string& trace() const noexcept { return trace_; }
+
+private:
+    std::string trace_;
+};
+
+}  // namespace quarn::rt

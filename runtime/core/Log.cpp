@@ -1,0 +1,102 @@
+#include "runtime/core/Log.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace quarn::rt {
+
+namespace {
+struct LogState {
+    std::vector<std::pair<int, Log::Subscriber>> subscribers;
+    int nextToken = 1;
+    bool stderrEnabled = true;
+    bool delivering = false;
+    std::uint64_t errors = 0;
+};
+LogState& state() {
+    static LogState s;
+    return s;
+}
+}  // namespace
+
+const char* logLevelName(LogLevel level) noexcept {
+    switch (level) {
+        case LogLevel::Error: return "error";
+        case LogLevel::Assert: return "assert";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Log: return "log";
+        case LogLevel::Exception: return "exception";
+    }
+    return "log";
+}
+
+void Log::write(LogLevel level, std::string_view message, std::string_view stackTrace) {
+    LogState& s = state();
+    if (level == LogLevel::Error || level == LogLevel::Exception || level == LogLevel::Assert) ++s.errors;
+    if (s.stderrEnabled) {
+        std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), int(message.size()), message.data());
+        if (!stackTrace.empty()) std::fprintf(stderr, "%.*s\n", int(stackTrace.size()), stackTrace.data());
+    }
+    if (s.delivering) return;  // a subscriber that logs does not re-enter the subscribers
+    s.delivering = true;
+    LogEntry entry{level, message, stackTrace};
+    // Index loop: a subscriber may subscribe or unsubscribe while we deliver.
+    for (std::size_t i = 0; i < s.subscribers.size(); ++i) {
+        try {
+            s.subscribers[i].second(entry);
+        } catch (...) {
+            // A failing subscriber must not take the log down with it.
+        }
+    }
+    s.delivering = false;
+}
+
+int Log::subscribe(Subscriber subscriber) {
+    LogState& s = state();
+    int token = s.nextToken++;
+    s.subscribers.emplace_back(token, std::move(subscriber));
+    return token;
+}
+
+void Log::unsubscribe(int token) {
+    auto& subs = state().subscribers;
+    for (auto it = subs.begin(); it != subs.end(); ++it) {
+        if (it->first == token) {
+            subs.erase(it);
+            return;
+        }
+    }
+}
+
+void Log::setStderrEnabled(bool enabled) { state().stderrEnabled = enabled; }
+bool Log::stderrEnabled() { return state().stderrEnabled; }
+std::uint64_t Log::errorCount() { return state().errors; }
+void Log::resetCounts() { state().errors = 0; }
+
+LogCapture::LogCapture() : previousStderr_(Log::stderrEnabled()) {
+    Log::setStderrEnabled(false);
+    token_ = Log::subscribe([this](const LogEntry& e) {
+        entries_.push_back(Entry{e.level, std::string(e.message), std::string(e.stackTrace)});
+    });
+}
+
+LogCapture::~LogCapture() {
+    Log::unsubscribe(token_);
+    Log::setStderrEnabled(previousStderr_);
+}
+
+bool LogCapture::contains(std::string_view fragment) const {
+    for (const Entry& e : entries_) {
+        if (e.message.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::size_t LogCapture::count(LogLevel level) const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_) n += e.level == level ? 1 : 0;
+    return n;
+}
+
+}  // namespace quarn::rt

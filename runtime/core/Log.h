@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarn::rt {
+
+enum class LogLevel { Error, Assert, Warning, Log, Exception };
+
+const char* logLevelName(LogLevel level) noexcept;
+
+struct LogEntry {
+    LogLevel level;
+    std::string_view message;
+    std::string_view stackTrace;
+};
+
+// The engine log: levelled messages with a stack trace, delivered to subscribers (the debug overlay, tests, the
+// player's --strict check) and to standard error. Main thread; a subscriber may log (it is not re-entered).
+class Log {
+public:
+    using Subscriber = std::function<void(const LogEntry&)>;
+
+    static void write(LogLevel level, std::string_view message, std::string_view stackTrace = {});
+    static void error(std::string_view message, std::string_view stackTrace = {}) {
+        write(LogLevel::Error, message, stackTrace);
+    }
+    static void warning(std::string_view message) { write(LogLevel::Warning, message); }
+    static void info(std::string_view message) { write(LogLevel::Log, message); }
+    static void exception(std::string_view message, std::string_view stackTrace = {}) {
+        write(LogLevel::Exception, message, stackTrace);
+    }
+    static void assertion(std::string_view message) { write(LogLevel::Assert, message); }
+
+    // Returns a token for unsubscribe().
+    static int subscribe(Subscriber subscriber);
+    static void unsubscribe(int token);
+
+    // The standard-error sink; tests turn it off (see LogCapture).
+    static void setStderrEnabled(bool enabled);
+    static bool stderrEnabled();
+
+    // Counts of errors and exceptions written since start (or since resetCounts).
+    static std::uint64_t errorCount();
+    static void resetCounts();
+};
+
+// Collects log entries for the lifetime of the object and mutes standard error meanwhile; for tests.
+class LogCapture {
+public:
+    struct Entry {
+        LogLevel level;
+        std::string message;
+        std::string stackTrace;
+    };
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    bool contains(std::string_view fragment) const;
+    std::size_t count(LogLevel level) const;
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<Entry> entries_;
+    int token_;
+    bool previousStderr_;
+};
+
+}  // namespace quarn::rt

@@ -1,0 +1,125 @@
+#include "runtime/core/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/core/Log.h"
+
+namespace quarn::rt {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(std::string root) : root_(std::move(root)) {
+    registerLoader(TextAsset::staticType(), {".txt", ".json", ".lua", ".xml", ".bytes"},
+                   [](const std::string& full) -> std::unique_ptr<Object> {
+                       std::ifstream in(full, std::ios::binary);
+                       if (!in) return nullptr;
+                       std::ostringstream ss;
+                       ss << in.rdbuf();
+                       return std::make_unique<TextAsset>(ss.str());
+                   });
+}
+
+Resources::~Resources() = default;
+
+void Resources::setRoot(std::string root) {
+    root_ = std::move(root);
+    cache_.clear();
+}
+
+void Resources::registerLoader(const TypeInfo& type, std::vector<std::string> extensions, Loader loader) {
+    for (LoaderEntry& e : loaders_) {
+        if (e.type == &type) {
+            e.extensions = std::move(extensions);
+            e.loader = std::move(loader);
+            return;
+        }
+    }
+    loaders_.push_back(LoaderEntry{&type, std::move(extensions), std::move(loader)});
+}
+
+const Resources::LoaderEntry* Resources::findLoader(const TypeInfo& type) const {
+    // Exact type first, then a loader for a base type (asking for an Object loads whatever the file is).
+    for (const LoaderEntry& e : loaders_) {
+        if (e.type == &type) return &e;
+    }
+    for (const LoaderEntry& e : loaders_) {
+        if (e.type->isA(type)) return &e;
+    }
+    return nullptr;
+}
+
+bool Resources::isSafeRelativePath(std::string_view path) noexcept {
+    if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
+    if (path.find('\0') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return path.find(':') == std::string_view::npos;  // no drive letters
+}
+
+std::optional<std::string> Resources::resolve(std::string_view path, const std::vector<std::string>& extensions) const {
+    if (!isSafeRelativePath(path)) return std::nullopt;
+    fs::path base = fs::path(root_) / fs::path(std::string(path));
+    std::error_code ec;
+    if (fs::is_regular_file(base, ec)) return base.string();
+    {
+        for (const std::string& ext : extensions) {
+            fs::path candidate = base;
+            candidate += ext;
+            if (fs::is_regular_file(candidate, ec)) return candidate.string();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::readText(std::string_view path) const {
+    auto full = resolve(path, {".txt", ".json", ".lua", ".xml", ".bytes"});
+    if (!full) return std::nullopt;
+    std::ifstream in(*full, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Object* Resources::load(std::string_view path, const TypeInfo& type) {
+    std::string key = std::string(type.name) + '\n' + std::string(path);
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        if (it->second && it->second->alive()) return it->second.get();
+        cache_.erase(it);
+    }
+    const LoaderEntry* entry = findLoader(type);
+    if (!entry) {
+        Log::warning("no loader for resources of type " + std::string(type.name) + " (asked for '" +
+                     std::string(path) + "')");
+        return nullptr;
+    }
+    if (!isSafeRelativePath(path)) {
+        Log::warning("resource path '" + std::string(path) + "' is not a relative path inside the resource root");
+        return nullptr;
+    }
+    auto full = resolve(path, entry->extensions);
+    if (!full) return nullptr;  // missing resources are an ordinary empty result
+    std::unique_ptr<Object> asset;
+    try {
+        asset = entry->loader(*full);
+    } catch (const std::exception& e) {
+        Log::error("failed to load resource '" + std::string(path) + "': " + e.what());
+        return nullptr;
+    }
+    if (!asset) return nullptr;
+    if (asset->name().empty()) asset->setName(fs::path(std::string(path)).stem().string());
+    Object* raw = asset.get();
+    cache_[key] = std::move(asset);
+    return raw;
+}
+
+void Resources::unloadUnused() { cache_.clear(); }
+
+}  // namespace quarn::rt

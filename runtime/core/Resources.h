@@ -1,0 +1,73 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/core/Object.h"
+#include "runtime/core/Ref.h"
+
+namespace quarn::rt {
+
+// Plain text (or bytes) loaded from a resource file.
+class TextAsset final : public Object {
+    QUARN_OBJECT(TextAsset, Object)
+public:
+    TextAsset() = default;
+    explicit TextAsset(std::string text) : text_(std::move(text)) {}
+    const std::string& text() const noexcept { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Resources found by path under a resource root (sprites, textures, fonts, audio clips, text, prefab files).
+// Paths are relative to the root and may not leave it. Loaders for asset types are registered by the modules
+// that own the types; loaded assets are cached by path and type, and a missing or unreadable resource is an
+// empty result (with a logged reason), never a crash.
+class Resources {
+public:
+    // Builds an asset from a file's full path; returns null (after logging why) when it cannot.
+    using Loader = std::function<std::unique_ptr<Object>(const std::string& fullPath)>;
+
+    explicit Resources(std::string root = "resources");
+    ~Resources();
+
+    const std::string& root() const noexcept { return root_; }
+    void setRoot(std::string root);
+
+    // `extensions` are tried in order when the requested path has none (".png", ".ogg" ...).
+    void registerLoader(const TypeInfo& type, std::vector<std::string> extensions, Loader loader);
+
+    Object* load(std::string_view path, const TypeInfo& type);
+    template <class T>
+    T* load(std::string_view path) {
+        return static_cast<T*>(load(path, T::staticType()));
+    }
+
+    // The full file path for a resource path, or nothing when the path is unsafe or no file exists.
+    std::optional<std::string> resolve(std::string_view path, const std::vector<std::string>& extensions = {}) const;
+    std::optional<std::string> readText(std::string_view path) const;
+    // Rejects absolute paths and ".." segments: resource paths come from scripts and scene files.
+    static bool isSafeRelativePath(std::string_view path) noexcept;
+
+    void unloadUnused();  // drops cached assets nothing refers to (currently: all, since references are weak)
+    std::size_t cachedCount() const noexcept { return cache_.size(); }
+
+private:
+    struct LoaderEntry {
+        const TypeInfo* type;
+        std::vector<std::string> extensions;
+        Loader loader;
+    };
+    const LoaderEntry* findLoader(const TypeInfo& type) const;
+
+    std::string root_;
+    std::vector<LoaderEntry> loaders_;
+    std::unordered_map<std::string, std::unique_ptr<Object>> cache_;  // key: type name + '\n' + path
+};
+
+}  // namespace quarn::rt

@@ -15,7 +15,7 @@ struct Vector3 {
   constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
   constexpr Vector3(float x_, float y_) : x(x_), y(y_), z(0.0f) {}
   // A 2D vector widens with z = 0.
-  constexpr Vector3(Vector2 v) : x(v.x), y(v.y), z(0.0f) {}  // NOLINT(google-explicit-constructor)
+  constexpr Vector3(Vector2 v) : x(v.x), y(v.y), z(0.0f) {}
   // Narrowing drops z, so it has to be asked for.
   constexpr explicit operator Vector2() const { return {x, y}; }
   constexpr Vector2 toVector2() const { return {x, y}; }

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/Log.h"
+#include "tests/runtime/core/Recorder.h"
+
+using namespace quarn::rt;
+using test::Journal;
+using test::Recorder;
+
+namespace {
+class PhaseProbe : public EngineService {
+public:
+    explicit PhaseProbe(Engine& e) : engine(e) {}
+    std::uint32_t phases() const override {
+        return FramePhase::PhysicsStep | FramePhase::Input | FramePhase::Tween | FramePhase::Layout;
+    }
+    void runPhase(FramePhase p) override {
+        const char* name = p == FramePhase::PhysicsStep ? "physics"
+                           : p == FramePhase::Input     ? "input"
+                           : p == FramePhase::Tween     ? "tween"
+                                                        : "layout";
+        if (journal) journal->add("svc", name);
+    }
+    Engine& engine;
+    Journal* journal = nullptr;
+};
+}  // namespace
+
+TEST(FrameLoop, PhasesRunInTheDocumentedOrder) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    engine.service<PhaseProbe>().journal = &j;
+    SceneObject::create("o")->addComponent<Recorder>(&j, "r");
+    j.take();
+    engine.tick(0.02);
+    EXPECT_EQ(j.take(), (std::vector<std::string>{"svc:physics", "svc:input", "r:first", "r:update", "svc:tween",
+                                                  "r:late", "svc:layout"}))
+        << "a component gets no fixed update before its first frame";
+    engine.tick(0.02);
+    EXPECT_EQ(j.take(), (std::vector<std::string>{"r:fixed", "svc:physics", "svc:input", "r:update", "svc:tween",
+                                                  "r:late", "svc:layout"}));
+    EXPECT_EQ(&engine.service<PhaseProbe>(), engine.tryService<PhaseProbe>());
+}
+
+TEST(FrameLoop, FixedStepsFollowGameTimeAndTimeScaleZeroPausesThem) {
+    Engine engine;
+    auto* r = SceneObject::create("o")->addComponent<Recorder>();
+    int fixed = 0;
+    r->onHook = [&](Recorder&, const char* w) { fixed += std::string(w) == "fixed"; };
+    engine.tick(0.0);  // first frame
+    for (int i = 0; i < 10; ++i) engine.tick(0.05);  // 0.5 s of game time at 0.02 per step
+    EXPECT_EQ(fixed, 25);
+    engine.clocks().setTimeScale(0);
+    engine.tick(0.5);
+    EXPECT_EQ(fixed, 25);
+    EXPECT_NEAR(engine.clocks().realtimeSinceStartup(), 1.0, 1e-9);
+    EXPECT_NEAR(engine.clocks().time(), 0.5, 1e-9);
+    engine.clocks().setTimeScale(2);
+    engine.tick(0.1);
+    EXPECT_EQ(fixed, 35);
+}
+
+TEST(FrameLoop, LogSubscribersSeeLevelsAndTraces) {
+    LogCapture log;
+    Log::error("bad thing", "at line 3");
+    Log::warning("careful");
+    ASSERT_EQ(log.entries().size(), 2u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+    EXPECT_EQ(log.entries()[0].stackTrace, "at line 3");
+    EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+}

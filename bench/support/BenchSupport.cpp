@@ -20,6 +20,7 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
             double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             g_nanos[run.benchmark_name()] = seconds * 1e9;
+            g_nanos[run.run_name.function_name] = seconds * 1e9;  // lookups need not spell out /min_time:...
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -79,6 +80,11 @@ void runAll() {
 
 void printGoal(const std::string& name, double measured, const char* op, double target, const std::string& figures) {
     std::printf("GOAL %s: %.2fx %s %gx  (%s)\n", name.c_str(), measured, op, target, figures.c_str());
+    std::fflush(stdout);
+}
+
+void printCountGoal(const std::string& name, double count, const char* op, double target, const std::string& figures) {
+    std::printf("GOAL %s: %g %s %g  (%s)\n", name.c_str(), count, op, target, figures.c_str());
     std::fflush(stdout);
 }
 

@@ -25,7 +25,8 @@ bool quickMode();
 // Strips --quick, then hands the rest to Google Benchmark. Call first in main().
 void initialize(int* argc, char** argv);
 
-// Nanoseconds per iteration of a run collected by the reporter, by benchmark name; negative if it did not run.
+// Real nanoseconds per iteration of a run, by the name it was registered with (or its full name with arguments);
+// negative if it did not run.
 double nanosPerIteration(const std::string& benchmarkName);
 
 // Runs every registered benchmark, recording per-iteration times for nanosPerIteration().
@@ -33,5 +34,8 @@ void runAll();
 
 // Prints one goal line. `op` is "<=" or ">=".
 void printGoal(const std::string& name, double measured, const char* op, double target, const std::string& figures);
+
+// Prints a goal on a count (allocations, calls):  GOAL <name>: <count> <op> <target>  (<figures>)
+void printCountGoal(const std::string& name, double count, const char* op, double target, const std::string& figures);
 
 }  // namespace quarn::bench

@@ -16,6 +16,9 @@ namespace quarn::rt {
 namespace {
 Engine* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 50;
+// Component::activeListIndex_: >= 0 a slot of the active list, kNotListed none, <= kPendingBase a pending slot.
+constexpr int kNotListed = -1;
+constexpr int kPendingBase = -2;
 
 int kindBit(RoutineWait::Kind k) { return 1 << static_cast<int>(k); }
 }  // namespace
@@ -32,7 +35,8 @@ struct Engine::RoutineEntry {
 
 struct Engine::Impl {
     std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineService>>> services;
-    std::vector<Component*> activeList;  // enabled components on active objects; null slots await compaction
+    std::vector<Component*> activeList;  // started, enabled components on active objects; null slots await compaction
+    std::vector<Component*> pendingActive;  // enabled while a pass ran; merged into activeList after it
     bool activeListDirty = false;
     int iterating = 0;
     std::size_t activeCount = 0;
@@ -124,6 +128,39 @@ void Engine::runServices(FramePhase phase) {
 
 // --- frame -----------------------------------------------------------------------------------------------------
 
+namespace {
+[[gnu::noinline]] void logHookError(Component& c, const std::exception& e) {
+    if (auto* traced = dynamic_cast<const ErrorWithTrace*>(&e)) {
+        Log::exception(std::string(c.type().name) + ": " + e.what(), traced->trace());
+    } else {
+        Log::exception(std::string(c.type().name) + ": " + e.what());
+    }
+}
+}  // namespace
+
+// The per-frame hot loop: the hook is a template argument so each call is one plain virtual call.
+template <void (Component::*Hook)()>
+void Engine::runActiveList() {
+    // Components enabled during the pass wait in pendingActive, so the list cannot reallocate under us and
+    // the data pointer can stay in a register.
+    Component* const* list = impl_->activeList.data();
+    const std::size_t n = impl_->activeList.size();
+    ++impl_->iterating;
+    for (std::size_t i = 0; i < n; ++i) {
+        // Only started components are in the list, so the loop reads nothing of a component but its vtable.
+        Component* c = list[i];
+        if (c) {
+            try {
+                (c->*Hook)();
+            } catch (const std::exception& e) {
+                logHookError(*c, e);
+            }
+        }
+    }
+    --impl_->iterating;
+    compactActiveList();
+}
+
 void Engine::tick(double realDeltaSeconds) {
     if (!(realDeltaSeconds >= 0)) realDeltaSeconds = 0;  // also rejects NaN
     Clocks& c = clocks_;
@@ -146,7 +183,7 @@ void Engine::tick(double realDeltaSeconds) {
         }
         c.inFixedStep_ = true;
         c.fixedTime_ += c.fixedDeltaTime_;
-        runActiveList(&Component::onFixedUpdate);
+        runActiveList<&Component::onFixedUpdate>();
         runServices(FramePhase::PhysicsStep);
         resumeRoutines(kindBit(RoutineWait::Kind::FixedStep));
         c.inFixedStep_ = false;
@@ -157,14 +194,14 @@ void Engine::tick(double realDeltaSeconds) {
     phase_ = Phase::FirstFrame;
     runFirstFrameHooks();
     phase_ = Phase::Update;
-    runActiveList(&Component::onUpdate);
+    runActiveList<&Component::onUpdate>();
     phase_ = Phase::Routines;
     resumeRoutines(kindBit(RoutineWait::Kind::NextFrame) | kindBit(RoutineWait::Kind::GameSeconds) |
                    kindBit(RoutineWait::Kind::RealSeconds));
     phase_ = Phase::Tween;
     runServices(FramePhase::Tween);
     phase_ = Phase::LateUpdate;
-    runActiveList(&Component::onLateUpdate);
+    runActiveList<&Component::onLateUpdate>();
     phase_ = Phase::Layout;
     runServices(FramePhase::Layout);
     phase_ = Phase::Render;
@@ -187,21 +224,19 @@ void Engine::callHook(Component& c, void (Component::*hook)()) {
     }
 }
 
-void Engine::runActiveList(void (Component::*hook)()) {
-    auto& list = impl_->activeList;
-    const std::size_t n = list.size();  // objects enabled during the phase start next frame
-    ++impl_->iterating;
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (c && c->started_) callHook(*c, hook);
-    }
-    --impl_->iterating;
-    compactActiveList();
-}
-
 void Engine::compactActiveList() {
-    if (!impl_->activeListDirty || impl_->iterating > 0) return;
+    if (impl_->iterating > 0) return;
     auto& list = impl_->activeList;
+    if (!impl_->pendingActive.empty()) {
+        for (Component* c : impl_->pendingActive) {
+            if (c) {
+                c->activeListIndex_ = static_cast<int>(list.size());
+                list.push_back(c);
+            }
+        }
+        impl_->pendingActive.clear();
+    }
+    if (!impl_->activeListDirty) return;
     std::size_t out = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (Component* c = list[i]) {
@@ -222,6 +257,7 @@ void Engine::runFirstFrameHooks() {
         c->startQueued_ = false;
         if (c->enabledState_ && !c->started_) {
             c->started_ = true;
+            addToActiveList(*c);
             callHook(*c, &Component::onFirstFrame);
         }
     }
@@ -284,12 +320,24 @@ void Engine::activateComponent(Component& c) {
     }
 }
 
-void Engine::enableComponent(Component& c) {
-    c.enabledState_ = true;
+void Engine::addToActiveList(Component& c) {
+    if (c.activeListIndex_ != kNotListed) return;
+    ++impl_->activeCount;
+    if (impl_->iterating > 0) {
+        c.activeListIndex_ = kPendingBase - static_cast<int>(impl_->pendingActive.size());
+        impl_->pendingActive.push_back(&c);
+        return;
+    }
     c.activeListIndex_ = static_cast<int>(impl_->activeList.size());
     impl_->activeList.push_back(&c);
-    ++impl_->activeCount;
-    if (!c.started_ && !c.startQueued_) {
+}
+
+void Engine::enableComponent(Component& c) {
+    c.enabledState_ = true;
+    if (c.started_) {
+        addToActiveList(c);
+    } else if (!c.startQueued_) {
+        // The per-frame lists take it once its first frame has run.
         c.startQueued_ = true;
         impl_->startQueue.push_back(c.id());
     }
@@ -301,10 +349,13 @@ void Engine::disableComponent(Component& c) {
     c.enabledState_ = false;
     if (c.activeListIndex_ >= 0) {
         impl_->activeList[static_cast<std::size_t>(c.activeListIndex_)] = nullptr;
-        c.activeListIndex_ = -1;
         impl_->activeListDirty = true;
         --impl_->activeCount;
+    } else if (c.activeListIndex_ <= kPendingBase) {
+        impl_->pendingActive[static_cast<std::size_t>(kPendingBase - c.activeListIndex_)] = nullptr;
+        --impl_->activeCount;
     }
+    c.activeListIndex_ = kNotListed;
     stopAllRoutines(c);
     callHook(c, &Component::onDisable);
     compactActiveList();

@@ -125,6 +125,7 @@ private:
     void deactivateTree(SceneObject& root);
     void activateComponent(Component& c);
     void enableComponent(Component& c);
+    void addToActiveList(Component& c);
     void disableComponent(Component& c);
     void teardown(SceneObject& object);
     void teardownComponent(Component& c);
@@ -132,7 +133,8 @@ private:
     void retire(std::unique_ptr<Component> component);
     void callHook(Component& c, void (Component::*hook)());
     void runFirstFrameHooks();
-    void runActiveList(void (Component::*hook)());
+    template <void (Component::*Hook)()>
+    void runActiveList();
     void compactActiveList();
     void runDeferredDestruction();
 

@@ -1,0 +1,145 @@
+// Mixing cost: 64 looping sources for one second of 48 kHz stereo output, against a plain loop that sums the same
+// decoded samples with the same volumes, offsets and wrap-around, both in the mixer's block size. A second pair
+// does the same with clips that need resampling (44.1 and 22.05 kHz), reported for information.
+
+#include "bench/support/BenchSupport.h"
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioDevice.h"
+#include "runtime/audio/AudioMixer.h"
+#include "runtime/audio/AudioVoice.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quarn::rt::AudioClip;
+using quarn::rt::AudioDevice;
+using quarn::rt::AudioMixer;
+using quarn::rt::AudioVoice;
+
+constexpr int kSources = 64;
+constexpr int kOutputRate = 48000;
+constexpr int kBlock = AudioDevice::kBlockFrames;
+
+struct Source {
+    std::shared_ptr<AudioClip> clip;
+    float volume;
+    double startSeconds;
+};
+
+// Clips of 1.3 to 2.1 seconds, half mono and half stereo, so most sources wrap once inside the mixed second.
+std::vector<Source> makeSources(bool resampled) {
+    std::vector<Source> sources;
+    for (int k = 0; k < kSources; ++k) {
+        int rate = resampled ? (k % 2 ? 44100 : 22050) : kOutputRate;
+        int channels = k % 2 ? 2 : 1;
+        double seconds = 1.3 + 0.8 * k / kSources;
+        auto frames = static_cast<std::size_t>(seconds * rate);
+        std::vector<float> s(frames * channels);
+        double freq = 110.0 * (1 + k % 7);
+        for (std::size_t i = 0; i < frames; ++i) {
+            float v = 0.5f * static_cast<float>(std::sin(2 * M_PI * freq * static_cast<double>(i) / rate));
+            for (int c = 0; c < channels; ++c) s[i * channels + c] = c ? -v : v;
+        }
+        sources.push_back({std::make_shared<AudioClip>("src" + std::to_string(k), channels, rate, std::move(s)),
+                           0.2f + 0.8f * static_cast<float>(k % 5) / 4, 0.9 * k / kSources});
+    }
+    return sources;
+}
+
+void mixOneSecond(AudioMixer& mixer, std::vector<float>& out) {
+    for (int done = 0; done < kOutputRate; done += kBlock) {
+        int n = std::min(kBlock, kOutputRate - done);
+        mixer.mix(out.data(), n);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Mixer(benchmark::State& state, bool resampled) {
+    std::vector<Source> sources = makeSources(resampled);
+    AudioMixer mixer(kOutputRate);
+    std::vector<std::unique_ptr<AudioVoice>> voices;
+    for (const Source& s : sources) {
+        auto v = std::make_unique<AudioVoice>(s.clip);
+        v->setVolume(s.volume);
+        v->setLoop(true);
+        mixer.add(*v);
+        v->play();
+        v->setTime(s.startSeconds);
+        voices.push_back(std::move(v));
+    }
+    std::vector<float> out(static_cast<std::size_t>(kBlock) * 2);
+    mixOneSecond(mixer, out);  // warm up
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        allocations += quarn::bench::countAllocations([&] { mixOneSecond(mixer, out); });
+    }
+    state.counters["allocs_per_second_of_output"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (mixer.playingVoiceCount() != kSources) state.SkipWithError("a looping source stopped");
+}
+
+// The baseline: per source, add the clip's samples times its volume, walking the clip frame by frame with
+// wrap-around, mono copied to both channels. No resampling (each clip sample is one output frame).
+void BM_PlainSum(benchmark::State& state, bool resampled) {
+    std::vector<Source> sources = makeSources(resampled);
+    std::vector<std::size_t> positions;
+    for (const Source& s : sources) positions.push_back(static_cast<std::size_t>(s.startSeconds * s.clip->sampleRate()));
+    std::vector<float> out(static_cast<std::size_t>(kBlock) * 2);
+    for (auto _ : state) {
+        for (int done = 0; done < kOutputRate; done += kBlock) {
+            const int n = std::min(kBlock, kOutputRate - done);
+            std::fill(out.begin(), out.begin() + 2 * n, 0.0f);
+            for (std::size_t k = 0; k < sources.size(); ++k) {
+                const AudioClip& clip = *sources[k].clip;
+                const float* s = clip.data();
+                const auto frames = static_cast<std::size_t>(clip.frameCount());
+                const float g = sources[k].volume;
+                std::size_t pos = positions[k];
+                int j = 0;
+                while (j < n) {
+                    int run = static_cast<int>(std::min<std::size_t>(n - j, frames - pos));
+                    if (clip.channels() == 2) {
+                        const float* src = s + 2 * pos;
+                        float* o = out.data() + 2 * j;
+                        for (int i = 0; i < 2 * run; ++i) o[i] += src[i] * g;
+                    } else {
+                        const float* src = s + pos;
+                        float* o = out.data() + 2 * j;
+                        for (int i = 0; i < run; ++i) {
+                            o[2 * i] += src[i] * g;
+                            o[2 * i + 1] += src[i] * g;
+                        }
+                    }
+                    j += run;
+                    pos += run;
+                    if (pos == frames) pos = 0;
+                }
+                positions[k] = pos;
+            }
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quarn::bench::initialize(&argc, argv);
+    const double minTime = quarn::bench::quickMode() ? 0.05 : 0.5;
+    benchmark::RegisterBenchmark("mix_64_sources_48k", BM_Mixer, false)->Unit(benchmark::kMillisecond)->MinTime(minTime);
+    benchmark::RegisterBenchmark("plain_sum_64_sources_48k", BM_PlainSum, false)
+        ->Unit(benchmark::kMillisecond)->MinTime(minTime);
+    benchmark::RegisterBenchmark("mix_64_sources_resampled", BM_Mixer, true)
+        ->Unit(benchmark::kMillisecond)->MinTime(minTime);
+    benchmark::RegisterBenchmark("plain_sum_64_sources_resampled", BM_PlainSum, true)
+        ->Unit(benchmark::kMillisecond)->MinTime(minTime);
+    quarn::bench::runAll();
+    return 0;
+}

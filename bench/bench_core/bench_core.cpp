@@ -1,0 +1,83 @@
+// One frame over 10,000 components with empty hooks, against a plain loop of virtual calls over the same objects.
+#include <memory>
+#include <vector>
+
+#include "bench/support/BenchSupport.h"
+#include "runtime/core/Component.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/SceneObject.h"
+
+using namespace quarn::rt;
+
+namespace {
+constexpr int kComponents = 10000;
+// A frame calls three per-frame hooks on every component (fixed update once per frame here, update, late update).
+constexpr int kHooksPerFrame = 3;
+
+class Empty : public Component {
+    QUARN_OBJECT(Empty, Component)
+};
+
+struct World {
+    Engine engine;
+    std::vector<Component*> components;
+    World() {
+        engine.clocks().setFixedDeltaTime(1.0 / 60);
+        SceneObject* root = SceneObject::create("root");
+        for (int i = 0; i < kComponents; ++i) {
+            SceneObject* o = SceneObject::create("o", root);
+            components.push_back(o->addComponent<Empty>());
+        }
+        engine.tick(1.0 / 60);  // first frames done
+    }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.engine.tick(1.0 / 60);
+    state.SetItemsProcessed(state.iterations() * kComponents * kHooksPerFrame);
+}
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    World& w = world();
+    std::vector<Component*>& list = w.components;
+    for (auto _ : state) {
+        for (Component* c : list) c->onFixedUpdate();
+        for (Component* c : list) c->onUpdate();
+        for (Component* c : list) c->onLateUpdate();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents * kHooksPerFrame);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    quarn::bench::initialize(&argc, argv);
+    double minTime = quarn::bench::quickMode() ? 0.1 : 1.0;
+    benchmark::RegisterBenchmark("engine_frame_10k_components", BM_EngineFrame)->MinTime(minTime);
+    benchmark::RegisterBenchmark("plain_virtual_loop_10k", BM_PlainVirtualLoop)->MinTime(minTime);
+    quarn::bench::runAll();
+
+    World& w = world();
+    for (int i = 0; i < 10; ++i) w.engine.tick(1.0 / 60);  // warm
+    std::uint64_t allocs = quarn::bench::countAllocations([&] {
+        for (int i = 0; i < 100; ++i) w.engine.tick(1.0 / 60);
+    });
+
+    double engineNs = quarn::bench::nanosPerIteration("engine_frame_10k_components");
+    double plainNs = quarn::bench::nanosPerIteration("plain_virtual_loop_10k");
+    double perHook = engineNs / (kComponents * kHooksPerFrame);
+    double perPlain = plainNs / (kComponents * kHooksPerFrame);
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "%.2f ns vs %.2f ns per hook call", perHook, perPlain);
+    quarn::bench::printGoal("hook_dispatch_vs_virtual", perHook / perPlain, "<=", 2, figures);
+    std::snprintf(figures, sizeof figures, "allocations per steady-state frame; %llu over 100 frames",
+                  static_cast<unsigned long long>(allocs));
+    quarn::bench::printCountGoal("frame_heap_allocations", double(allocs) / 100.0, "<=", 0, figures);
+    return 0;
+}

@@ -1,0 +1,139 @@
+// Text layout against its floor: laying out 10,000 glyphs of mixed text with cached glyphs, compared with just
+// summing FreeType's advances for the same characters in the same run.
+#include "bench/support/BenchSupport.h"
+
+#include "runtime/text/Font.h"
+#include "runtime/text/TextGenerator.h"
+#include "runtime/text/Utf.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quarn::rt;
+
+constexpr int kGlyphs = 10000;
+constexpr int kSize = 20;
+const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Latin, accented Latin, Greek, Cyrillic, digits and punctuation, in words of varied length.
+std::u16string mixedText() {
+  const char16_t* words[] = {u"The",       u"quick",   u"brown",  u"fox",        u"jumps",   u"over",
+                             u"lazy",      u"dog,",    u"gr\u00fc\u00dfe", u"\u00e9t\u00e9", u"na\u00efve",
+                             u"\u03b1\u03b2\u03b3\u03b4", u"\u041f\u0440\u0438\u0432\u0435\u0442", u"12345",
+                             u"(42)",      u"wait...", u"\u00bfQu\u00e9?", u"Stra\u00dfe", u"Zo\u00eb",
+                             u"\u0394\u03b5\u03bb\u03c4\u03b1", u"\u043c\u0438\u0440", u"#7:", u"x=y+1;"};
+  std::u16string text;
+  std::size_t w = 0;
+  while (text.size() < kGlyphs) {
+    if (!text.empty()) text.push_back(w % 11 == 10 ? u'\n' : u' ');
+    text += words[w % (sizeof words / sizeof words[0])];
+    ++w;
+  }
+  text.resize(kGlyphs);
+  return text;
+}
+
+struct Fixture {
+  std::u16string text = mixedText();
+  std::vector<char32_t> codePoints;
+  std::shared_ptr<Font> font = Font::load(kFontPath);
+  TextSettings settings;
+  TextGenerator generator;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+
+  Fixture() {
+    for (char16_t u : text) codePoints.push_back(u);  // all BMP
+    settings.font = font;
+    settings.fontSize = kSize;
+    settings.generationExtents = {600.0f, 100000.0f};
+    settings.horizontalOverflow = HorizontalWrapMode::Wrap;
+    settings.verticalOverflow = VerticalWrapMode::Overflow;
+    settings.alignment = TextAnchor::UpperLeft;
+    if (FT_Init_FreeType(&library) || FT_New_Face(library, kFontPath, 0, &face)) {
+      throw std::runtime_error(std::string("cannot open ") + kFontPath + " (install fonts-dejavu-core)");
+    }
+    FT_Set_Pixel_Sizes(face, 0, kSize);
+    generator.populate(text, settings);  // prepare every glyph and grow the buffers
+  }
+  ~Fixture() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void layoutCached(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    f.generator.populate(f.text, f.settings);
+    benchmark::DoNotOptimize(f.generator.vertices().data());
+  }
+  state.counters["quads"] = f.generator.quadCount();
+  state.counters["lines"] = f.generator.lineCount();
+}
+
+void freetypeAdvanceSum(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    FT_Fixed sum = 0;
+    for (char32_t cp : f.codePoints) {
+      FT_Fixed advance = 0;
+      FT_Get_Advance(f.face, FT_Get_Char_Index(f.face, cp), FT_LOAD_NO_HINTING, &advance);
+      sum += advance;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+// What the measuring widgets do: prepare the string, then add up the advance of every code unit.
+void characterInfoSum(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    f.font->requestCharactersInTexture(f.text, kSize);
+    int sum = 0;
+    for (char16_t u : f.text) {
+      CharacterInfo info;
+      if (f.font->getCharacterInfo(u, info, kSize)) sum += info.advance;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  quarn::bench::initialize(&argc, argv);
+  benchmark::RegisterBenchmark("text_layout_10000_glyphs", layoutCached)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("freetype_advance_sum_10000_glyphs", freetypeAdvanceSum)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("character_info_sum_10000_glyphs", characterInfoSum)->Unit(benchmark::kMicrosecond);
+  quarn::bench::runAll();
+
+  Fixture& f = fixture();
+  std::uint64_t allocations = quarn::bench::countAllocations([&] { f.generator.populate(f.text, f.settings); });
+  std::printf("steady-state populate of %d glyphs: %llu heap allocations\n", kGlyphs,
+              static_cast<unsigned long long>(allocations));
+
+  double layout = quarn::bench::nanosPerIteration("text_layout_10000_glyphs") / kGlyphs;
+  double advances = quarn::bench::nanosPerIteration("freetype_advance_sum_10000_glyphs") / kGlyphs;
+  double measure = quarn::bench::nanosPerIteration("character_info_sum_10000_glyphs") / kGlyphs;
+  char figures[160];
+  std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per glyph", layout, advances);
+  quarn::bench::printGoal("text_layout_vs_advance_sum", layout / advances, "<=", 3.0, figures);
+  std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per code unit", measure, advances);
+  quarn::bench::printGoal("character_info_sum_vs_advance_sum", measure / advances, "<=", 1.0, figures);
+  return 0;
+}

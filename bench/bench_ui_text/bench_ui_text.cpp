@@ -117,23 +117,36 @@ void characterInfoSum(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   quarn::bench::initialize(&argc, argv);
-  benchmark::RegisterBenchmark("text_layout_10000_glyphs", layoutCached)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("freetype_advance_sum_10000_glyphs", freetypeAdvanceSum)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("character_info_sum_10000_glyphs", characterInfoSum)->Unit(benchmark::kMicrosecond);
+  // The full run measures longer, which steadies the ratio on a busy machine.
+  const bool quick = quarn::bench::quickMode();
+  for (auto* b : {benchmark::RegisterBenchmark("text_layout_10000_glyphs", layoutCached),
+                  benchmark::RegisterBenchmark("freetype_advance_sum_10000_glyphs", freetypeAdvanceSum),
+                  benchmark::RegisterBenchmark("character_info_sum_10000_glyphs", characterInfoSum)}) {
+    b->Unit(benchmark::kMicrosecond);
+    if (!quick) b->MinTime(2.0);
+  }
   quarn::bench::runAll();
 
   Fixture& f = fixture();
   std::uint64_t allocations = quarn::bench::countAllocations([&] { f.generator.populate(f.text, f.settings); });
-  std::printf("steady-state populate of %d glyphs: %llu heap allocations\n", kGlyphs,
-              static_cast<unsigned long long>(allocations));
+  char figures[160];
+  std::snprintf(figures, sizeof figures, "heap allocations of one populate of %d glyphs once warm", kGlyphs);
+  quarn::bench::printCountGoal("text_populate_steady_allocations", static_cast<double>(allocations), "<=", 0, figures);
 
   double layout = quarn::bench::nanosPerIteration("text_layout_10000_glyphs") / kGlyphs;
   double advances = quarn::bench::nanosPerIteration("freetype_advance_sum_10000_glyphs") / kGlyphs;
   double measure = quarn::bench::nanosPerIteration("character_info_sum_10000_glyphs") / kGlyphs;
-  char figures[160];
-  std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per glyph", layout, advances);
-  quarn::bench::printGoal("text_layout_vs_advance_sum", layout / advances, "<=", 3.0, figures);
-  std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per code unit", measure, advances);
-  quarn::bench::printGoal("character_info_sum_vs_advance_sum", measure / advances, "<=", 1.0, figures);
+  if (advances <= 0.0) {
+    std::printf("the FreeType baseline did not run (filtered out?): no goal figures\n");
+    return 0;
+  }
+  if (layout > 0.0) {
+    std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per glyph", layout, advances);
+    quarn::bench::printGoal("text_layout_vs_advance_sum", layout / advances, "<=", 3.0, figures);
+  }
+  if (measure > 0.0) {
+    std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per code unit", measure, advances);
+    quarn::bench::printGoal("character_info_sum_vs_advance_sum", measure / advances, "<=", 1.0, figures);
+  }
   return 0;
 }

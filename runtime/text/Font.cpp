@@ -1,0 +1,329 @@
+#include "runtime/text/Font.h"
+
+#include "runtime/text/FontError.h"
+#include "runtime/text/Utf.h"
+#include "runtime/text/internal/GlyphAtlas.h"
+#include "runtime/text/internal/GlyphTable.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace quarn::rt {
+
+using text_internal::glyphKey;
+
+namespace {
+
+constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
+
+// tan(11 degrees), DejaVu Sans Oblique's own slant, so a synthesised italic matches the real one.
+constexpr FT_Fixed kItalicShear = static_cast<FT_Fixed>(0.19438 * 65536.0 + 0.5);
+
+std::optional<FontFiles>& defaultOverride() {
+  static std::optional<FontFiles> files;
+  return files;
+}
+
+std::shared_ptr<Font>& defaultInstance() {
+  static std::shared_ptr<Font> font;
+  return font;
+}
+
+std::string freetypeMessage(FT_Error error) {
+  const char* text = FT_Error_String(error);
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(error));
+  return text ? std::string(text) + " (FreeType error " + code + ")" : std::string("FreeType error ") + code;
+}
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+}  // namespace
+
+struct Font::Impl {
+  struct OpenFace {
+    FT_Face face = nullptr;
+    int pixelSize = 0;
+  };
+  struct StyleFace {
+    int face = 0;  // index into faces
+    bool synthBold = false;
+    bool synthItalic = false;
+  };
+
+  FT_Library library = nullptr;
+  std::vector<OpenFace> faces;
+  StyleFace styles[4];
+  FontFiles files;
+  std::string family;
+  text_internal::GlyphTable table;
+  text_internal::GlyphAtlas atlas;
+  std::vector<std::uint8_t> scratch;
+
+  ~Impl() {
+    for (OpenFace& f : faces) FT_Done_Face(f.face);
+    if (library) FT_Done_FreeType(library);
+  }
+
+  int open(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      throw FontError("font file not found: \"" + path +
+                      "\". Give the path of a TrueType or OpenType file to Font::load, or choose another default "
+                      "font with Font::setDefaultFontPath");
+    }
+    FT_Face face = nullptr;
+    if (FT_Error error = FT_New_Face(library, path.c_str(), 0, &face)) {
+      throw FontError("cannot read font file \"" + path + "\": " + freetypeMessage(error) +
+                      ". It must be a TrueType or OpenType font");
+    }
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+      FT_Done_Face(face);
+      throw FontError("font file \"" + path + "\" holds only fixed-size bitmaps; use a scalable TrueType or OpenType font");
+    }
+    faces.push_back({face, 0});
+    return static_cast<int>(faces.size()) - 1;
+  }
+
+  FT_Face sized(int faceIndex, int size) {
+    OpenFace& f = faces[static_cast<std::size_t>(faceIndex)];
+    if (f.pixelSize != size) {
+      if (FT_Error error = FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(size))) {
+        throw FontError("cannot use font \"" + family + "\" at size " + std::to_string(size) + ": " +
+                        freetypeMessage(error));
+      }
+      f.pixelSize = size;
+    }
+    return f.face;
+  }
+
+  GlyphMetrics render(FT_UInt glyphIndex, int size, FontStyle style) {
+    const StyleFace& sf = styles[static_cast<int>(style)];
+    FT_Face face = sized(sf.face, size);
+    if (FT_Error error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) {
+      throw FontError("cannot load glyph " + std::to_string(glyphIndex) + " of font \"" + family +
+                      "\": " + freetypeMessage(error));
+    }
+    FT_GlyphSlot slot = face->glyph;
+    FT_Fixed advance = slot->linearHoriAdvance;  // unhinted, 16.16 pixels
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      if (sf.synthItalic) {
+        FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &shear);
+      }
+      if (sf.synthBold) {
+        // The same thickening strength FreeType's own emboldening uses: 1/24 of the em.
+        FT_Pos strength = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;  // 26.6
+        FT_Outline_EmboldenXY(&slot->outline, strength, strength);
+        advance += strength << 10;
+      }
+    }
+    GlyphMetrics m;
+    m.advance = static_cast<int>((advance + 0x8000) >> 16);
+    if (FT_Error error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) {
+      throw FontError("cannot draw glyph " + std::to_string(glyphIndex) + " of font \"" + family +
+                      "\": " + freetypeMessage(error));
+    }
+    const FT_Bitmap& bm = slot->bitmap;
+    int w = static_cast<int>(bm.width);
+    int h = static_cast<int>(bm.rows);
+    if (w > 0 && h > 0 && bm.buffer) {
+      const std::uint8_t* src = bm.buffer;
+      int pitch = bm.pitch;
+      if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+        // Expand 1-bit coverage (a face may insist on it) to the texture's one byte per texel.
+        scratch.assign(static_cast<std::size_t>(w) * h, 0);
+        for (int y = 0; y < h; ++y) {
+          const std::uint8_t* row = pitch >= 0 ? bm.buffer + y * pitch : bm.buffer + (h - 1 - y) * -pitch;
+          for (int x = 0; x < w; ++x) scratch[static_cast<std::size_t>(y) * w + x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        }
+        src = scratch.data();
+        pitch = w;
+      }
+      atlas.add(src, w, h, pitch, m.atlasX, m.atlasY);
+      m.minX = slot->bitmap_left;
+      m.maxX = slot->bitmap_left + w;
+      m.maxY = slot->bitmap_top;
+      m.minY = slot->bitmap_top - h;
+    }
+    return m;
+  }
+};
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::load(const std::string& path) { return loadFamily(FontFiles{path, {}, {}, {}}); }
+
+std::shared_ptr<Font> Font::loadFamily(const FontFiles& files) {
+  if (files.regular.empty()) {
+    throw FontError("no font file given: a font family needs at least its regular file");
+  }
+  auto impl = std::make_unique<Impl>();
+  if (FT_Error error = FT_Init_FreeType(&impl->library)) {
+    throw FontError("cannot start FreeType: " + freetypeMessage(error));
+  }
+  impl->files = files;
+  int regular = impl->open(files.regular);
+  int bold = files.bold.empty() ? -1 : impl->open(files.bold);
+  int italic = files.italic.empty() ? -1 : impl->open(files.italic);
+  int boldItalic = files.boldItalic.empty() ? -1 : impl->open(files.boldItalic);
+  impl->styles[0] = {regular, false, false};
+  impl->styles[1] = bold >= 0 ? Impl::StyleFace{bold, false, false} : Impl::StyleFace{regular, true, false};
+  impl->styles[2] = italic >= 0 ? Impl::StyleFace{italic, false, false} : Impl::StyleFace{regular, false, true};
+  if (boldItalic >= 0) {
+    impl->styles[3] = {boldItalic, false, false};
+  } else if (bold >= 0) {
+    impl->styles[3] = {bold, false, true};
+  } else if (italic >= 0) {
+    impl->styles[3] = {italic, true, false};
+  } else {
+    impl->styles[3] = {regular, true, true};
+  }
+  FT_Face face = impl->faces[static_cast<std::size_t>(regular)].face;
+  impl->family = face->family_name ? face->family_name : files.regular;
+  return std::shared_ptr<Font>(new Font(std::move(impl)));
+}
+
+FontFiles Font::defaultFontFamily() {
+  if (defaultOverride()) return *defaultOverride();
+  // fonts-dejavu-core ships only the regular and bold files; the oblique ones come with fonts-dejavu-extra and
+  // are used when present, otherwise the italic styles are synthesised.
+  auto existing = [](const char* name) {
+    std::string path = std::string(kDejaVuFolder) + name;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? path : std::string();
+  };
+  return FontFiles{std::string(kDejaVuFolder) + "DejaVuSans.ttf", existing("DejaVuSans-Bold.ttf"),
+                   existing("DejaVuSans-Oblique.ttf"), existing("DejaVuSans-BoldOblique.ttf")};
+}
+
+std::shared_ptr<Font> Font::defaultFont() {
+  std::shared_ptr<Font>& font = defaultInstance();
+  if (!font) {
+    FontFiles files = defaultFontFamily();
+    std::error_code ec;
+    if (!defaultOverride() && !std::filesystem::is_regular_file(files.regular, ec)) {
+      throw FontError("the default font \"" + files.regular +
+                      "\" is missing: install the Debian package fonts-dejavu-core (./quarn setup does), or choose "
+                      "another default font with Font::setDefaultFontPath");
+    }
+    font = loadFamily(files);
+  }
+  return font;
+}
+
+void Font::setDefaultFontPath(const std::string& path) { setDefaultFontFamily(FontFiles{path, {}, {}, {}}); }
+
+void Font::setDefaultFontFamily(const FontFiles& files) {
+  defaultOverride() = files;
+  defaultInstance().reset();
+}
+
+const std::string& Font::familyName() const { return impl_->family; }
+const FontFiles& Font::files() const { return impl_->files; }
+
+bool Font::isSynthesised(FontStyle style) const {
+  const Impl::StyleFace& sf = impl_->styles[static_cast<int>(style)];
+  return sf.synthBold || sf.synthItalic;
+}
+
+const GlyphMetrics& Font::glyph(char32_t ch, int size, FontStyle style) {
+  std::uint64_t key = glyphKey(ch, size, style);
+  if (const GlyphMetrics* found = impl_->table.find(key)) return *found;
+  if (size < 1 || size > kMaxSize) {
+    throw std::invalid_argument("font size " + std::to_string(size) + " is outside 1.." + std::to_string(kMaxSize));
+  }
+  GlyphMetrics m;
+  if (ch == U'\t') {
+    // No tab glyph in most fonts; a tab is as wide as four spaces.
+    m.advance = glyph(U' ', size, style).advance * 4;
+  } else if (isControl(ch) || isLowSurrogate(ch)) {
+    // Nothing to draw and no width: line feeds, carriage returns, other controls, and the second half of a pair.
+  } else if (isHighSurrogate(ch) || ch > 0x10FFFF) {
+    m = impl_->render(0, size, style);  // the missing-character box
+  } else {
+    FT_Face face = impl_->faces[static_cast<std::size_t>(impl_->styles[static_cast<int>(style)].face)].face;
+    m = impl_->render(FT_Get_Char_Index(face, ch), size, style);
+  }
+  return impl_->table.insert(key, m);
+}
+
+void Font::requestCharactersInTexture(std::u16string_view text, int size, FontStyle style) {
+  if (size < 1 || size > kMaxSize) return;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t u = text[i];
+    glyph(u, size, style);
+    if (isHighSurrogate(u) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+      glyph(combineSurrogates(u, text[i + 1]), size, style);
+      glyph(text[i + 1], size, style);
+      ++i;
+    }
+  }
+}
+
+void Font::requestCharactersInTexture(std::string_view utf8, int size, FontStyle style) {
+  if (size < 1 || size > kMaxSize) return;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t cp = decodeUtf8(utf8, i);
+    glyph(cp, size, style);
+    if (cp >= 0x10000) {
+      glyph(0xD800 + ((cp - 0x10000) >> 10), size, style);
+      glyph(0xDC00 + ((cp - 0x10000) & 0x3FF), size, style);
+    }
+  }
+}
+
+bool Font::getCharacterInfo(char16_t ch, CharacterInfo& out, int size, FontStyle style) const {
+  if (size < 1 || size > kMaxSize) return false;
+  const GlyphMetrics* m = impl_->table.find(glyphKey(ch, size, style));
+  if (!m) return false;
+  out.index = ch;
+  out.size = size;
+  out.style = style;
+  out.advance = m->advance;
+  out.minX = m->minX;
+  out.maxX = m->maxX;
+  out.minY = m->minY;
+  out.maxY = m->maxY;
+  float invW = 1.0f / static_cast<float>(impl_->atlas.width());
+  float invH = 1.0f / static_cast<float>(impl_->atlas.height());
+  float u0 = static_cast<float>(m->atlasX) * invW;
+  float u1 = static_cast<float>(m->atlasX + m->width()) * invW;
+  float vTop = static_cast<float>(m->atlasY) * invH;  // the bitmap's top row is stored first
+  float vBottom = static_cast<float>(m->atlasY + m->height()) * invH;
+  out.uvBottomLeft = {u0, vBottom};
+  out.uvBottomRight = {u1, vBottom};
+  out.uvTopRight = {u1, vTop};
+  out.uvTopLeft = {u0, vTop};
+  return true;
+}
+
+FontLineMetrics Font::lineMetrics(int size, FontStyle style) const {
+  FT_Face face = impl_->faces[static_cast<std::size_t>(impl_->styles[static_cast<int>(style)].face)].face;
+  float scale = static_cast<float>(size) / static_cast<float>(face->units_per_EM);
+  FontLineMetrics m;
+  m.ascent = static_cast<float>(face->ascender) * scale;
+  m.descent = static_cast<float>(face->descender) * scale;
+  float height = static_cast<float>(face->height);
+  if (height <= 0.0f) height = static_cast<float>(face->ascender - face->descender);
+  m.lineHeight = height * scale;
+  return m;
+}
+
+const std::uint8_t* Font::atlasPixels() const { return impl_->atlas.pixels(); }
+int Font::atlasWidth() const { return impl_->atlas.width(); }
+int Font::atlasHeight() const { return impl_->atlas.height(); }
+std::uint64_t Font::atlasLayoutVersion() const { return impl_->atlas.layoutVersion(); }
+std::uint64_t Font::atlasRevision() const { return impl_->atlas.revision(); }
+std::size_t Font::preparedGlyphCount() const { return impl_->table.size(); }
+
+}  // namespace quarn::rt

@@ -1,0 +1,511 @@
+#include "runtime/text/TextGenerator.h"
+
+#include "runtime/math/MathUtil.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/GlyphMetrics.h"
+#include "runtime/text/Utf.h"
+#include "runtime/text/internal/RichTextTag.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quarn::rt {
+
+using text_internal::parseRichTextTag;
+using text_internal::RichTextTag;
+using text_internal::TagKind;
+
+namespace {
+
+constexpr float kFitSlack = 1e-3f;  // pixels; absorbs float noise when a line is exactly as wide as the rect
+
+enum class SlotKind : std::uint8_t {
+  Tag,      // part of a rich-text tag: not drawn, no width
+  Glyph,    // a character that is drawn (or at least takes room) and cannot start a line break
+  Space,    // a break opportunity with width: ' ', tab, ideographic space, zero-width space
+  Newline,  // '\n': ends its line
+  Hidden,   // no width, nothing drawn: '\r', other controls, the low half of a surrogate pair
+};
+
+bool isBreakingSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0x200B; }
+
+// Scripts that are written without spaces; a line may break before or after any of their characters.
+bool isCjk(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3001 && c <= 0x303F) ||
+         (c >= 0x3040 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
+         (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// Closing punctuation never starts a line, opening brackets never end one.
+bool noBreakBefore(char32_t c) {
+  switch (c) {
+    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF1A: case 0xFF1B:
+    case 0xFF09: case 0x300D: case 0x300F: case 0x3011: case 0x3009: case 0x300B: case 0x3015: case 0x3017:
+    case 0x3019: case 0x301B: case 0x30FC: case 0x3005: case 0x301C: case 0xFF5E: case 0x2026:
+    case U'!': case U',': case U'.': case U'?': case U':': case U';': case U')': case U']': case U'}':
+      return true;
+    default:
+      return false;
+  }
+}
+bool noBreakAfter(char32_t c) {
+  switch (c) {
+    case 0xFF08: case 0x300C: case 0x300E: case 0x3010: case 0x3008: case 0x300A: case 0x3014: case 0x3016:
+    case 0x3018: case 0x301A: case U'(': case U'[': case U'{':
+      return true;
+    default:
+      return false;
+  }
+}
+
+int clampSize(int px) { return std::clamp(px, 1, Font::kMaxSize); }
+
+}  // namespace
+
+struct TextGenerator::Slot {
+  float x = 0.0f;           // pen position from the start of the line, pixels
+  float advance = 0.0f;     // pixels
+  float lineHeight = 0.0f;  // unspaced line height of the font size in effect here, pixels
+  float ascent = 0.0f;
+  GlyphMetrics glyph;
+  Color color;
+  SlotKind kind = SlotKind::Hidden;
+};
+
+struct TextGenerator::Line {
+  int start = 0;
+  int end = 0;              // one past the last code unit
+  float height = 0.0f;      // unspaced, pixels
+  float ascent = 0.0f;
+  float width = 0.0f;       // pen extent, trailing spaces included
+  float alignWidth = 0.0f;  // pen extent of the last drawn character: what alignment centres or right-aligns
+  float inkMin = 0.0f;
+  float inkMax = 0.0f;
+  int quads = 0;            // drawn glyphs
+};
+
+TextGenerator::TextGenerator() = default;
+TextGenerator::~TextGenerator() = default;
+
+void TextGenerator::populate(std::u16string_view text, const TextSettings& settings) {
+  run(text, settings, Mode::Full);
+}
+
+void TextGenerator::populate(std::string_view utf8, const TextSettings& settings) {
+  utf16_.clear();
+  appendUtf8AsUtf16(utf8, utf16_);
+  run(utf16_, settings, Mode::Full);
+}
+
+float TextGenerator::getPreferredWidth(std::u16string_view text, const TextSettings& settings) {
+  return run(text, settings, Mode::PreferredWidth);
+}
+float TextGenerator::getPreferredWidth(std::string_view utf8, const TextSettings& settings) {
+  utf16_.clear();
+  appendUtf8AsUtf16(utf8, utf16_);
+  return run(utf16_, settings, Mode::PreferredWidth);
+}
+float TextGenerator::getPreferredHeight(std::u16string_view text, const TextSettings& settings) {
+  return run(text, settings, Mode::PreferredHeight);
+}
+float TextGenerator::getPreferredHeight(std::string_view utf8, const TextSettings& settings) {
+  utf16_.clear();
+  appendUtf8AsUtf16(utf8, utf16_);
+  return run(utf16_, settings, Mode::PreferredHeight);
+}
+
+float TextGenerator::run(std::u16string_view text, const TextSettings& settings, Mode mode) {
+  std::shared_ptr<Font> fallback;
+  if (settings.font) {
+    activeFont_ = settings.font.get();
+  } else {
+    fallback = Font::defaultFont();
+    activeFont_ = fallback.get();
+  }
+  scale_ = (settings.scaleFactor > 0.0f && std::isfinite(settings.scaleFactor)) ? settings.scaleFactor : 1.0f;
+  const bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
+
+  if (mode == Mode::PreferredWidth) {
+    layout(text, settings, settings.fontSize, false);
+    measureLines();
+    float widest = 0.0f;
+    for (const Line& line : lines_) widest = std::max(widest, line.width);
+    return widest / scale_;
+  }
+  if (mode == Mode::PreferredHeight) {
+    layout(text, settings, settings.fontSize, wrap);
+    measureLines();
+    float total = 0.0f;
+    for (const Line& line : lines_) total += line.height * settings.lineSpacing;
+    return total / scale_;
+  }
+
+  int size = settings.fontSize;
+  if (settings.resizeTextForBestFit) {
+    // The largest size in the range at which every line shows and none is wider than the rect.
+    int lo = std::min(settings.resizeTextMinSize, settings.resizeTextMaxSize);
+    int hi = std::max(settings.resizeTextMinSize, settings.resizeTextMaxSize);
+    lo = clampSize(lo);
+    hi = clampSize(hi);
+    size = lo;
+    while (lo <= hi) {
+      int mid = lo + (hi - lo) / 2;
+      layout(text, settings, mid, wrap);
+      measureLines();
+      if (fits(settings)) {
+        size = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+  }
+  layout(text, settings, size, wrap);
+  measureLines();
+  font_ = settings.font ? settings.font : std::move(fallback);
+  fontSizeUsed_ = clampSize(size);
+  characterCount_ = static_cast<int>(text.size());
+  emit(settings);
+  return 0.0f;
+}
+
+void TextGenerator::layout(std::u16string_view text, const TextSettings& settings, int sizeUnits, bool wrap) {
+  Font& font = *activeFont_;
+  const int n = static_cast<int>(text.size());
+  const float maxWidth = settings.generationExtents.x * scale_ + kFitSlack;
+  const int basePx = clampSize(roundToInt(static_cast<float>(clampSize(sizeUnits)) * scale_));
+  const bool baseBold = isBold(settings.fontStyle);
+  const bool baseItalic = isItalic(settings.fontStyle);
+
+  slots_.resize(static_cast<std::size_t>(n));
+  lines_.clear();
+  lines_.push_back(Line{});
+  sizeStack_.clear();
+  colorStack_.clear();
+
+  int boldDepth = 0;
+  int italicDepth = 0;
+  int sizePx = basePx;
+  FontStyle style = settings.fontStyle;
+  Color color = settings.color;
+  int metricsSize = -1;
+  FontStyle metricsStyle = style;
+  float lineHeight = 0.0f;
+  float ascent = 0.0f;
+  auto refreshMetrics = [&] {
+    if (sizePx != metricsSize || style != metricsStyle) {
+      FontLineMetrics m = font.lineMetrics(sizePx, style);
+      lineHeight = m.lineHeight;
+      ascent = m.ascent;
+      metricsSize = sizePx;
+      metricsStyle = style;
+    }
+  };
+
+  float x = 0.0f;
+  int lineStart = 0;
+  int breakPos = -1;       // where the current line may be cut so that the rest moves down, -1 if nowhere
+  float xAtBreak = 0.0f;
+  int pendingTags = -1;    // first tag since the last character: a break before that character moves them too
+  bool lineHasContent = false;
+  bool afterSpace = false;
+  char32_t prev = 0;
+
+  auto startLine = [&](int at) {
+    lines_.back().end = at;
+    Line next;
+    next.start = at;
+    lines_.push_back(next);
+    lineStart = at;
+  };
+
+  for (int i = 0; i < n; ++i) {
+    const char16_t unit = text[static_cast<std::size_t>(i)];
+    if (settings.richText && unit == u'<') {
+      RichTextTag tag = parseRichTextTag(text, static_cast<std::size_t>(i));
+      bool applies = true;
+      switch (tag.kind) {
+        case TagKind::BoldOpen: ++boldDepth; break;
+        case TagKind::ItalicOpen: ++italicDepth; break;
+        case TagKind::BoldClose: applies = boldDepth > 0; if (applies) --boldDepth; break;
+        case TagKind::ItalicClose: applies = italicDepth > 0; if (applies) --italicDepth; break;
+        case TagKind::SizeOpen:
+          sizeStack_.push_back(sizePx);
+          sizePx = clampSize(roundToInt(static_cast<float>(tag.size) * scale_));
+          break;
+        case TagKind::SizeClose:
+          applies = !sizeStack_.empty();
+          if (applies) { sizePx = sizeStack_.back(); sizeStack_.pop_back(); }
+          break;
+        case TagKind::ColorOpen: colorStack_.push_back(color); color = tag.color; break;
+        case TagKind::ColorClose:
+          applies = !colorStack_.empty();
+          if (applies) { color = colorStack_.back(); colorStack_.pop_back(); }
+          break;
+        case TagKind::None: applies = false; break;
+      }
+      if (applies) {
+        style = makeFontStyle(baseBold || boldDepth > 0, baseItalic || italicDepth > 0);
+        if (pendingTags < 0) pendingTags = i;
+        for (std::size_t k = 0; k < tag.length; ++k) {
+          Slot& s = slots_[static_cast<std::size_t>(i) + k];
+          s = Slot{};
+          s.x = x;
+          s.kind = SlotKind::Tag;
+        }
+        i += static_cast<int>(tag.length) - 1;
+        continue;
+      }
+      // Not a tag (unknown, malformed, or closing nothing): drawn as text below.
+    }
+
+    refreshMetrics();
+    Slot& slot = slots_[static_cast<std::size_t>(i)];
+    slot.lineHeight = lineHeight;
+    slot.ascent = ascent;
+    slot.color = color;
+
+    if (unit == u'\n') {
+      slot.x = x;
+      slot.advance = 0.0f;
+      slot.glyph = GlyphMetrics{};
+      slot.kind = SlotKind::Newline;
+      startLine(i + 1);
+      x = 0.0f;
+      breakPos = -1;
+      pendingTags = -1;
+      lineHasContent = false;
+      afterSpace = false;
+      prev = 0;
+      continue;
+    }
+
+    char32_t cp = unit;
+    bool pair = isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(text[static_cast<std::size_t>(i) + 1]);
+    if (pair) cp = combineSurrogates(unit, text[static_cast<std::size_t>(i) + 1]);
+    slot.glyph = font.glyph(cp, sizePx, style);
+    const float advance = static_cast<float>(slot.glyph.advance);
+
+    if (isBreakingSpace(cp)) {
+      // Spaces never push a line over: they hang at its end when the next word moves down.
+      slot.x = x;
+      slot.advance = advance;
+      slot.kind = SlotKind::Space;
+      x += advance;
+      lineHasContent = true;
+      afterSpace = true;
+      pendingTags = -1;
+      prev = cp;
+      continue;
+    }
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+      slot.x = x;
+      slot.advance = 0.0f;
+      slot.kind = SlotKind::Hidden;
+      continue;
+    }
+
+    const bool cjk = isCjk(cp);
+    if (lineHasContent && (afterSpace || ((cjk || isCjk(prev)) && !noBreakBefore(cp) && !noBreakAfter(prev)))) {
+      breakPos = pendingTags >= 0 ? pendingTags : i;
+      xAtBreak = x;
+    }
+    afterSpace = false;
+
+    if (wrap && lineHasContent && x + advance > maxWidth) {
+      const int here = pendingTags >= 0 ? pendingTags : i;
+      if (breakPos > lineStart) {
+        // Move the word that overflows (everything after the last break opportunity) to a new line.
+        for (int j = breakPos; j < i; ++j) slots_[static_cast<std::size_t>(j)].x -= xAtBreak;
+        x -= xAtBreak;
+        const int moved = breakPos;
+        startLine(moved);
+        breakPos = -1;
+        lineHasContent = false;
+        for (int j = moved; j < i; ++j) {
+          if (slots_[static_cast<std::size_t>(j)].kind != SlotKind::Tag) lineHasContent = true;
+        }
+        if (lineHasContent && x + advance > maxWidth) {
+          // The word alone is wider than the line: cut it here, between characters.
+          for (int j = here; j < i; ++j) slots_[static_cast<std::size_t>(j)].x = 0.0f;
+          startLine(here);
+          x = 0.0f;
+          lineHasContent = false;
+        }
+      } else {
+        for (int j = here; j < i; ++j) slots_[static_cast<std::size_t>(j)].x = 0.0f;
+        startLine(here);
+        x = 0.0f;
+        lineHasContent = false;
+        breakPos = -1;
+      }
+    }
+
+    slot.x = x;
+    slot.advance = advance;
+    slot.kind = SlotKind::Glyph;
+    x += advance;
+    lineHasContent = true;
+    pendingTags = -1;
+    prev = cp;
+    if (pair) {
+      Slot& low = slots_[static_cast<std::size_t>(i) + 1];
+      low = Slot{};
+      low.x = x;
+      low.lineHeight = lineHeight;
+      low.ascent = ascent;
+      low.color = color;
+      low.kind = SlotKind::Hidden;
+      ++i;
+    }
+  }
+  lines_.back().end = n;
+  refreshMetrics();
+  endLineHeight_ = lineHeight;
+  endAscent_ = ascent;
+}
+
+void TextGenerator::measureLines() {
+  for (std::size_t li = 0; li < lines_.size(); ++li) {
+    Line& line = lines_[li];
+    float height = -1.0f;
+    float ascent = 0.0f;
+    float width = 0.0f;
+    float alignWidth = 0.0f;
+    float inkMin = 0.0f;
+    float inkMax = 0.0f;
+    bool anyInk = false;
+    int quads = 0;
+    for (int j = line.start; j < line.end; ++j) {
+      const Slot& s = slots_[static_cast<std::size_t>(j)];
+      if (s.kind == SlotKind::Tag) continue;
+      if (s.lineHeight > height) height = s.lineHeight;
+      ascent = std::max(ascent, s.ascent);
+      width = std::max(width, s.x + s.advance);
+      if (s.kind == SlotKind::Glyph) {
+        alignWidth = std::max(alignWidth, s.x + s.advance);
+        if (s.glyph.hasInk()) {
+          float a = s.x + static_cast<float>(s.glyph.minX);
+          float b = s.x + static_cast<float>(s.glyph.maxX);
+          inkMin = anyInk ? std::min(inkMin, a) : a;
+          inkMax = anyInk ? std::max(inkMax, b) : b;
+          anyInk = true;
+          ++quads;
+        }
+      }
+    }
+    if (height < 0.0f) {
+      // Only the last line can be empty of characters (a text ending in "\n", or only tags).
+      height = endLineHeight_;
+      ascent = endAscent_;
+    }
+    line.height = height;
+    line.ascent = ascent;
+    line.width = width;
+    line.alignWidth = alignWidth;
+    line.inkMin = inkMin;
+    line.inkMax = anyInk ? inkMax : inkMin;
+    line.quads = quads;
+  }
+  // A text with no code units at all has no line.
+  if (lines_.size() == 1 && lines_[0].end == 0) lines_.clear();
+}
+
+bool TextGenerator::fits(const TextSettings& settings) const {
+  const float maxHeight = settings.generationExtents.y * scale_ + kFitSlack;
+  const float maxWidth = settings.generationExtents.x * scale_ + kFitSlack;
+  float total = 0.0f;
+  for (const Line& line : lines_) {
+    total += line.height * settings.lineSpacing;
+    if (total > maxHeight) return false;
+    if (line.alignWidth > maxWidth) return false;
+  }
+  return true;
+}
+
+void TextGenerator::emit(const TextSettings& settings) {
+  const float inv = 1.0f / scale_;
+  const bool truncate = settings.verticalOverflow == VerticalWrapMode::Truncate;
+  const float maxHeight = settings.generationExtents.y * scale_ + kFitSlack;
+
+  // Lines that do not fit fully are dropped, and with them everything after the first one that does not fit.
+  std::size_t visible = 0;
+  float blockHeight = 0.0f;
+  for (const Line& line : lines_) {
+    float h = line.height * settings.lineSpacing;
+    if (truncate && blockHeight + h > maxHeight) break;
+    blockHeight += h;
+    ++visible;
+  }
+  characterCountVisible_ = visible == lines_.size() ? characterCount_ : lines_[visible].start;
+
+  const float rectW = settings.generationExtents.x;
+  const float rectH = settings.generationExtents.y;
+  const float left = -settings.pivot.x * rectW;
+  const float top = (1.0f - settings.pivot.y) * rectH;
+  const int anchor = static_cast<int>(settings.alignment);
+  const int column = anchor % 3;  // 0 left, 1 centre, 2 right
+  const int row = anchor / 3;     // 0 upper, 1 middle, 2 lower
+  const float blockUnits = blockHeight * inv;
+  float y = top;
+  if (row == 1) y = top - (rectH - blockUnits) * 0.5f;
+  if (row == 2) y = top - rectH + blockUnits;
+
+  // Sized once and written in place: the steady state neither allocates nor pays for a capacity check per vertex.
+  int quadTotal = 0;
+  for (std::size_t li = 0; li < visible; ++li) quadTotal += lines_[li].quads;
+  lineInfos_.resize(visible);
+  charInfos_.resize(static_cast<std::size_t>(characterCountVisible_));
+  vertices_.resize(static_cast<std::size_t>(quadTotal) * 4);
+  GlyphVertex* out = vertices_.data();
+  TextCharInfo* chars = charInfos_.data();
+  const float invAtlasW = 1.0f / static_cast<float>(activeFont_->atlasWidth());
+  const float invAtlasH = 1.0f / static_cast<float>(activeFont_->atlasHeight());
+  float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+  bool anyQuad = false;
+
+  for (std::size_t li = 0; li < visible; ++li) {
+    const Line& line = lines_[li];
+    const float lineTop = y;
+    y -= line.height * settings.lineSpacing * inv;
+    float extent = settings.alignByGeometry ? line.inkMax - line.inkMin : line.alignWidth;
+    float offsetPx = 0.0f;
+    if (column == 1) offsetPx = (rectW * scale_ - extent) * 0.5f;
+    if (column == 2) offsetPx = rectW * scale_ - extent;
+    if (settings.alignByGeometry) offsetPx -= line.inkMin;
+    const float lineX = left + offsetPx * inv;
+    const float baseline = lineTop - line.ascent * inv;
+    lineInfos_[li] = {line.start, line.height * settings.lineSpacing * inv, lineTop, line.width * inv};
+
+    for (int j = line.start; j < line.end; ++j) {
+      const Slot& s = slots_[static_cast<std::size_t>(j)];
+      chars[j] = {{lineX + s.x * inv, lineTop}, s.advance * inv};
+      if (s.kind != SlotKind::Glyph || !s.glyph.hasInk()) continue;
+      const GlyphMetrics& g = s.glyph;
+      const float x0 = lineX + (s.x + static_cast<float>(g.minX)) * inv;
+      const float x1 = lineX + (s.x + static_cast<float>(g.maxX)) * inv;
+      const float y1 = baseline + static_cast<float>(g.maxY) * inv;
+      const float y0 = baseline + static_cast<float>(g.minY) * inv;
+      const float u0 = static_cast<float>(g.atlasX) * invAtlasW;
+      const float u1 = static_cast<float>(g.atlasX + g.width()) * invAtlasW;
+      const float vTop = static_cast<float>(g.atlasY) * invAtlasH;
+      const float vBottom = static_cast<float>(g.atlasY + g.height()) * invAtlasH;
+      out[0] = {{x0, y1, 0.0f}, s.color, {u0, vTop}};
+      out[1] = {{x1, y1, 0.0f}, s.color, {u1, vTop}};
+      out[2] = {{x1, y0, 0.0f}, s.color, {u1, vBottom}};
+      out[3] = {{x0, y0, 0.0f}, s.color, {u0, vBottom}};
+      out += 4;
+      if (!anyQuad) {
+        minX = x0; maxX = x1; minY = y0; maxY = y1;
+        anyQuad = true;
+      } else {
+        minX = std::min(minX, x0); maxX = std::max(maxX, x1);
+        minY = std::min(minY, y0); maxY = std::max(maxY, y1);
+      }
+    }
+  }
+  extents_ = anyQuad ? Rect::minMaxRect(minX, minY, maxX, maxY) : Rect{};
+}
+
+}  // namespace quarn::rt

@@ -69,6 +69,7 @@ Engine::Engine(const RuntimeSettings& settings)
 }
 
 Engine::~Engine() {
+    shuttingDown_ = true;
     // Tear scenes down while services still exist: components reach them from their destruction hooks.
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
         Scene& s = **it;
@@ -547,6 +548,7 @@ void Engine::applicationQuit() {
             if (Component* c = ref.get()) callHook(*c, &Component::onApplicationQuit);
         }
     }
+    shuttingDown_ = true;
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
         Scene& s = **it;
         while (!s.roots_.empty()) destroyNow(s.roots_.back().get());

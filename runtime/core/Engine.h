@@ -102,6 +102,8 @@ public:
     // --- quitting
     void requestQuit(int exitCode = 0);
     bool quitRequested() const noexcept { return quitRequested_; }
+    // True while the engine tears everything down (quit or destruction); no new objects may be made then.
+    bool shuttingDown() const noexcept { return shuttingDown_; }
     int exitCode() const noexcept { return exitCode_; }
     // The application-quit hook on every live component, then teardown of every scene. Runs once.
     void applicationQuit();
@@ -153,6 +155,7 @@ private:
     MessageDispatcher messageDispatcher_;
     bool quitRequested_ = false;
     bool quitDone_ = false;
+    bool shuttingDown_ = false;
     int exitCode_ = 0;
     std::vector<std::unique_ptr<Scene>> scenes_;  // [0] is the persistent scene
     Scene* activeScene_ = nullptr;

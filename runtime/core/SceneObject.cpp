@@ -34,6 +34,7 @@ Object* SceneObject::cloneObject() const { return copy(*this, parent_); }
 
 SceneObject* SceneObject::create(std::string_view name, SceneObject* parent) {
     Engine& engine = Engine::current();
+    if (engine.shuttingDown()) throw EngineError("cannot create '" + std::string(name) + "': the engine is shutting down");
     std::unique_ptr<SceneObject> owned(new SceneObject(name));
     SceneObject* raw = owned.get();
     if (parent) {
@@ -393,6 +394,7 @@ SceneObject* SceneObject::copy(const SceneObject& source, SceneObject* parent, b
     if (!source.alive()) throw DestroyedObjectError(staticType());
     if (parent && parent->destroying_) throw EngineError("cannot copy under an object that is being destroyed");
     Engine& engine = Engine::current();
+    if (engine.shuttingDown()) throw EngineError("cannot copy '" + source.name() + "': the engine is shutting down");
 
     detail::CopyRemap remap;
     reserveIds(source, remap);

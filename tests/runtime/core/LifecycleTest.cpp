@@ -248,3 +248,16 @@ TEST(Lifecycle, CopyOfInactiveTemplateStaysQuietUntilActivated) {
     copy->setActive(true);
     EXPECT_EQ(j.take(), (Lines{"r:create", "r:enable"}));
 }
+
+TEST(Lifecycle, CreatingObjectsDuringShutdownIsRefusedInsteadOfLoopingForever) {
+    Journal j;
+    LogCapture log;
+    {
+        Engine engine;
+        auto* r = SceneObject::create("o")->addComponent<Recorder>(&j, "r");
+        r->onHook = [](Recorder&, const char* what) {
+            if (std::string(what) == "destroy") SceneObject::create("spawned-in-destroy");
+        };
+    }
+    EXPECT_TRUE(log.contains("the engine is shutting down"));
+}

@@ -46,7 +46,8 @@ std::vector<Source> makeSources(bool resampled) {
             for (int c = 0; c < channels; ++c) s[i * channels + c] = c ? -v : v;
         }
         sources.push_back({std::make_shared<AudioClip>("src" + std::to_string(k), channels, rate, std::move(s)),
-                           0.2f + 0.8f * static_cast<float>(k % 5) / 4, 0.9 * k / kSources});
+                           0.2f + 0.8f * static_cast<float>(k % 5) / 4,
+                           std::round(0.9 * k / kSources * rate) / rate});  // on a frame of the clip
     }
     return sources;
 }
@@ -71,6 +72,7 @@ void BM_Mixer(benchmark::State& state, bool resampled) {
         mixer.add(*v);
         v->play();
         v->setTime(s.startSeconds);
+        if (v->position() != std::round(v->position())) state.SkipWithError("start is not on a frame");
         voices.push_back(std::move(v));
     }
     std::vector<float> out(static_cast<std::size_t>(kBlock) * 2);
@@ -89,7 +91,9 @@ void BM_Mixer(benchmark::State& state, bool resampled) {
 void BM_PlainSum(benchmark::State& state, bool resampled) {
     std::vector<Source> sources = makeSources(resampled);
     std::vector<std::size_t> positions;
-    for (const Source& s : sources) positions.push_back(static_cast<std::size_t>(s.startSeconds * s.clip->sampleRate()));
+    for (const Source& s : sources) {
+        positions.push_back(static_cast<std::size_t>(std::llround(s.startSeconds * s.clip->sampleRate())));
+    }
     std::vector<float> out(static_cast<std::size_t>(kBlock) * 2);
     for (auto _ : state) {
         for (int done = 0; done < kOutputRate; done += kBlock) {
@@ -128,18 +132,46 @@ void BM_PlainSum(benchmark::State& state, bool resampled) {
     }
 }
 
+// Google Benchmark appends the minimum time to the run's name.
+double nanos(const char* name, double minTime) {
+    char full[128];
+    std::snprintf(full, sizeof full, "%s/min_time:%0.3f", name, minTime);
+    double ns = quarn::bench::nanosPerIteration(full);
+    return ns >= 0 ? ns : quarn::bench::nanosPerIteration(name);
+}
+
+void printRatio(const char* goal, const char* mixName, const char* sumName, double minTime) {
+    double mix = nanos(mixName, minTime);
+    double sum = nanos(sumName, minTime);
+    if (mix <= 0 || sum <= 0) {
+        std::printf("GOAL %s: not measured (benchmark %s or %s did not run)\n", goal, mixName, sumName);
+        return;
+    }
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "%.2f ms vs %.2f ms per second of output", mix / 1e6, sum / 1e6);
+    quarn::bench::printGoal(goal, mix / sum, "<=", 2, figures);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     quarn::bench::initialize(&argc, argv);
-    const double minTime = quarn::bench::quickMode() ? 0.05 : 0.5;
-    benchmark::RegisterBenchmark("mix_64_sources_48k", BM_Mixer, false)->Unit(benchmark::kMillisecond)->MinTime(minTime);
+    const double minTime = quarn::bench::quickMode() ? 0.2 : 1.0;
+    benchmark::RegisterBenchmark("mix_64_sources_48k", BM_Mixer, false)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minTime);
     benchmark::RegisterBenchmark("plain_sum_64_sources_48k", BM_PlainSum, false)
-        ->Unit(benchmark::kMillisecond)->MinTime(minTime);
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minTime);
     benchmark::RegisterBenchmark("mix_64_sources_resampled", BM_Mixer, true)
-        ->Unit(benchmark::kMillisecond)->MinTime(minTime);
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minTime);
     benchmark::RegisterBenchmark("plain_sum_64_sources_resampled", BM_PlainSum, true)
-        ->Unit(benchmark::kMillisecond)->MinTime(minTime);
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minTime);
     quarn::bench::runAll();
+    printRatio("audio_mix_64_sources_vs_plain_sum", "mix_64_sources_48k", "plain_sum_64_sources_48k", minTime);
+    printRatio("audio_mix_64_resampled_sources_vs_plain_sum", "mix_64_sources_resampled",
+               "plain_sum_64_sources_resampled", minTime);
     return 0;
 }

@@ -1,0 +1,41 @@
+#pragma once
+// Fades, disables and hides from the pointer a whole subtree at once. The effective values of an object combine
+// every enabled fader on it and its ancestors, up to and including the first one that ignores parent groups:
+// alphas multiply, interactable and blocks-raycasts hold only if every such fader says so.
+
+#include "runtime/core/Component.h"
+
+namespace quarn::rt {
+
+class GroupFader final : public Component {
+    QUARN_OBJECT(GroupFader, Component)
+public:
+    GroupFader() = default;
+
+    float alpha() const noexcept { return alpha_; }
+    // Clamped to 0..1.
+    void setAlpha(float alpha);
+    bool interactable() const noexcept { return interactable_; }
+    void setInteractable(bool value);
+    bool blocksRaycasts() const noexcept { return blocksRaycasts_; }
+    void setBlocksRaycasts(bool value);
+    bool ignoreParentGroups() const noexcept { return ignoreParentGroups_; }
+    void setIgnoreParentGroups(bool value);
+
+    static float effectiveAlpha(const SceneObject& object);
+    static bool isInteractable(const SceneObject& object);
+    static bool blocksRaycasts(const SceneObject& object);
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    void changed();
+
+    float alpha_ = 1.0f;
+    bool interactable_ = true;
+    bool blocksRaycasts_ = true;
+    bool ignoreParentGroups_ = false;
+};
+
+}  // namespace quarn::rt

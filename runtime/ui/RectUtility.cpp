@@ -1,0 +1,55 @@
+#include "runtime/ui/RectUtility.h"
+
+#include <cmath>
+
+#include "runtime/core/SceneObject.h"
+#include "runtime/ui/Camera.h"
+#include "runtime/ui/UiRect.h"
+
+namespace quarn::rt {
+
+bool RectUtility::screenPointToWorldPointInRectangle(const UiRect& rect, Vector2 screen, const Camera* cam,
+                                                     Vector3& out) {
+    out = Vector3::zero();
+    const SceneObject* o = rect.sceneObject();
+    if (!o) return false;
+    rect.forceUpdate();
+    Ray ray;
+    if (cam) {
+        ray = cam->screenPointToRay(screen);
+    } else {
+        ray.origin = Vector3(screen.x, screen.y, 0.0f);
+        ray.direction = Vector3::forward();
+    }
+    Vector3 normal = o->rotation() * Vector3::back();
+    Vector3 point = o->position();
+    float denom = Vector3::dot(ray.direction, normal);
+    if (std::fabs(denom) < 1e-12f) return false;
+    float t = Vector3::dot(point - ray.origin, normal) / denom;
+    // An overlay has no eye: the line through the screen point counts in both directions.
+    if (cam && t < 0.0f) return false;
+    out = ray.getPoint(t);
+    return true;
+}
+
+bool RectUtility::screenPointToLocalPointInRectangle(const UiRect& rect, Vector2 screen, const Camera* cam,
+                                                     Vector2& out) {
+    out = Vector2::zero();
+    Vector3 world;
+    if (!screenPointToWorldPointInRectangle(rect, screen, cam, world)) return false;
+    out = rect.sceneObject()->inverseTransformPoint(world).toVector2();
+    return true;
+}
+
+bool RectUtility::rectangleContainsScreenPoint(const UiRect& rect, Vector2 screen, const Camera* cam) {
+    Vector2 local;
+    if (!screenPointToLocalPointInRectangle(rect, screen, cam, local)) return false;
+    return rect.rect().contains(local);
+}
+
+Vector3 RectUtility::worldToScreenPoint(const Camera* cam, const Vector3& world) {
+    if (!cam) return Vector3(world.x, world.y, 0.0f);
+    return cam->worldToScreenPoint(world);
+}
+
+}  // namespace quarn::rt

@@ -1,0 +1,111 @@
+#pragma once
+// The layout rectangle of a UI scene object. Its rect is computed from the parent's UiRect: the anchors pick
+// fractions of the parent's rect, the size delta is added to the anchored span, and the pivot sits at
+// lerp(anchorMin, anchorMax, pivot) of the parent's rect plus the anchored position.
+//
+// The scene object's local position is the source of truth for where the pivot is: the UiRect writes
+// localPosition.xy = anchor reference point + anchoredPosition (z is kept), and a local position set directly on
+// the scene object shows up as a changed anchored position. Reading any layout value brings this rect (and its
+// ancestors) up to date at once; children that nobody asks about follow in the frame's layout phase.
+
+#include <cstdint>
+
+#include "runtime/core/Component.h"
+#include "runtime/math/Rect.h"
+#include "runtime/math/Vector2.h"
+#include "runtime/math/Vector3.h"
+#include "runtime/ui/internal/Transient.h"
+
+namespace quarn::rt {
+
+enum class RectAxis { Horizontal = 0, Vertical = 1 };
+enum class RectEdge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
+class UiRect final : public Component {
+    QUARN_OBJECT(UiRect, Component)
+public:
+    UiRect() = default;
+
+    // The UiRect of `object`, added when it has none.
+    static UiRect& of(SceneObject& object);
+
+    Vector2 anchoredPosition() const;
+    void setAnchoredPosition(Vector2 value);
+    const Vector2& sizeDelta() const noexcept { return sizeDelta_; }
+    void setSizeDelta(Vector2 value);
+    const Vector2& anchorMin() const noexcept { return anchorMin_; }
+    void setAnchorMin(Vector2 value);
+    const Vector2& anchorMax() const noexcept { return anchorMax_; }
+    void setAnchorMax(Vector2 value);
+    // Moving the pivot keeps the anchored position, so the rect moves around the pivot.
+    const Vector2& pivot() const noexcept { return pivot_; }
+    void setPivot(Vector2 value);
+
+    // x, y, width, height in local units, relative to the pivot (x = -pivot.x * width).
+    Rect rect() const;
+
+    // Lower-left and upper-right corners relative to the anchor corners.
+    Vector2 offsetMin() const;
+    void setOffsetMin(Vector2 value);
+    Vector2 offsetMax() const;
+    void setOffsetMax(Vector2 value);
+
+    // Makes the rect `size` units long on `axis` with the anchors left as they are.
+    void setSizeWithCurrentAnchors(RectAxis axis, float size);
+    // Anchors the rect to one edge of the parent, `inset` units in from it, `size` units long.
+    void setInsetAndSizeFromParentEdge(RectEdge edge, float inset, float size);
+
+    // Corners in this object's local space / in world space: bottom-left, top-left, top-right, bottom-right.
+    void getLocalCorners(Vector3 out[4]) const;
+    void getWorldCorners(Vector3 out[4]) const;
+    Vector3 localToWorld(Vector2 local) const;
+    Vector2 worldToLocal(const Vector3& world) const;
+
+    // The parent scene object's UiRect, or null when the parent has none (then the parent rect counts as empty).
+    UiRect* parentRect() const;
+    // Increments whenever rect() changes (size or pivot); children compare it to know they must follow.
+    std::uint64_t rectVersion() const;
+    // Brings this rect and its scene object's local position up to date with the parent's rect now.
+    void forceUpdate() const { update(); }
+
+    void onEnable() override;
+    void onParentChanged() override;
+    void onDestroy() override;
+
+private:
+    friend class UiService;
+    friend class Canvas;
+
+    void update() const;
+    // Own values changed: recompute now and, if the rect changed, let children follow in the layout phase.
+    void ownValuesChanged();
+    void rectChanged() const;
+    void queueForLayout() const;
+
+    // Authoring state (copied with templates).
+    Vector2 sizeDelta_{100.0f, 100.0f};
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 pivot_{0.5f, 0.5f};
+    mutable Vector2 anchoredPosition_{};
+    // Where this rect last put the pivot (lastRef_ + anchoredPosition_ == lastLocal_ when in sync).
+    mutable Vector2 lastRef_{};
+    mutable Vector2 lastLocal_{};
+    mutable bool firstSync_ = true;
+    mutable Rect rect_{-50.0f, -50.0f, 100.0f, 100.0f};
+
+    // Live-instance caches.
+    mutable detail::Transient<Ref<UiRect>> parentCache_;
+    mutable detail::Transient<bool> parentCacheValid_;
+    mutable detail::Transient<bool> clean_;
+    mutable detail::Transient<bool> reparented_;
+    mutable detail::Transient<ObjectId> seenParent_;
+    mutable detail::Transient<std::uint64_t> seenParentVersion_;
+    mutable std::uint64_t version_ = 1;
+    mutable detail::Transient<std::uint64_t> propagatedVersion_;
+    mutable detail::Transient<bool> queued_;
+    // A root canvas that sizes and places this rect; asked to refresh before the rect is read.
+    mutable detail::Transient<ObjectId> drivingCanvas_;
+};
+
+}  // namespace quarn::rt

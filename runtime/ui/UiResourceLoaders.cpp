@@ -1,0 +1,74 @@
+#include "runtime/ui/UiResourceLoaders.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/core/Resources.h"
+#include "runtime/text/Font.h"
+#include "runtime/ui/FontAsset.h"
+#include "runtime/ui/Material.h"
+#include "runtime/ui/Sprite.h"
+#include "runtime/ui/Texture.h"
+
+namespace quarn::rt {
+
+namespace {
+Color parseColor(const nlohmann::json& j, const std::string& file) {
+    if (!j.is_array() || j.size() < 3 || j.size() > 4) {
+        throw std::runtime_error("material '" + file + "': \"color\" must be an array of 3 or 4 numbers");
+    }
+    Color c;
+    c.r = j[0].get<float>();
+    c.g = j[1].get<float>();
+    c.b = j[2].get<float>();
+    c.a = j.size() == 4 ? j[3].get<float>() : 1.0f;
+    return c;
+}
+}  // namespace
+
+void registerUiResourceLoaders(Resources& resources) {
+    resources.registerLoader(Texture::staticType(), {".png"}, [](const std::string& full) -> std::unique_ptr<Object> {
+        return Texture::loadPng(full);
+    });
+    resources.registerLoader(Sprite::staticType(), {".png"}, [](const std::string& full) -> std::unique_ptr<Object> {
+        return std::make_unique<Sprite>(Texture::loadPng(full));
+    });
+    Resources* res = &resources;
+    resources.registerLoader(
+        Material::staticType(), {".mat"}, [res](const std::string& full) -> std::unique_ptr<Object> {
+            std::ifstream in(full, std::ios::binary);
+            if (!in) throw std::runtime_error("cannot open material file '" + full + "'");
+            std::stringstream text;
+            text << in.rdbuf();
+            nlohmann::json j;
+            try {
+                j = nlohmann::json::parse(text.str());
+            } catch (const nlohmann::json::exception& e) {
+                throw std::runtime_error("material '" + full + "' is not valid JSON: " + e.what());
+            }
+            if (!j.is_object()) throw std::runtime_error("material '" + full + "' must be a JSON object");
+            auto m = std::make_unique<Material>();
+            if (auto it = j.find("shader"); it != j.end()) {
+                if (!it->is_string()) throw std::runtime_error("material '" + full + "': \"shader\" must be a string");
+                m->setShaderName(it->get<std::string>());
+            }
+            if (auto it = j.find("color"); it != j.end()) m->setColor(parseColor(*it, full));
+            if (auto it = j.find("texture"); it != j.end()) {
+                if (!it->is_string()) throw std::runtime_error("material '" + full + "': \"texture\" must be a path");
+                std::string path = it->get<std::string>();
+                Texture* t = res->load<Texture>(path);
+                if (!t) throw std::runtime_error("material '" + full + "': texture '" + path + "' was not found");
+                m->setTexture(t);
+            }
+            return m;
+        });
+    resources.registerLoader(FontAsset::staticType(), {".ttf", ".otf"},
+                             [](const std::string& full) -> std::unique_ptr<Object> {
+                                 return std::make_unique<FontAsset>(Font::load(full));
+                             });
+}
+
+}  // namespace quarn::rt

@@ -1,0 +1,238 @@
+#include "runtime/ui/UiService.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/SceneObject.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/Camera.h"
+#include "runtime/ui/Graphic.h"
+#include "runtime/ui/Mask.h"
+#include "runtime/ui/Material.h"
+#include "runtime/ui/RectMask.h"
+#include "runtime/ui/UiRect.h"
+#include "runtime/ui/UiResourceLoaders.h"
+
+namespace quarn::rt {
+
+namespace {
+template <class T>
+T* resolve(ObjectId id) {
+    return objectCast<T>(ObjectTable::resolve(id));
+}
+
+void removeId(std::vector<ObjectId>& list, ObjectId id) {
+    auto it = std::find(list.begin(), list.end(), id);
+    if (it != list.end()) list.erase(it);
+}
+
+void addId(std::vector<ObjectId>& list, ObjectId id) {
+    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+}
+
+void logFailure(const char* what, const Object& o, const std::exception& e) {
+    Log::exception(std::string(what) + " of " + o.type().name + " '" + o.name() + "': " + e.what());
+}
+}  // namespace
+
+UiService::UiService(Engine& engine) : engine_(engine) {
+    registerUiResourceLoaders(engine.resources());
+    defaultMaterial_ = std::make_unique<Material>(Material::kDefaultShader);
+    defaultMaterial_->setName("Default UI Material");
+    // First frames grow these once; afterwards they keep their capacity.
+    rectQueue_.reserve(256);
+    graphicQueue_.reserve(256);
+    graphicWork_.reserve(256);
+    stateQueue_.reserve(64);
+    stateWork_.reserve(64);
+    subtreeQueue_.reserve(16);
+    walkStack_.reserve(64);
+}
+
+UiService::~UiService() = default;
+
+UiService* UiService::current() {
+    Engine* e = Engine::tryCurrent();
+    return e ? &e->service<UiService>() : nullptr;
+}
+
+UiService* UiService::existing() {
+    Engine* e = Engine::tryCurrent();
+    return e ? e->tryService<UiService>() : nullptr;
+}
+
+std::uint32_t UiService::phases() const { return static_cast<std::uint32_t>(FramePhase::Layout); }
+
+void UiService::runPhase(FramePhase phase) {
+    if (phase == FramePhase::Layout) updateLayout();
+}
+
+void UiService::onShutdown() {
+    rectQueue_.clear();
+    graphicQueue_.clear();
+    stateQueue_.clear();
+    subtreeQueue_.clear();
+    canvases_.clear();
+    cameras_.clear();
+    masks_.clear();
+}
+
+Material& UiService::defaultMaterial() { return *defaultMaterial_; }
+
+void UiService::queueRect(const UiRect& rect) { rectQueue_.push_back(rect.id()); }
+void UiService::queueGraphicRebuild(const Graphic& graphic) { graphicQueue_.push_back(graphic.id()); }
+void UiService::queueGraphicState(const Graphic& graphic) { stateQueue_.push_back(graphic.id()); }
+void UiService::queueSubtreeState(const SceneObject& root) { subtreeQueue_.push_back(root.id()); }
+
+void UiService::addCanvas(const Canvas& canvas) { addId(canvases_, canvas.id()); }
+void UiService::removeCanvas(const Canvas& canvas) { removeId(canvases_, canvas.id()); }
+void UiService::addCamera(const Camera& camera) { addId(cameras_, camera.id()); }
+void UiService::removeCamera(const Camera& camera) { removeId(cameras_, camera.id()); }
+
+void UiService::addMask(const Component& mask) {
+    for (const MaskWatch& w : masks_) {
+        if (w.mask == mask.id()) return;
+    }
+    masks_.push_back(MaskWatch{mask.id(), 0, 0});
+}
+
+void UiService::removeMask(const Component& mask) {
+    masks_.erase(std::remove_if(masks_.begin(), masks_.end(), [&](const MaskWatch& w) { return w.mask == mask.id(); }),
+                 masks_.end());
+}
+
+void UiService::updateLayout() {
+    if (updating_) return;
+    updating_ = true;
+    stats_ = Stats{};
+    try {
+        // Root canvases first: a changed screen resizes their rects, which queues the children.
+        for (std::size_t i = 0; i < canvases_.size(); ++i) {
+            if (Canvas* c = resolve<Canvas>(canvases_[i])) {
+                try {
+                    c->refreshPlacement();
+                } catch (const std::exception& e) {
+                    logFailure("placement", *c, e);
+                }
+            }
+        }
+        processRects();
+        checkMasks();
+        processSubtrees();
+        processGraphics();
+        processStates();
+    } catch (...) {
+        updating_ = false;
+        throw;
+    }
+    updating_ = false;
+}
+
+void UiService::processRects() {
+    // Parents come before the children they queue, so each rect is brought up to date once per pass.
+    for (std::size_t i = 0; i < rectQueue_.size(); ++i) {
+        UiRect* r = resolve<UiRect>(rectQueue_[i]);
+        if (!r) continue;
+        try {
+            r->update();  // still marked queued, so a change found here does not queue it twice
+        } catch (const std::exception& e) {
+            r->queued_ = false;
+            logFailure("layout", *r, e);
+            continue;
+        }
+        r->queued_ = false;
+        ++stats_.rectsUpdated;
+        if (r->version_ == r->propagatedVersion_.value) continue;
+        r->propagatedVersion_ = r->version_;
+        SceneObject* o = r->sceneObject();
+        if (!o) continue;
+        for (int c = 0, n = o->childCount(); c < n; ++c) {
+            UiRect* child = o->child(c)->getComponent<UiRect>();
+            if (child && !child->queued_.value) {
+                child->queued_ = true;
+                rectQueue_.push_back(child->id());
+            }
+        }
+    }
+    rectQueue_.clear();
+}
+
+void UiService::checkMasks() {
+    for (std::size_t i = 0; i < masks_.size();) {
+        MaskWatch& w = masks_[i];
+        auto* c = objectCast<Component>(ObjectTable::resolve(w.mask));
+        SceneObject* o = c ? c->sceneObject() : nullptr;
+        if (!o) {
+            masks_.erase(masks_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        // A mask whose rect moved or resized clips its subtree differently.
+        std::uint64_t pv = o->placementVersion();
+        UiRect* r = o->getComponent<UiRect>();
+        std::uint64_t rv = r ? r->version_ : 0;
+        if (pv != w.placementVersion || rv != w.rectVersion) {
+            w.placementVersion = pv;
+            w.rectVersion = rv;
+            subtreeQueue_.push_back(o->id());
+        }
+        ++i;
+    }
+}
+
+void UiService::processSubtrees() {
+    for (std::size_t i = 0; i < subtreeQueue_.size(); ++i) {
+        auto* root = resolve<SceneObject>(subtreeQueue_[i]);
+        if (!root) continue;
+        walkStack_.clear();
+        walkStack_.push_back(root);
+        while (!walkStack_.empty()) {
+            SceneObject* o = walkStack_.back();
+            walkStack_.pop_back();
+            for (int c = 0, n = o->componentCount(); c < n; ++c) {
+                if (auto* g = objectCast<Graphic>(o->componentAt(c))) g->setStateDirty();
+            }
+            for (int c = 0, n = o->childCount(); c < n; ++c) walkStack_.push_back(o->child(c));
+        }
+    }
+    subtreeQueue_.clear();
+}
+
+void UiService::processGraphics() {
+    // Graphics marked dirty while rebuilding (or by a mesh effect) wait for the next pass.
+    graphicWork_.swap(graphicQueue_);
+    for (ObjectId id : graphicWork_) {
+        Graphic* g = resolve<Graphic>(id);
+        if (!g) continue;
+        g->rebuildQueued_ = false;
+        if (!g->verticesDirty_.value || !g->isActiveAndEnabled()) continue;  // enabling queues it again
+        try {
+            g->rebuild();
+            ++stats_.graphicsRebuilt;
+        } catch (const std::exception& e) {
+            logFailure("mesh rebuild", *g, e);
+        }
+    }
+    graphicWork_.clear();
+}
+
+void UiService::processStates() {
+    stateWork_.swap(stateQueue_);
+    for (ObjectId id : stateWork_) {
+        Graphic* g = resolve<Graphic>(id);
+        if (!g) continue;
+        g->stateQueued_ = false;
+        if (!g->isActiveAndEnabled()) continue;
+        try {
+            g->refreshState();
+            ++stats_.statesUpdated;
+        } catch (const std::exception& e) {
+            logFailure("state", *g, e);
+        }
+    }
+    stateWork_.clear();
+}
+
+}  // namespace quarn::rt

@@ -1,0 +1,105 @@
+#pragma once
+// The UI's part of the frame. In the layout phase it updates root canvases to the screen and their cameras,
+// lets children follow rects whose size changed, recomputes the clipping and fading state of graphics under
+// masks and group faders that changed, and rebuilds the meshes of graphics marked dirty. Everything it does is
+// driven by queues that changes fill, so a UI at rest costs a handful of comparisons and allocates nothing.
+//
+// Created on first use (engine.service<UiService>()); creating it registers the loaders of the UI's assets
+// (textures, sprites, materials, fonts) with the engine's resources.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runtime/core/EngineService.h"
+#include "runtime/core/ObjectId.h"
+
+namespace quarn::rt {
+
+class Engine;
+class SceneObject;
+class UiRect;
+class Graphic;
+class Canvas;
+class Camera;
+class Material;
+class Component;
+
+class UiService final : public EngineService {
+public:
+    explicit UiService(Engine& engine);
+    ~UiService() override;
+
+    // The current engine's UI service, created if needed; null when no engine is current.
+    static UiService* current();
+    // The current engine's UI service if it has been created (teardown paths use this so as not to make one).
+    static UiService* existing();
+
+    std::uint32_t phases() const override;
+    void runPhase(FramePhase phase) override;
+    void onShutdown() override;
+
+    // Runs the layout phase's work now (the frame does this after the late-update hooks).
+    void updateLayout();
+
+    // --- queues filled by changes
+    void queueRect(const UiRect& rect);
+    void queueGraphicRebuild(const Graphic& graphic);
+    void queueGraphicState(const Graphic& graphic);
+    // A fader or mask at `root` changed: every graphic below it recomputes its state in the layout phase.
+    void queueSubtreeState(const SceneObject& root);
+
+    // --- registries (enabled components of these kinds)
+    void addCanvas(const Canvas& canvas);
+    void removeCanvas(const Canvas& canvas);
+    void addCamera(const Camera& camera);
+    void removeCamera(const Camera& camera);
+    void addMask(const Component& mask);
+    void removeMask(const Component& mask);
+    // Enabled cameras in the order they were enabled.
+    const std::vector<ObjectId>& cameras() const noexcept { return cameras_; }
+
+    // The material graphics draw with when they name none (shader "UI/Default", white).
+    Material& defaultMaterial();
+
+    // Work done by the last updateLayout (for tests and benchmarks).
+    struct Stats {
+        int rectsUpdated = 0;
+        int graphicsRebuilt = 0;
+        int statesUpdated = 0;
+    };
+    const Stats& lastStats() const noexcept { return stats_; }
+    // Entries waiting for the next layout phase.
+    std::size_t pendingRects() const noexcept { return rectQueue_.size(); }
+    std::size_t pendingGraphics() const noexcept { return graphicQueue_.size(); }
+
+private:
+    struct MaskWatch {
+        ObjectId mask;
+        std::uint64_t placementVersion = 0;
+        std::uint64_t rectVersion = 0;
+    };
+
+    void processRects();
+    void processSubtrees();
+    void processGraphics();
+    void processStates();
+    void checkMasks();
+
+    Engine& engine_;
+    std::vector<ObjectId> rectQueue_;
+    std::vector<ObjectId> graphicQueue_;
+    std::vector<ObjectId> graphicWork_;
+    std::vector<ObjectId> stateQueue_;
+    std::vector<ObjectId> stateWork_;
+    std::vector<ObjectId> subtreeQueue_;
+    std::vector<SceneObject*> walkStack_;
+    std::vector<ObjectId> canvases_;
+    std::vector<ObjectId> cameras_;
+    std::vector<MaskWatch> masks_;
+    std::unique_ptr<Material> defaultMaterial_;
+    Stats stats_;
+    bool updating_ = false;
+};
+
+}  // namespace quarn::rt

@@ -24,7 +24,7 @@ bool RectUtility::screenPointToWorldPointInRectangle(const UiRect& rect, Vector2
     Vector3 normal = o->rotation() * Vector3::back();
     Vector3 point = o->position();
     float denom = Vector3::dot(ray.direction, normal);
-    if (std::fabs(denom) < 1e-12f) return false;
+    if (std::fabs(denom) < 1e-6f) return false;  // both unit vectors: the ray runs along the plane
     float t = Vector3::dot(point - ray.origin, normal) / denom;
     // An overlay has no eye: the line through the screen point counts in both directions.
     if (cam && t < 0.0f) return false;

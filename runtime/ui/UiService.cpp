@@ -56,7 +56,10 @@ UiService::~UiService() = default;
 
 UiService* UiService::current() {
     Engine* e = Engine::tryCurrent();
-    return e ? &e->service<UiService>() : nullptr;
+    if (!e) return nullptr;
+    // Teardown hooks reach here too; a UI that never existed is not made for them.
+    if (e->shuttingDown()) return e->tryService<UiService>();
+    return &e->service<UiService>();
 }
 
 UiService* UiService::existing() {

@@ -35,27 +35,17 @@ struct FileCloser {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {
-    if (channels < 1 || channels > kMaxChannels) {
-        throw std::invalid_argument("AudioClip '" + name_ + "': " + std::to_string(channels) +
-                                    " channels requested; a clip has 1 (mono) or 2 (stereo)");
-    }
-    if (sampleRate < 1 || sampleRate > kMaxSampleRate) {
-        throw std::invalid_argument("AudioClip '" + name_ + "': sample rate " + std::to_string(sampleRate) +
-                                    " Hz is outside 1.." + std::to_string(kMaxSampleRate) + " Hz");
-    }
-    if (samples_.size() % static_cast<std::size_t>(channels) != 0) {
-        throw std::invalid_argument("AudioClip '" + name_ + "': " + std::to_string(samples_.size()) +
-                                    " samples are not a whole number of " + std::to_string(channels) +
-                                    "-channel frames");
-    }
-    frameCount_ = static_cast<std::int64_t>(samples_.size() / static_cast<std::size_t>(channels));
-    for (float& s : samples_) {
-        if (!std::isfinite(s)) s = 0.0f;
-    }
+    : data_(std::make_shared<const AudioSampleData>(channels, sampleRate, std::move(samples),
+                                                    "AudioClip '" + name + "'")) {
+    setName(name);
 }
 
-std::shared_ptr<AudioClip> AudioClip::loadFromMemory(const void* data, std::size_t size, const std::string& name,
+AudioClip::AudioClip(std::string name, std::shared_ptr<const AudioSampleData> data) : data_(std::move(data)) {
+    if (!data_) throw std::invalid_argument("AudioClip '" + name + "': no sample data given");
+    setName(name);
+}
+
+std::unique_ptr<AudioClip> AudioClip::loadFromMemory(const void* data, std::size_t size, const std::string& name,
                                                      std::string* error) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (bytes == nullptr) size = 0;
@@ -77,10 +67,10 @@ std::shared_ptr<AudioClip> AudioClip::loadFromMemory(const void* data, std::size
         setError(error, "cannot load audio clip '" + name + "': " + reason);
         return nullptr;
     }
-    return std::make_shared<AudioClip>(name, decoded.channels, decoded.sampleRate, std::move(decoded.samples));
+    return std::make_unique<AudioClip>(name, decoded.channels, decoded.sampleRate, std::move(decoded.samples));
 }
 
-std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string* error) {
+std::unique_ptr<AudioClip> AudioClip::load(const std::string& path, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path p(path);
@@ -114,7 +104,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string*
                             " of " + std::to_string(bytes.size()) + " bytes");
         return nullptr;
     }
-    std::shared_ptr<AudioClip> clip = loadFromMemory(bytes.data(), bytes.size(), path, error);
+    std::unique_ptr<AudioClip> clip = loadFromMemory(bytes.data(), bytes.size(), path, error);
     if (clip) clip->setName(p.stem().string());
     return clip;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Decoded sound data: interleaved float samples in -1..1 at the clip's own sample rate, mono or stereo.
-// Clips are shared (voices hold a std::shared_ptr), so a clip stays alive while any voice still plays it.
+// A sound asset: a named engine object (scripts and components refer to it by handle) over decoded sample data.
+// Clips come from resources by path (".wav", ".ogg"; the audio service registers the loader), from files through
+// load(), or from samples made in code. The samples are shared, immutable AudioSampleData: copying a clip is cheap,
+// and voices keep the samples they play alive on their own.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,49 +10,52 @@
 #include <string>
 #include <vector>
 
+#include "runtime/audio/AudioSampleData.h"
+#include "runtime/core/Object.h"
+
 namespace quarn::rt {
 
-class AudioClip {
+class AudioClip : public Object {
+    QUARN_OBJECT(AudioClip, Object)
 public:
-    // The mixer handles mono and stereo; anything wider is refused at load time with a message.
-    static constexpr int kMaxChannels = 2;
-    // Sanity bound on the sample rate a file may declare; real files use 8000..192000.
-    static constexpr int kMaxSampleRate = 768000;
+    static constexpr int kMaxChannels = AudioSampleData::kMaxChannels;
+    static constexpr int kMaxSampleRate = AudioSampleData::kMaxSampleRate;
     // Longest clip a file may decode to, in samples (all channels): 256 Mi floats = 1 GiB.
     static constexpr std::size_t kMaxSamples = std::size_t{1} << 28;
 
     // `samples` is interleaved, `channels` values per frame. Throws std::invalid_argument when the channel count
     // is not 1 or 2, the rate is not in 1..kMaxSampleRate, or the sample count is not a whole number of frames.
-    // Non-finite samples are replaced by silence so one bad value cannot poison a whole mix.
+    // Non-finite samples are replaced by silence.
     AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples);
+    // A clip over existing sample data (shared, not copied). Throws std::invalid_argument for null data.
+    AudioClip(std::string name, std::shared_ptr<const AudioSampleData> data);
+    // A new object sharing the same samples.
+    AudioClip(const AudioClip& other) = default;
 
     // Loads a WAV (PCM 8/16/24/32-bit, 32/64-bit float, plain or extensible format) or Ogg Vorbis file, chosen by
     // its contents, not its extension. On failure returns null and, when `error` is given, stores a sentence that
     // names the file and what is wrong with it; it never throws for a bad or missing file. The clip's name is the
-    // file name without directory and extension.
-    static std::shared_ptr<AudioClip> load(const std::string& path, std::string* error = nullptr);
+    // file name without directory and extension. The result converts to a std::shared_ptr where shared ownership
+    // is wanted.
+    static std::unique_ptr<AudioClip> load(const std::string& path, std::string* error = nullptr);
 
     // The same decoding from bytes in memory; `name` becomes the clip's name and is used in error messages.
-    static std::shared_ptr<AudioClip> loadFromMemory(const void* data, std::size_t size, const std::string& name,
+    static std::unique_ptr<AudioClip> loadFromMemory(const void* data, std::size_t size, const std::string& name,
                                                      std::string* error = nullptr);
 
-    const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
-    int channels() const { return channels_; }
-    int sampleRate() const { return sampleRate_; }
-    std::int64_t frameCount() const { return frameCount_; }
+    int channels() const { return data_->channels(); }
+    int sampleRate() const { return data_->sampleRate(); }
+    std::int64_t frameCount() const { return data_->frameCount(); }
     // Length in seconds: frames divided by the sample rate.
-    double length() const { return static_cast<double>(frameCount_) / sampleRate_; }
+    double length() const { return data_->length(); }
     // Interleaved samples, frameCount() * channels() values.
-    const std::vector<float>& samples() const { return samples_; }
-    const float* data() const { return samples_.data(); }
+    const std::vector<float>& samples() const { return data_->samples(); }
+    const float* data() const { return data_->data(); }
+    // What voices hold while they play this clip.
+    const std::shared_ptr<const AudioSampleData>& sampleData() const { return data_; }
 
 private:
-    std::string name_;
-    int channels_;
-    int sampleRate_;
-    std::int64_t frameCount_;
-    std::vector<float> samples_;
+    std::shared_ptr<const AudioSampleData> data_;
 };
 
 }  // namespace quarn::rt

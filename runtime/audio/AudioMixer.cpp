@@ -1,6 +1,6 @@
 #include "runtime/audio/AudioMixer.h"
 
-#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioSampleData.h"
 #include "runtime/audio/AudioVoice.h"
 
 #include <algorithm>
@@ -107,9 +107,9 @@ void addInterpolated(const float* s, std::uint64_t pos, std::uint64_t step, int 
 }  // namespace
 
 AudioMixer::AudioMixer(int sampleRate) : sampleRate_(sampleRate) {
-    if (sampleRate < 1 || sampleRate > AudioClip::kMaxSampleRate) {
+    if (sampleRate < 1 || sampleRate > AudioSampleData::kMaxSampleRate) {
         throw std::invalid_argument("AudioMixer: output rate " + std::to_string(sampleRate) + " Hz is outside 1.." +
-                                    std::to_string(AudioClip::kMaxSampleRate) + " Hz");
+                                    std::to_string(AudioSampleData::kMaxSampleRate) + " Hz");
     }
 }
 
@@ -161,12 +161,12 @@ void AudioMixer::mix(float* out, int frames) {
     // Index loop: mixVoice only changes a voice's own state, never the list, so indices stay valid.
     for (std::size_t k = 0; k < voices_.size(); ++k) {
         AudioVoice& v = *voices_[k];
-        if (v.state_ == AudioVoice::State::Playing && v.clip_) mixVoice(v, out, frames);
+        if (v.state_ == AudioVoice::State::Playing && v.samples_) mixVoice(v, out, frames);
     }
 }
 
 void AudioMixer::mixVoice(AudioVoice& v, float* out, int frames) const {
-    const AudioClip& clip = *v.clip_;
+    const AudioSampleData& clip = *v.samples_;
     const std::int64_t n = clip.frameCount();
     if (n == 0) {
         v.finish();

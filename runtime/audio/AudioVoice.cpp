@@ -10,15 +10,17 @@ namespace quarn::rt {
 
 AudioVoice::AudioVoice() = default;
 
-AudioVoice::AudioVoice(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
+AudioVoice::AudioVoice(const AudioClip* clip) : samples_(clip ? clip->sampleData() : nullptr) {}
 
 AudioVoice::~AudioVoice() {
     if (mixer_) mixer_->remove(*this);
 }
 
-void AudioVoice::setClip(std::shared_ptr<const AudioClip> clip) {
-    if (clip == clip_) return;
-    clip_ = std::move(clip);
+void AudioVoice::setClip(const AudioClip* clip) { setSampleData(clip ? clip->sampleData() : nullptr); }
+
+void AudioVoice::setSampleData(std::shared_ptr<const AudioSampleData> data) {
+    if (data == samples_) return;
+    samples_ = std::move(data);
     stop();
 }
 
@@ -28,7 +30,7 @@ void AudioVoice::setPitch(float pitch) { pitch_ = std::isnan(pitch) ? 1.0f : std
 
 void AudioVoice::play() {
     position_ = 0;
-    state_ = clip_ ? State::Playing : State::Stopped;
+    state_ = samples_ ? State::Playing : State::Stopped;
 }
 
 void AudioVoice::pause() {
@@ -46,15 +48,15 @@ void AudioVoice::stop() {
 
 void AudioVoice::finish() { stop(); }
 
-double AudioVoice::time() const { return clip_ ? position() / clip_->sampleRate() : 0.0; }
+double AudioVoice::time() const { return samples_ ? position() / samples_->sampleRate() : 0.0; }
 
 void AudioVoice::setTime(double seconds) {
-    if (!clip_ || !(seconds > 0.0)) {  // also catches NaN
+    if (!samples_ || !(seconds > 0.0)) {  // also catches NaN
         position_ = 0;
         return;
     }
-    double frames = seconds * clip_->sampleRate();
-    double last = std::max(0.0, static_cast<double>(clip_->frameCount()) - 1.0);
+    double frames = seconds * samples_->sampleRate();
+    double last = std::max(0.0, static_cast<double>(samples_->frameCount()) - 1.0);
     if (!(frames < last)) frames = last;  // past the end: the last frame
     // A time meant to fall on a frame (0.5 s of a 48 kHz clip) often misses it by a rounding error; landing on the
     // frame keeps a same-rate voice on the mixer's straight-copy path.

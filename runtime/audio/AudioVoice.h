@@ -1,9 +1,10 @@
 #pragma once
-// One playing sound: a clip with volume, loop flag, pitch, a play state and a read position. The owner (for example
-// an audio source component) keeps the voice as a member and registers it with an AudioMixer, which then advances
-// and hears it. A voice leaves its mixer when destroyed, and a mixer that goes first detaches its voices, so either
-// may be destroyed first. The voice holds its clip by shared_ptr: releasing the clip elsewhere never leaves the
-// mixer reading freed samples. Main thread only, like the mixer.
+// One playing sound: a clip's samples with volume, loop flag, pitch, a play state and a read position. The owner
+// (for example an audio source component) keeps the voice as a member and registers it with an AudioMixer, which
+// then advances and hears it. A voice leaves its mixer when destroyed, and a mixer that goes first detaches its
+// voices, so either may be destroyed first. The voice holds the clip's sample data by shared_ptr, not the clip
+// object: destroying the clip elsewhere never leaves the mixer reading freed samples. Main thread only, like the
+// mixer.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@ namespace quarn::rt {
 
 class AudioClip;
 class AudioMixer;
+class AudioSampleData;
 
 class AudioVoice {
 public:
@@ -23,15 +25,21 @@ public:
     static constexpr float kMaxPitch = 16.0f;
 
     AudioVoice();
-    explicit AudioVoice(std::shared_ptr<const AudioClip> clip);
+    explicit AudioVoice(const AudioClip* clip);
+    explicit AudioVoice(const std::shared_ptr<const AudioClip>& clip) : AudioVoice(clip.get()) {}
     ~AudioVoice();
     // A voice's address is its identity in the mixer, so it is neither copied nor moved.
     AudioVoice(const AudioVoice&) = delete;
     AudioVoice& operator=(const AudioVoice&) = delete;
 
-    const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
-    // A different clip (or none) stops the voice and rewinds it; setting the clip it already has changes nothing.
-    void setClip(std::shared_ptr<const AudioClip> clip);
+    // The samples being played, or null without a clip.
+    const std::shared_ptr<const AudioSampleData>& sampleData() const { return samples_; }
+    bool hasClip() const { return samples_ != nullptr; }
+    // A different clip (or none) stops the voice and rewinds it; setting the clip it already has (or one sharing
+    // its samples) changes nothing.
+    void setClip(const AudioClip* clip);
+    void setClip(const std::shared_ptr<const AudioClip>& clip) { setClip(clip.get()); }
+    void setSampleData(std::shared_ptr<const AudioSampleData> data);
 
     float volume() const { return volume_; }
     // Clamped to 0..1; NaN counts as 0.
@@ -78,7 +86,7 @@ private:
     // drifts nor needs rounding margins at the clip's end, and the mixer's inner loop needs no float-to-int work.
     static constexpr std::uint64_t kPositionOne = std::uint64_t{1} << 32;
 
-    std::shared_ptr<const AudioClip> clip_;
+    std::shared_ptr<const AudioSampleData> samples_;
     std::uint64_t position_ = 0;
     float volume_ = 1.0f;
     float pitch_ = 1.0f;

@@ -352,16 +352,16 @@ TEST(AudioMixer, MixerDestroyedFirstDetachesItsVoices) {
 TEST(AudioMixer, ClipReleasedByItsOwnerKeepsPlayingFromTheVoicesReference) {
     AudioMixer mixer;
     auto clip = constantClip(2, 48000, 500, 0.25f, 0.75f);
-    std::weak_ptr<AudioClip> watch = clip;
+    std::weak_ptr<const AudioSampleData> watch = clip->sampleData();
     AudioVoice v(clip);
     mixer.add(v);
     v.play();
-    clip.reset();
+    clip.reset();  // the clip object is gone; the voice still holds its samples
     EXPECT_FALSE(watch.expired());
     auto out = mixFrames(mixer, 100);
     EXPECT_EQ(out[198], 0.25f);
     EXPECT_EQ(out[199], 0.75f);
-    v.setClip(nullptr);  // the voice lets go: the clip is freed and the voice is silent
+    v.setClip(nullptr);  // the voice lets go: the samples are freed and the voice is silent
     EXPECT_TRUE(watch.expired());
     EXPECT_FALSE(v.isPlaying());
     for (float s : mixFrames(mixer, 10)) EXPECT_EQ(s, 0.0f);

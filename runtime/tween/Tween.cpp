@@ -1,0 +1,197 @@
+#include "runtime/tween/Tween.h"
+
+#include <cmath>
+
+#include "runtime/core/Object.h"
+#include "runtime/tween/TweenService.h"
+#include "runtime/tween/internal/TweenRecord.h"
+
+namespace quarn::rt {
+
+TweenService* Tween::service() const noexcept { return TweenService::find(serial_); }
+
+TweenRecord* Tween::record() const noexcept {
+    TweenService* s = service();
+    return s ? s->resolve(index_, generation_) : nullptr;
+}
+
+bool Tween::isValid() const noexcept { return record() != nullptr; }
+
+bool Tween::isActive() const noexcept {
+    const TweenRecord* r = record();
+    return r && r->state == TweenState::Active;
+}
+
+bool Tween::isPlaying() const noexcept {
+    const TweenRecord* r = record();
+    return r && r->state == TweenState::Active && !(r->flags & tweenflag::Paused);
+}
+
+bool Tween::isComplete() const noexcept {
+    const TweenRecord* r = record();
+    return r && (r->flags & tweenflag::CompleteFired);
+}
+
+bool Tween::hasStarted() const noexcept {
+    const TweenRecord* r = record();
+    return r && (r->flags & tweenflag::Started);
+}
+
+bool Tween::isSequence() const noexcept {
+    const TweenRecord* r = record();
+    return r && r->kind == TweenKind::Sequence;
+}
+
+Tween& Tween::setEase(Ease ease) {
+    if (TweenRecord* r = record()) {
+        if (r->kind == TweenKind::Sequence) return *this;  // a sequence's timeline always runs evenly
+        r->ease = ease;
+        r->easeOvershoot = Easing::kUseDefault;
+        r->easePeriod = Easing::kUseDefault;
+        if (r->flags & tweenflag::Curve) {
+            r->flags &= static_cast<std::uint16_t>(~tweenflag::Curve);
+            service()->cold(index_).curve.clear();
+        }
+        // An Unset ease set after the start resolves now rather than never.
+        if (ease == Ease::Unset && (r->flags & tweenflag::Started)) r->ease = service()->defaultEase();
+    }
+    return *this;
+}
+
+Tween& Tween::setEase(Ease ease, float overshootOrAmplitude, float period) {
+    setEase(ease);
+    if (TweenRecord* r = record(); r && r->kind == TweenKind::Tween) {
+        r->easeOvershoot = overshootOrAmplitude;
+        r->easePeriod = period;
+    }
+    return *this;
+}
+
+Tween& Tween::setEase(const KeyframeCurve& curve) {
+    if (TweenRecord* r = record(); r && r->kind == TweenKind::Tween) {
+        service()->cold(index_).curve = curve;
+        r->flags |= tweenflag::Curve;
+    }
+    return *this;
+}
+
+Tween& Tween::setDelay(float seconds) {
+    if (TweenRecord* r = record()) r->delay = seconds > 0 ? seconds : 0.0f;  // also turns NaN into 0
+    return *this;
+}
+
+Tween& Tween::setLoops(int loops, LoopType type) {
+    if (TweenRecord* r = record()) {
+        r->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+        r->loopType = type;
+    }
+    return *this;
+}
+
+Tween& Tween::setTarget(TweenTag tag) {
+    if (record()) service()->cold(index_).tag = tag;
+    return *this;
+}
+
+Tween& Tween::setTarget(const Object* object) { return setTarget(TweenTag::of(object)); }
+
+namespace {
+void setFlag(TweenRecord& r, std::uint16_t flag, bool on) {
+    if (on) {
+        r.flags |= flag;
+    } else {
+        r.flags &= static_cast<std::uint16_t>(~flag);
+    }
+}
+}  // namespace
+
+Tween& Tween::setUpdateOnRealTime(bool realTime) {
+    if (TweenRecord* r = record()) setFlag(*r, tweenflag::RealTime, realTime);
+    return *this;
+}
+
+Tween& Tween::setRelative(bool relative) {
+    if (TweenRecord* r = record()) {
+        if (relative) {
+            r->property.options |= TweenProperty::kRelative;
+        } else {
+            r->property.options &= ~TweenProperty::kRelative;
+        }
+    }
+    return *this;
+}
+
+Tween& Tween::setSnapping(bool snapping) {
+    if (TweenRecord* r = record()) {
+        if (snapping) {
+            r->property.options |= TweenProperty::kSnapping;
+        } else {
+            r->property.options &= ~TweenProperty::kSnapping;
+        }
+    }
+    return *this;
+}
+
+Tween& Tween::onStart(TweenCallback callback) {
+    if (TweenRecord* r = record()) {
+        setFlag(*r, tweenflag::HasStart, static_cast<bool>(callback));
+        service()->cold(index_).onStart = std::move(callback);
+    }
+    return *this;
+}
+
+Tween& Tween::onUpdate(TweenCallback callback) {
+    if (TweenRecord* r = record()) {
+        setFlag(*r, tweenflag::HasUpdate, static_cast<bool>(callback));
+        service()->cold(index_).onUpdate = std::move(callback);
+    }
+    return *this;
+}
+
+Tween& Tween::onComplete(TweenCallback callback) {
+    if (TweenRecord* r = record()) {
+        setFlag(*r, tweenflag::HasComplete, static_cast<bool>(callback));
+        service()->cold(index_).onComplete = std::move(callback);
+    }
+    return *this;
+}
+
+void Tween::kill(bool complete) {
+    if (record()) service()->killRecord(index_, complete);
+}
+
+void Tween::pause() {
+    if (TweenRecord* r = record(); r && r->state == TweenState::Active) r->flags |= tweenflag::Paused;
+}
+
+void Tween::play() {
+    if (TweenRecord* r = record()) r->flags &= static_cast<std::uint16_t>(~tweenflag::Paused);
+}
+
+float Tween::duration() const noexcept {
+    TweenRecord* r = record();
+    if (!r) return 0;
+    if (r->kind == TweenKind::Sequence && !service()->cold(index_).laidOut) {
+        return static_cast<float>(service()->foldedDuration(index_));
+    }
+    return r->duration;
+}
+
+float Tween::delay() const noexcept {
+    const TweenRecord* r = record();
+    return r ? r->delay : 0.0f;
+}
+
+int Tween::loops() const noexcept {
+    const TweenRecord* r = record();
+    return r ? r->loops : 0;
+}
+
+double Tween::elapsed() const noexcept {
+    const TweenRecord* r = record();
+    return r ? r->position : 0.0;
+}
+
+TweenTag Tween::target() const noexcept { return record() ? service()->cold(index_).tag : TweenTag{}; }
+
+}  // namespace quarn::rt

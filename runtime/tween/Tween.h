@@ -1,0 +1,96 @@
+#pragma once
+// A handle to one tween (or, through TweenSequence, to a sequence) of the tween service. Handles are small
+// values: copying one copies the reference, not the tween. A handle whose tween has ended and been recycled,
+// or whose service is gone, is stale: queries say "not active" and every operation does nothing.
+#include <cstdint>
+
+#include "runtime/tween/Easing.h"
+#include "runtime/tween/InlineFunction.h"
+#include "runtime/tween/TweenTag.h"
+
+namespace quarn::rt {
+
+class Object;
+class KeyframeCurve;
+class TweenService;
+struct TweenRecord;
+
+using TweenCallback = InlineFunction<void()>;
+using TweenValueCallback = InlineFunction<void(float)>;
+
+// How a tween with more than one loop repeats: from the start each time, back and forth, or adding the change
+// again on every loop (0 -> 10, 10 -> 20, ...). Sequences treat Incremental as Restart.
+enum class LoopType : std::uint8_t { Restart, Yoyo, Incremental };
+
+class Tween {
+public:
+    Tween() noexcept = default;
+
+    // True until the tween completes or is killed (a tween waiting for its first update or its delay is active).
+    bool isActive() const noexcept;
+    // Active and not paused.
+    bool isPlaying() const noexcept;
+    // True once it has run to its end (also when completed by a kill with completion), while the handle is fresh.
+    bool isComplete() const noexcept;
+    // True once it has passed its delay and read its start value.
+    bool hasStarted() const noexcept;
+    bool isSequence() const noexcept;
+    // The handle refers to a tween record that has not been recycled (active or just ended).
+    bool isValid() const noexcept;
+    explicit operator bool() const noexcept { return isActive(); }
+
+    // --- settings (best made before the tween starts; a tween inside a sequence must be set up before it is added)
+    Tween& setEase(Ease ease);
+    // Back: overshoot; elastic: amplitude and period; flash: number of flashes and power (see Easing.h).
+    Tween& setEase(Ease ease, float overshootOrAmplitude, float period = Easing::kUseDefault);
+    Tween& setEase(const KeyframeCurve& curve);
+    Tween& setDelay(float seconds);
+    // loops: 1 or more, or -1 for endless; 0 counts as 1.
+    Tween& setLoops(int loops, LoopType type = LoopType::Restart);
+    Tween& setTarget(TweenTag tag);
+    Tween& setTarget(const Object* object);
+    // Runs on the unscaled real-time clock instead of game time (ignored for a tween inside a sequence).
+    Tween& setUpdateOnRealTime(bool realTime = true);
+    // The end value counts from the start value (end = start + given end).
+    Tween& setRelative(bool relative = true);
+    // Rounds the value to whole numbers before it is written (pixel snapping).
+    Tween& setSnapping(bool snapping = true);
+    Tween& onStart(TweenCallback callback);
+    Tween& onUpdate(TweenCallback callback);
+    // Runs once, when the tween reaches its end (or is killed with completion). Not run when killed otherwise.
+    Tween& onComplete(TweenCallback callback);
+
+    // --- control
+    // Stops the tween. With `complete`, it first jumps to its end value and runs its completion callback (a
+    // sequence moves every member to its end, in timeline order). Killing an ended tween does nothing.
+    void kill(bool complete = false);
+    void complete() { kill(true); }
+    void pause();
+    void play();
+
+    // --- reading
+    float duration() const noexcept;  // one loop, seconds (a sequence: its laid-out length)
+    float delay() const noexcept;
+    int loops() const noexcept;
+    // Seconds since the tween's first update, delay included, on its own clock.
+    double elapsed() const noexcept;
+    TweenTag target() const noexcept;
+
+    friend bool operator==(const Tween& a, const Tween& b) noexcept {
+        return a.serial_ == b.serial_ && a.index_ == b.index_ && a.generation_ == b.generation_;
+    }
+
+protected:
+    friend class TweenService;
+    Tween(std::uint32_t serial, std::uint32_t index, std::uint32_t generation) noexcept
+        : serial_(serial), index_(index), generation_(generation) {}
+    // The service and record for this handle, or null when stale.
+    TweenService* service() const noexcept;
+    TweenRecord* record() const noexcept;
+
+    std::uint32_t serial_ = 0;
+    std::uint32_t index_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
+}  // namespace quarn::rt

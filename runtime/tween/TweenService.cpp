@@ -1,0 +1,894 @@
+#include "runtime/tween/TweenService.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/Errors.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/ObjectTable.h"
+#include "runtime/tween/internal/EaseFunctions.h"
+#include "runtime/tween/internal/TweenRecord.h"
+
+namespace quarn::rt {
+
+namespace {
+constexpr std::uint32_t kBlockShift = 8;
+constexpr std::uint32_t kBlockSize = 1u << kBlockShift;
+constexpr std::uint32_t kBlockMask = kBlockSize - 1;
+// More loop boundaries than this in one update (a tiny looping sequence and a long frame) are skipped, not played.
+constexpr std::int64_t kMaxLoopPassesPerUpdate = 64;
+
+std::vector<TweenService*>& registry() {
+    static std::vector<TweenService*> services;
+    return services;
+}
+std::uint32_t g_nextSerial = 1;
+TweenService* g_lastFound = nullptr;
+std::uint32_t g_lastFoundSerial = 0;
+
+using Op = TweenSequenceItem::Op;
+
+bool isActive(const TweenRecord& r) noexcept { return r.state == TweenState::Active; }
+
+// Where `time` (after the delay) falls: loop index, fraction inside that loop and whether the tween is done.
+struct Place {
+    std::int64_t loop;
+    double fraction;
+    bool done;
+};
+
+Place locate(const TweenRecord& r, double time) noexcept {
+    std::int32_t loops = r.loops;
+    if (loops < 0 && (r.flags & tweenflag::Nested)) loops = 1;  // an endless member plays once in its timeline
+    const double d = r.duration;
+    if (!(d > 0)) {
+        if (loops < 0) return {0, 1.0, false};
+        return {loops - 1, 1.0, true};
+    }
+    if (std::isinf(d)) return {0, 0.0, false};
+    double q = time / d;
+    if (loops >= 0 && q >= loops) return {loops - 1, 1.0, true};
+    double whole = std::floor(q);
+    return {static_cast<std::int64_t>(whole), q - whole, false};
+}
+}  // namespace
+
+struct TweenService::Block {
+    TweenRecord hot[kBlockSize];
+    TweenCold cold[kBlockSize];
+};
+
+TweenTag TweenTag::of(const Object* object) noexcept { return object ? of(object->id()) : TweenTag{}; }
+
+// --- lifetime ----------------------------------------------------------------------------------------------------
+
+TweenService::TweenService(Engine& engine) : engine_(engine), serial_(g_nextSerial++) {
+    if (g_nextSerial == 0) g_nextSerial = 1;
+    registry().push_back(this);
+}
+
+TweenService::~TweenService() {
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    if (g_lastFound == this) {
+        g_lastFound = nullptr;
+        g_lastFoundSerial = 0;
+    }
+}
+
+TweenService& TweenService::current() { return Engine::current().service<TweenService>(); }
+
+TweenService* TweenService::find(std::uint32_t serial) noexcept {
+    if (serial == 0) return nullptr;
+    if (serial == g_lastFoundSerial) return g_lastFound;
+    for (TweenService* s : registry()) {
+        if (s->serial_ == serial) {
+            g_lastFound = s;
+            g_lastFoundSerial = serial;
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+std::uint32_t TweenService::phases() const { return std::uint32_t(FramePhase::Tween); }
+
+void TweenService::runPhase(FramePhase phase) {
+    if (phase != FramePhase::Tween) return;
+    const Clocks& c = engine_.clocks();
+    update(c.deltaTime(), c.unscaledDeltaTime());
+}
+
+void TweenService::setDefaultEase(Ease ease) { defaultEase_ = ease == Ease::Unset ? Ease::OutQuad : ease; }
+
+// --- pool --------------------------------------------------------------------------------------------------------
+
+TweenRecord& TweenService::hot(std::uint32_t i) noexcept { return blocks_[i >> kBlockShift]->hot[i & kBlockMask]; }
+TweenCold& TweenService::cold(std::uint32_t i) noexcept { return blocks_[i >> kBlockShift]->cold[i & kBlockMask]; }
+const TweenRecord& TweenService::hot(std::uint32_t i) const noexcept {
+    return blocks_[i >> kBlockShift]->hot[i & kBlockMask];
+}
+const TweenCold& TweenService::cold(std::uint32_t i) const noexcept {
+    return blocks_[i >> kBlockShift]->cold[i & kBlockMask];
+}
+
+TweenRecord* TweenService::resolve(std::uint32_t index, std::uint32_t generation) noexcept {
+    if (index >= recordCapacity()) return nullptr;
+    TweenRecord& r = hot(index);
+    if (r.state == TweenState::Free || cold(index).generation != generation) return nullptr;
+    return &r;
+}
+
+Tween TweenService::handleFor(std::uint32_t i) noexcept { return Tween(serial_, i, cold(i).generation); }
+
+std::size_t TweenService::recordCapacity() const noexcept { return blocks_.size() * kBlockSize; }
+
+void TweenService::grow() {
+    const auto base = static_cast<std::uint32_t>(recordCapacity());
+    blocks_.push_back(std::make_unique<Block>());
+    const std::size_t total = recordCapacity();
+    // Every list holds at most one entry per record, so with this capacity they never reallocate in a frame.
+    free_.reserve(total);
+    pending_.reserve(total);
+    batch_.reserve(total);
+    running_.reserve(total);
+    for (std::uint32_t k = kBlockSize; k-- > 0;) free_.push_back(base + k);
+}
+
+void TweenService::reserve(std::size_t records) {
+    while (recordCapacity() < records) grow();
+}
+
+std::uint32_t TweenService::allocate(TweenKind kind) {
+    if (free_.empty()) grow();
+    const std::uint32_t i = free_.back();
+    free_.pop_back();
+    TweenRecord& r = hot(i);
+    r = TweenRecord{};
+    r.state = TweenState::Active;
+    r.kind = kind;
+    r.flags = tweenflag::Fresh;
+    pending_.push_back(Pending{i, cold(i).generation});
+    return i;
+}
+
+void TweenService::release(std::uint32_t i) {
+    TweenRecord& r = hot(i);
+    if (r.state == TweenState::Free) return;
+    TweenCold& c = cold(i);
+    const std::uint16_t flags = r.flags;
+    const bool sequence = r.kind == TweenKind::Sequence;
+    r.state = TweenState::Free;
+    r.flags = 0;
+    r.plugin = nullptr;
+    if (++c.generation == 0) c.generation = 1;
+    c.parent = 0;
+    c.tag = TweenTag{};
+    if (flags & tweenflag::Curve) c.curve.clear();
+    // Callbacks are dropped after the record is marked free: their captures' destructors may call back into us.
+    TweenCallback onStart = std::move(c.onStart);
+    TweenCallback onUpdate = std::move(c.onUpdate);
+    TweenCallback onComplete = std::move(c.onComplete);
+    TweenValueCallback onValue = std::move(c.onValue);
+    if (sequence) {
+        for (const TweenSequenceItem& item : c.items) {
+            if (item.kind == TweenSequenceItem::Kind::Member) release(item.ref);
+        }
+        c.items.clear();
+        c.callbacks.clear();
+        c.currentLoop = 0;
+        c.playhead = 0;
+        c.lastAnchor = 0;
+        c.laidOut = false;
+    }
+    free_.push_back(i);
+}
+
+void TweenService::startPending() {
+    if (pending_.empty()) return;
+    batch_.swap(pending_);
+    for (const Pending& p : batch_) {
+        TweenRecord& r = hot(p.index);
+        if (r.state == TweenState::Free || cold(p.index).generation != p.generation) continue;
+        if (r.flags & tweenflag::Nested) continue;  // its sequence drives it now
+        if (r.state != TweenState::Active) {
+            release(p.index);  // ended before its first update
+            continue;
+        }
+        r.flags |= tweenflag::InRunList;
+        running_.push_back(p.index);
+    }
+    batch_.clear();
+}
+
+void TweenService::compact() {
+    std::size_t out = 0;
+    for (std::size_t k = 0; k < running_.size(); ++k) {
+        const std::uint32_t i = running_[k];
+        if (isActive(hot(i))) {
+            running_[out++] = i;
+        } else {
+            release(i);
+        }
+    }
+    running_.resize(out);
+}
+
+std::size_t TweenService::activeCount() const noexcept {
+    std::size_t n = 0;
+    for (std::uint32_t i : running_) n += isActive(hot(i));
+    for (const Pending& p : pending_) {
+        const TweenRecord& r = hot(p.index);
+        n += isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation;
+    }
+    return n;
+}
+
+// --- making ------------------------------------------------------------------------------------------------------
+
+Tween TweenService::make(const TweenPlugin& plugin, const Object* target, TweenValue end, float duration,
+                         const void* state, std::size_t stateSize, std::uint32_t options) {
+    if (std::isnan(duration)) throw std::invalid_argument("a tween's duration must be a number of seconds, not NaN");
+    if (stateSize > TweenProperty::kStorageSize) {
+        throw std::invalid_argument("tween plugin state is " + std::to_string(stateSize) + " bytes; at most " +
+                                    std::to_string(TweenProperty::kStorageSize) + " fit in a tween");
+    }
+    const std::uint32_t i = allocate(TweenKind::Tween);
+    TweenRecord& r = hot(i);
+    r.duration = duration > 0 ? duration : 0.0f;
+    r.invDuration = r.duration > 0 ? 1.0f / r.duration : 0.0f;
+    r.plugin = &plugin;
+    r.property.end = end;
+    r.property.options = options;
+    if (stateSize) std::memcpy(r.property.storage, state, stateSize);
+    if (target) {
+        r.target = target->id();
+        r.flags |= tweenflag::HasTarget;
+        cold(i).tag = TweenTag::of(target->id());
+    }
+    return handleFor(i);
+}
+
+namespace {
+struct ValueCallbackState {
+    TweenValueCallback* callback;
+};
+void captureNothing(TweenProperty&, Object*) {}
+void applyValueCallback(TweenProperty& p, Object*, float progress) {
+    TweenValueCallback* cb = p.state<ValueCallbackState>().callback;
+    if (*cb) (*cb)(p.start.x + (p.end.x - p.start.x) * progress);
+}
+constexpr TweenPlugin kValueCallbackPlugin{&captureNothing, &applyValueCallback};
+}  // namespace
+
+Tween TweenService::toValue(float from, float to, float duration, TweenValueCallback onValue) {
+    Tween t = make(kValueCallbackPlugin, nullptr, TweenValue{to, 0, 0, 0}, duration, nullptr, 0);
+    TweenRecord& r = hot(t.index_);
+    TweenCold& c = cold(t.index_);
+    c.onValue = std::move(onValue);
+    r.property.start = TweenValue{from, 0, 0, 0};
+    r.property.state<ValueCallbackState>() = ValueCallbackState{&c.onValue};  // blocks never move
+    return t;
+}
+
+TweenSequence TweenService::sequence() {
+    const std::uint32_t i = allocate(TweenKind::Sequence);
+    hot(i).ease = Ease::Linear;
+    return TweenSequence(serial_, i, cold(i).generation);
+}
+
+// --- killing -----------------------------------------------------------------------------------------------------
+
+int TweenService::killTweensOf(TweenTag tag, bool complete) {
+    if (tag.isNone()) return 0;
+    int killed = 0;
+    // Snapshot-free walk: kills only mark records, and tweens made by completion callbacks go to pending_, which
+    // we walk by index so that new entries are seen but not disturbed.
+    for (std::size_t k = 0; k < running_.size(); ++k) {
+        const std::uint32_t i = running_[k];
+        if (isActive(hot(i)) && cold(i).tag == tag) {
+            killRecord(i, complete);
+            ++killed;
+        }
+    }
+    for (std::size_t k = 0; k < pending_.size(); ++k) {
+        const Pending p = pending_[k];
+        const TweenRecord& r = hot(p.index);
+        if (isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation &&
+            cold(p.index).tag == tag) {
+            killRecord(p.index, complete);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+int TweenService::killTweensOf(const Object* target, bool complete) {
+    return target ? killTweensOf(TweenTag::of(target->id()), complete) : 0;
+}
+
+int TweenService::killAll(bool complete) {
+    int killed = 0;
+    for (std::size_t k = 0; k < running_.size(); ++k) {
+        const std::uint32_t i = running_[k];
+        if (isActive(hot(i))) {
+            killRecord(i, complete);
+            ++killed;
+        }
+    }
+    for (std::size_t k = 0; k < pending_.size(); ++k) {
+        const Pending p = pending_[k];
+        const TweenRecord& r = hot(p.index);
+        if (isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation) {
+            killRecord(p.index, complete);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+bool TweenService::isTweening(TweenTag tag) const {
+    if (tag.isNone()) return false;
+    for (std::uint32_t i : running_) {
+        if (isActive(hot(i)) && cold(i).tag == tag) return true;
+    }
+    for (const Pending& p : pending_) {
+        const TweenRecord& r = hot(p.index);
+        if (isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation &&
+            cold(p.index).tag == tag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TweenService::markKilled(std::uint32_t i) {
+    TweenRecord& r = hot(i);
+    if (r.state == TweenState::Free || r.state == TweenState::Killed) return;
+    r.state = TweenState::Killed;
+    if (r.kind == TweenKind::Sequence) {
+        for (const TweenSequenceItem& item : cold(i).items) {
+            if (item.kind == TweenSequenceItem::Kind::Member) markKilled(item.ref);
+        }
+    }
+}
+
+void TweenService::killRecord(std::uint32_t i, bool complete) {
+    TweenRecord& r = hot(i);
+    if (r.state != TweenState::Active && r.state != TweenState::Completed) return;
+    if (complete && r.state == TweenState::Active) completeRecord(i);
+    markKilled(i);
+}
+
+void TweenService::completeRecord(std::uint32_t i) {
+    TweenRecord& r = hot(i);
+    if (r.state != TweenState::Active || (r.flags & tweenflag::Completing)) return;
+    r.flags |= tweenflag::Completing;
+    r.flags &= static_cast<std::uint16_t>(~tweenflag::Fresh);
+    if (!(r.flags & tweenflag::Started)) {
+        // The remaining delay is skipped: the tween starts here, reading its start value now.
+        if (r.position < r.delay) r.position = r.delay;
+        if (!start(i)) {
+            r.flags &= static_cast<std::uint16_t>(~tweenflag::Completing);
+            return;
+        }
+    }
+    if (r.kind == TweenKind::Sequence && !cold(i).laidOut) layout(i);
+    // An endless tween completes at the end of the loop it is in.
+    if (r.loops < 0) {
+        std::int64_t loop = 0;
+        if (r.kind == TweenKind::Sequence) {
+            loop = cold(i).currentLoop;
+        } else if (r.duration > 0 && !std::isinf(r.duration)) {
+            loop = static_cast<std::int64_t>(std::floor((r.position - r.delay) / r.duration));
+        }
+        r.loops = static_cast<std::int32_t>(std::min<std::int64_t>(loop + 1, INT32_MAX));
+    }
+    double end = r.delay;
+    if (r.duration > 0 && !std::isinf(r.duration)) end += double(r.duration) * r.loops;
+    if (std::isinf(r.duration)) {
+        // A tween that would never end jumps straight to its end value.
+        r.duration = 0;
+        r.invDuration = 0;
+    }
+    goTo(i, std::max(r.position, end));
+    if (r.state == TweenState::Active) finish(i);
+    r.flags &= static_cast<std::uint16_t>(~tweenflag::Completing);
+}
+
+// --- callbacks ---------------------------------------------------------------------------------------------------
+
+void TweenService::failed(std::uint32_t i, const char* what) {
+    Log::exception(std::string("tween callback or property setter failed (the tween is stopped): ") + what);
+    markKilled(i);
+}
+
+void TweenService::fire(std::uint32_t i, TweenCallback& callback) {
+    if (!callback) return;
+    try {
+        callback();
+    } catch (const ErrorWithTrace& e) {
+        Log::exception(std::string("tween callback failed (the tween is stopped): ") + e.what(), e.trace());
+        markKilled(i);
+    } catch (const std::exception& e) {
+        failed(i, e.what());
+    }
+}
+
+// --- the frame ---------------------------------------------------------------------------------------------------
+
+void TweenService::update(double gameDt, double realDt) {
+    ++updating_;
+    startPending();
+    bool dirty = false;
+    const std::size_t n = running_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t i = running_[k];
+        TweenRecord& r = hot(i);
+        if (r.state != TweenState::Active) {
+            dirty = true;
+            continue;
+        }
+        const std::uint16_t f = r.flags;
+        try {
+            // Fast path: a started single-loop tween with no callbacks, inside its time.
+            if ((f & (tweenflag::SlowPath | tweenflag::Started)) == tweenflag::Started && r.loops == 1 &&
+                r.kind == TweenKind::Tween) {
+                const double p = r.position + ((f & tweenflag::RealTime) ? realDt : gameDt);
+                const double t = p - r.delay;
+                if (t < r.duration) {
+                    Object* o = nullptr;
+                    if (f & tweenflag::HasTarget) {
+                        o = ObjectTable::resolve(r.target);
+                        if (!o) {
+                            markKilled(i);
+                            dirty = true;
+                            continue;
+                        }
+                    }
+                    r.position = p;
+                    const float e = detail::easeValue(r.ease, static_cast<float>(t) * r.invDuration,
+                                                      r.easeOvershoot, r.easePeriod);
+                    r.plugin->apply(r.property, o, e);
+                    continue;
+                }
+            }
+            if (f & tweenflag::Paused) continue;
+            double dt = (f & tweenflag::RealTime) ? realDt : gameDt;
+            if (f & tweenflag::Fresh) {
+                dt = 0;  // the first update starts the tween; time runs from the next one
+                r.flags &= static_cast<std::uint16_t>(~tweenflag::Fresh);
+            }
+            goTo(i, r.position + dt);
+        } catch (const ErrorWithTrace& e) {
+            Log::exception(std::string("tween property setter failed (the tween is stopped): ") + e.what(),
+                           e.trace());
+            markKilled(i);
+        } catch (const std::exception& e) {
+            failed(i, e.what());
+        }
+        if (r.state != TweenState::Active) dirty = true;
+    }
+    --updating_;
+    if (dirty) compact();
+}
+
+void TweenService::goTo(std::uint32_t i, double position) {
+    TweenRecord& r = hot(i);
+    if (r.state != TweenState::Active) return;
+    r.position = position;
+    if (!(r.flags & tweenflag::Started)) {
+        if (position < r.delay) return;
+        if (!start(i)) return;
+    }
+    if (r.kind == TweenKind::Sequence) {
+        evaluateSequence(i, position - r.delay);
+    } else {
+        evaluateTween(i, position - r.delay);
+    }
+}
+
+bool TweenService::start(std::uint32_t i) {
+    TweenRecord& r = hot(i);
+    r.flags |= tweenflag::Started;
+    if (r.ease == Ease::Unset) r.ease = defaultEase_;
+    if (r.kind == TweenKind::Tween) {
+        Object* o = nullptr;
+        if (r.flags & tweenflag::HasTarget) {
+            o = ObjectTable::resolve(r.target);
+            if (!o) {
+                markKilled(i);  // the target went away before the tween began: stop quietly
+                return false;
+            }
+        }
+        if (r.plugin) {
+            try {
+                r.plugin->capture(r.property, o);
+            } catch (const std::exception& e) {
+                failed(i, e.what());
+                return false;
+            }
+        }
+    } else if (!cold(i).laidOut) {
+        layout(i);
+    }
+    if (r.flags & tweenflag::HasStart) fire(i, cold(i).onStart);
+    return r.state == TweenState::Active;
+}
+
+float TweenService::easeAt(const TweenRecord& r, std::uint32_t i, float fraction) {
+    if (r.flags & tweenflag::Curve) return cold(i).curve.evaluateNormalized(std::clamp(fraction, 0.0f, 1.0f));
+    return detail::easeValue(r.ease, fraction, r.easeOvershoot, r.easePeriod);
+}
+
+void TweenService::evaluateTween(std::uint32_t i, double time) {
+    TweenRecord& r = hot(i);
+    Object* o = nullptr;
+    if (r.flags & tweenflag::HasTarget) {
+        o = ObjectTable::resolve(r.target);
+        if (!o) {
+            markKilled(i);
+            return;
+        }
+    }
+    const Place place = locate(r, time);
+    float fraction = static_cast<float>(place.fraction);
+    if (r.loopType == LoopType::Yoyo && (place.loop & 1)) fraction = 1.0f - fraction;
+    float progress = easeAt(r, i, fraction);
+    if (r.loopType == LoopType::Incremental) progress += static_cast<float>(place.loop);
+    if (r.plugin) {
+        try {
+            r.plugin->apply(r.property, o, progress);
+        } catch (const std::exception& e) {
+            failed(i, e.what());
+            return;
+        }
+    }
+    if (r.flags & tweenflag::HasUpdate) {
+        fire(i, cold(i).onUpdate);
+        if (r.state != TweenState::Active) return;
+    }
+    if (place.done) finish(i);
+}
+
+void TweenService::finish(std::uint32_t i) {
+    TweenRecord& r = hot(i);
+    if (r.state != TweenState::Active) return;
+    r.state = TweenState::Completed;
+    r.flags |= tweenflag::CompleteFired;
+    if (r.flags & tweenflag::HasComplete) fire(i, cold(i).onComplete);
+}
+
+// --- sequences ---------------------------------------------------------------------------------------------------
+
+void TweenService::evaluateSequence(std::uint32_t i, double time) {
+    TweenRecord& r = hot(i);
+    TweenCold& c = cold(i);
+    const Place place = locate(r, time);
+    const double d = r.duration;
+    const bool yoyo = r.loopType == LoopType::Yoyo;
+    if (place.loop - c.currentLoop > kMaxLoopPassesPerUpdate) {
+        // Jump over the loops in between, keeping the direction of travel.
+        std::int64_t skip = place.loop - c.currentLoop - 2;
+        skip -= skip & 1;
+        c.currentLoop += skip;
+    }
+    while (c.currentLoop < place.loop) {
+        const bool backward = yoyo && (c.currentLoop & 1);
+        playTimeline(i, backward ? 0.0 : d);
+        if (r.state != TweenState::Active) return;
+        ++c.currentLoop;
+        if (yoyo) {
+            if (!(c.currentLoop & 1)) rewind(i, false);  // turning forward again: members play anew
+        } else {
+            rewind(i, true);
+        }
+    }
+    const double inLoop = place.fraction * d;
+    playTimeline(i, yoyo && (place.loop & 1) ? d - inLoop : inLoop);
+    if (r.state != TweenState::Active) return;
+    if (r.flags & tweenflag::HasUpdate) {
+        fire(i, c.onUpdate);
+        if (r.state != TweenState::Active) return;
+    }
+    if (place.done) finish(i);
+}
+
+void TweenService::playTimeline(std::uint32_t seq, double playhead) {
+    TweenRecord& r = hot(seq);
+    TweenCold& c = cold(seq);
+    const double from = c.playhead;
+    c.playhead = playhead;
+    // The item list cannot change under us: a started sequence refuses edits.
+    const std::size_t n = c.items.size();
+    if (playhead >= from) {
+        for (std::size_t k = 0; k < n; ++k) {
+            TweenSequenceItem& item = c.items[k];
+            if (item.time > playhead) break;
+            if (item.kind == TweenSequenceItem::Kind::Callback) {
+                if (!item.fired) {
+                    item.fired = true;
+                    fire(seq, c.callbacks[item.ref]);
+                }
+            } else if (isActive(hot(item.ref))) {
+                const std::uint32_t m = item.ref;
+                try {
+                    goTo(m, playhead - item.time);
+                } catch (const std::exception& e) {
+                    failed(m, e.what());
+                }
+            }
+            if (r.state != TweenState::Active) return;
+        }
+    } else {
+        // Backward (the return leg of a yoyo): members show their values at the mirrored time; only plain
+        // callbacks fire, as the playhead crosses them.
+        for (std::size_t k = n; k-- > 0;) {
+            TweenSequenceItem& item = c.items[k];
+            if (item.kind == TweenSequenceItem::Kind::Callback) {
+                if (item.fired && playhead < item.time) {
+                    item.fired = false;
+                    fire(seq, c.callbacks[item.ref]);
+                }
+            } else {
+                try {
+                    seek(item.ref, std::clamp(playhead - item.time, 0.0, item.span));
+                } catch (const std::exception& e) {
+                    failed(item.ref, e.what());
+                }
+            }
+            if (r.state != TweenState::Active) return;
+        }
+    }
+}
+
+void TweenService::seek(std::uint32_t i, double localTime) {
+    TweenRecord& r = hot(i);
+    if (r.state == TweenState::Killed || r.state == TweenState::Free || !(r.flags & tweenflag::Started)) return;
+    r.position = localTime;
+    const double time = std::max(0.0, localTime - r.delay);
+    const Place place = locate(r, time);
+    if (r.kind == TweenKind::Sequence) {
+        TweenCold& c = cold(i);
+        const double inLoop = place.fraction * r.duration;
+        const double playhead = r.loopType == LoopType::Yoyo && (place.loop & 1) ? r.duration - inLoop : inLoop;
+        c.playhead = playhead;
+        for (std::size_t k = c.items.size(); k-- > 0;) {
+            const TweenSequenceItem& item = c.items[k];
+            if (item.kind == TweenSequenceItem::Kind::Member) {
+                seek(item.ref, std::clamp(playhead - item.time, 0.0, item.span));
+            }
+        }
+        return;
+    }
+    Object* o = nullptr;
+    if (r.flags & tweenflag::HasTarget) {
+        o = ObjectTable::resolve(r.target);
+        if (!o) {
+            markKilled(i);
+            return;
+        }
+    }
+    float fraction = static_cast<float>(place.fraction);
+    if (r.loopType == LoopType::Yoyo && (place.loop & 1)) fraction = 1.0f - fraction;
+    float progress = easeAt(r, i, fraction);
+    if (r.loopType == LoopType::Incremental) progress += static_cast<float>(place.loop);
+    if (r.plugin) r.plugin->apply(r.property, o, progress);
+}
+
+void TweenService::rearm(std::uint32_t i) {
+    TweenRecord& r = hot(i);
+    if (r.state == TweenState::Completed) r.state = TweenState::Active;
+    r.flags &= static_cast<std::uint16_t>(~tweenflag::CompleteFired);
+    r.position = 0;
+    if (r.kind == TweenKind::Sequence) {
+        TweenCold& c = cold(i);
+        c.currentLoop = 0;
+        c.playhead = 0;
+        for (TweenSequenceItem& item : c.items) {
+            if (item.kind == TweenSequenceItem::Kind::Callback) {
+                item.fired = false;
+            } else {
+                rearm(item.ref);
+            }
+        }
+    }
+}
+
+void TweenService::rewind(std::uint32_t seq, bool applyStartValues) {
+    TweenCold& c = cold(seq);
+    // Latest first, so where members share a property the earliest one's start value is what remains.
+    for (std::size_t k = c.items.size(); k-- > 0;) {
+        TweenSequenceItem& item = c.items[k];
+        if (item.kind == TweenSequenceItem::Kind::Callback) {
+            item.fired = false;
+            continue;
+        }
+        if (hot(item.ref).state == TweenState::Killed) continue;
+        if (applyStartValues) {
+            try {
+                seek(item.ref, 0.0);
+            } catch (const std::exception& e) {
+                failed(item.ref, e.what());
+                continue;
+            }
+        }
+        rearm(item.ref);
+    }
+    c.playhead = 0;
+}
+
+double TweenService::spanOf(std::uint32_t member) {
+    TweenRecord& r = hot(member);
+    if (r.kind == TweenKind::Sequence && !cold(member).laidOut) layout(member);
+    const double loops = r.loops < 0 ? 1.0 : double(r.loops);
+    return double(r.delay) + double(r.duration) * loops;
+}
+
+double TweenService::foldedDuration(std::uint32_t seq) {
+    // The length layout() will find, without moving anything (the timeline is laid out only when it starts).
+    const TweenCold& c = cold(seq);
+    double duration = 0;
+    double anchor = 0;
+    for (const TweenSequenceItem& item : c.items) {
+        const bool member = item.kind == TweenSequenceItem::Kind::Member;
+        const double span = member ? spanOf(item.ref) : 0.0;
+        switch (item.op) {
+            case Op::Append:
+                if (member) anchor = duration;
+                duration += span;
+                break;
+            case Op::Join: duration = std::max(duration, anchor + span); break;
+            case Op::Insert:
+                if (member) anchor = item.time;
+                duration = std::max(duration, item.time + span);
+                break;
+            case Op::Prepend:
+                duration += span;
+                anchor = 0;
+                break;
+            case Op::AppendInterval: duration += item.time; break;
+            case Op::PrependInterval:
+                duration += item.time;
+                anchor += item.time;
+                break;
+        }
+    }
+    return duration;
+}
+
+void TweenService::layout(std::uint32_t seq) {
+    TweenRecord& r = hot(seq);
+    TweenCold& c = cold(seq);
+    auto& items = c.items;
+    double duration = 0;
+    double anchor = 0;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        TweenSequenceItem& item = items[k];
+        const bool member = item.kind == TweenSequenceItem::Kind::Member;
+        item.span = member ? spanOf(item.ref) : 0.0;
+        double at = 0;
+        switch (item.op) {
+            case Op::Append:
+                at = duration;
+                if (member) anchor = at;
+                break;
+            case Op::Join: at = anchor; break;
+            case Op::Insert:
+                at = item.time;
+                if (member) anchor = at;
+                break;
+            case Op::Prepend:
+            case Op::PrependInterval: {
+                const double shift = item.op == Op::Prepend ? item.span : item.time;
+                for (std::size_t j = 0; j < k; ++j) items[j].time += shift;
+                duration += shift;
+                anchor = item.op == Op::Prepend ? 0.0 : anchor + shift;
+                at = 0;
+                break;
+            }
+            case Op::AppendInterval:
+                duration += item.time;
+                at = duration;
+                break;
+        }
+        item.time = at;
+        duration = std::max(duration, at + item.span);
+    }
+    // Intervals only shape the times; drop them, then order by start time (insertion order on ties). Insertion
+    // sort keeps the order stable and needs no buffer; timelines are short and usually already in order.
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [](const TweenSequenceItem& it) {
+                                   return it.op == Op::AppendInterval || it.op == Op::PrependInterval;
+                               }),
+                items.end());
+    for (std::size_t k = 1; k < items.size(); ++k) {
+        TweenSequenceItem moving = items[k];
+        std::size_t j = k;
+        while (j > 0 && items[j - 1].time > moving.time) {
+            items[j] = items[j - 1];
+            --j;
+        }
+        items[j] = moving;
+    }
+    r.duration = static_cast<float>(duration);
+    r.invDuration = duration > 0 ? static_cast<float>(1.0 / duration) : 0.0f;
+    c.laidOut = true;
+    c.playhead = 0;
+    c.currentLoop = 0;
+}
+
+std::uint32_t TweenService::editableSequence(const TweenSequence& seq, const char* operation) {
+    TweenRecord* r = resolve(seq.index_, seq.generation_);
+    if (!r || r->kind != TweenKind::Sequence || r->state != TweenState::Active) {
+        throw EngineError(std::string("TweenSequence.") + operation + ": the sequence has ended or was never made");
+    }
+    if (r->flags & tweenflag::Started) {
+        throw EngineError(std::string("TweenSequence.") + operation +
+                          ": the sequence has already started; build a sequence in the frame it is made");
+    }
+    return seq.index_;
+}
+
+void TweenService::addMember(const TweenSequence& seq, const Tween& member, std::uint8_t op, double time,
+                             const char* name) {
+    const std::uint32_t s = editableSequence(seq, name);
+    if (member.serial_ != serial_ || !resolve(member.index_, member.generation_)) {
+        throw EngineError(std::string("TweenSequence.") + name +
+                          ": the tween has ended, was never made, or belongs to another engine");
+    }
+    addItem(s, member.index_, op, time);
+}
+
+void TweenService::addItem(std::uint32_t seq, std::uint32_t member, std::uint8_t op, double time) {
+    TweenRecord& m = hot(member);
+    if (m.flags & tweenflag::Nested) throw EngineError("this tween is already in a sequence");
+    if ((m.flags & (tweenflag::Started | tweenflag::InRunList)) || m.state != TweenState::Active) {
+        throw EngineError("only a tween that has not started yet can go into a sequence (add it in the frame it is "
+                          "made)");
+    }
+    for (std::uint32_t up = seq;;) {
+        if (up == member) throw EngineError("a sequence cannot contain itself");
+        const std::uint32_t parent = cold(up).parent;
+        if (!parent) break;
+        up = parent - 1;
+    }
+    TweenSequenceItem item;
+    item.kind = TweenSequenceItem::Kind::Member;
+    item.op = static_cast<Op>(op);
+    item.ref = member;
+    item.time = time;
+    cold(seq).items.push_back(item);
+    cold(seq).laidOut = false;
+    m.flags |= tweenflag::Nested;
+    m.flags &= static_cast<std::uint16_t>(~tweenflag::Fresh);
+    cold(member).parent = seq + 1;
+}
+
+void TweenService::addCallbackItem(std::uint32_t seq, TweenCallback callback, std::uint8_t op, double time) {
+    TweenCold& c = cold(seq);
+    TweenSequenceItem item;
+    item.kind = TweenSequenceItem::Kind::Callback;
+    item.op = static_cast<Op>(op);
+    item.ref = static_cast<std::uint32_t>(c.callbacks.size());
+    item.time = time;
+    c.callbacks.push_back(std::move(callback));
+    c.items.push_back(item);
+    c.laidOut = false;
+}
+
+void TweenService::addIntervalItem(std::uint32_t seq, std::uint8_t op, double seconds) {
+    TweenSequenceItem item;
+    item.kind = TweenSequenceItem::Kind::Callback;  // never fired: layout drops intervals
+    item.op = static_cast<Op>(op);
+    item.time = seconds > 0 ? seconds : 0.0;
+    cold(seq).items.push_back(item);
+    cold(seq).laidOut = false;
+}
+
+}  // namespace quarn::rt

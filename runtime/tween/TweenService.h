@@ -1,0 +1,188 @@
+#pragma once
+// The tweening service of an engine: it owns every tween and sequence and advances them once per frame, in the
+// Tween phase (after the update hooks and timed routines). New tweens start on the service's next update, unless
+// they have been put into a sequence; a tween whose target object is destroyed stops quietly; callbacks may
+// create, kill or complete any tween, their own included.
+//
+// Records are pooled: once the pool has grown to the number of tweens alive at the same time, creating, running
+// and ending tweens allocates nothing (callbacks with captures over 48 bytes and sequences with more entries than
+// any earlier one on the same record are the exceptions).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "runtime/core/EngineService.h"
+#include "runtime/tween/Tween.h"
+#include "runtime/tween/TweenPlugin.h"
+#include "runtime/tween/TweenSequence.h"
+
+namespace quarn::rt {
+
+class Engine;
+struct TweenCold;
+enum class TweenKind : std::uint8_t;
+
+class TweenService final : public EngineService {
+public:
+    explicit TweenService(Engine& engine);
+    ~TweenService() override;
+    TweenService(const TweenService&) = delete;
+    TweenService& operator=(const TweenService&) = delete;
+
+    // The current engine's service (made on first use).
+    static TweenService& current();
+
+    std::uint32_t phases() const override;
+    void runPhase(FramePhase phase) override;
+
+    // Advances every tween: game-time tweens by `gameDeltaSeconds`, real-time ones by `realDeltaSeconds`. The
+    // frame loop calls it with the engine's clocks; tests and tools may call it directly.
+    void update(double gameDeltaSeconds, double realDeltaSeconds);
+
+    // --- making tweens. Durations are seconds; negative counts as 0, NaN is refused.
+
+    // A tween of a value reached through a getter and a setter that take nothing but what they capture
+    // (for example `[p] { return *p; }` and `[p](float v) { *p = v; }`). The value type is the getter's: float,
+    // Vector2, Vector3, Vector4, Color or Quaternion. Both callables together must be trivially copyable and at
+    // most 32 bytes (capture pointers or plain values); the caller keeps what they point at alive.
+    template <class Getter, class Setter>
+    Tween to(Getter getter, Setter setter, std::type_identity_t<std::decay_t<std::invoke_result_t<Getter&>>> end,
+             float duration);
+
+    // The same for a property of an engine object: getter(const T&) and setter(T&, value), lambdas or member
+    // functions. The object is held by id: the tween stops quietly when it is destroyed. Its tag is the object.
+    template <class T, class Getter, class Setter>
+    Tween to(T& target, Getter getter, Setter setter,
+             std::type_identity_t<std::decay_t<std::invoke_result_t<Getter&, const T&>>> end, float duration);
+
+    // A float going from `from` to `to`, handed to `onValue` on every update (the value is not read from anything).
+    Tween toValue(float from, float to, float duration, TweenValueCallback onValue);
+
+    // The general form behind the others: a tween driven by `plugin`, with `state` (trivially copyable, at most
+    // TweenProperty::kStorageSize bytes) copied into the tween's property storage.
+    Tween make(const TweenPlugin& plugin, const Object* target, TweenValue end, float duration, const void* state,
+               std::size_t stateSize, std::uint32_t options = 0);
+
+    // A new empty sequence.
+    TweenSequence sequence();
+
+    // --- killing
+    // Kills every tween and sequence (not members inside sequences) with this tag; returns how many.
+    int killTweensOf(TweenTag tag, bool complete = false);
+    int killTweensOf(const Object* target, bool complete = false);
+    int killAll(bool complete = false);
+    // True if an active tween or sequence (not a member) has this tag.
+    bool isTweening(TweenTag tag) const;
+
+    // --- settings
+    // The ease of tweens whose ease is Unset, read when each such tween starts.
+    Ease defaultEase() const noexcept { return defaultEase_; }
+    void setDefaultEase(Ease ease);
+
+    // --- statistics
+    // Active tweens and sequences that are not inside a sequence.
+    std::size_t activeCount() const noexcept;
+    // Records in the pool (in use or free).
+    std::size_t recordCapacity() const noexcept;
+    // Grows the pool to at least `records` so that many tweens can be alive without another allocation.
+    void reserve(std::size_t records);
+
+private:
+    friend class Tween;
+    friend class TweenSequence;
+    struct Block;
+    struct Pending {
+        std::uint32_t index;
+        std::uint32_t generation;
+    };
+
+    static TweenService* find(std::uint32_t serial) noexcept;
+
+    TweenRecord& hot(std::uint32_t i) noexcept;
+    TweenCold& cold(std::uint32_t i) noexcept;
+    const TweenRecord& hot(std::uint32_t i) const noexcept;
+    const TweenCold& cold(std::uint32_t i) const noexcept;
+    TweenRecord* resolve(std::uint32_t index, std::uint32_t generation) noexcept;
+    Tween handleFor(std::uint32_t i) noexcept;
+
+    std::uint32_t allocate(TweenKind kind);
+    void grow();
+    void release(std::uint32_t i);
+    void startPending();
+    void compact();
+
+    // Timeline machinery (TweenService.cpp).
+    void goTo(std::uint32_t i, double position);
+    bool start(std::uint32_t i);
+    void evaluateTween(std::uint32_t i, double time);
+    void evaluateSequence(std::uint32_t i, double time);
+    void playTimeline(std::uint32_t seq, double playhead);
+    void seek(std::uint32_t i, double localTime);
+    void rewind(std::uint32_t seq, bool applyStartValues);
+    void rearm(std::uint32_t i);
+    void finish(std::uint32_t i);
+    void completeRecord(std::uint32_t i);
+    void killRecord(std::uint32_t i, bool complete);
+    void markKilled(std::uint32_t i);
+    void fire(std::uint32_t i, TweenCallback& callback);
+    void failed(std::uint32_t i, const char* what);
+    float easeAt(const TweenRecord& r, std::uint32_t i, float fraction);
+
+    // Sequences.
+    void addMember(const TweenSequence& seq, const Tween& member, std::uint8_t op, double time, const char* name);
+    void addItem(std::uint32_t seq, std::uint32_t member, std::uint8_t op, double time);
+    void addCallbackItem(std::uint32_t seq, TweenCallback callback, std::uint8_t op, double time);
+    void addIntervalItem(std::uint32_t seq, std::uint8_t op, double seconds);
+    std::uint32_t editableSequence(const TweenSequence& seq, const char* operation);
+    void layout(std::uint32_t seq);
+    double spanOf(std::uint32_t member);
+    double foldedDuration(std::uint32_t seq);
+
+    Engine& engine_;
+    std::uint32_t serial_;
+    Ease defaultEase_ = Ease::OutQuad;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<std::uint32_t> free_;
+    std::vector<Pending> pending_;
+    std::vector<Pending> batch_;
+    std::vector<std::uint32_t> running_;
+    int updating_ = 0;
+};
+
+// --- templates -------------------------------------------------------------------------------------------------
+
+template <class Getter, class Setter>
+Tween TweenService::to(Getter getter, Setter setter,
+                       std::type_identity_t<std::decay_t<std::invoke_result_t<Getter&>>> end, float duration) {
+    using V = std::decay_t<std::invoke_result_t<Getter&>>;
+    using Access = detail::AccessorPair<Getter, Setter>;
+    static_assert(TweenableValue<V>, "tweens animate float, Vector2, Vector3, Vector4, Color or Quaternion values");
+    static_assert(std::is_invocable_v<Setter&, V>, "the setter must take the getter's value type");
+    static_assert(sizeof(Access) <= TweenProperty::kStorageSize && alignof(Access) <= 8,
+                  "getter and setter together may capture at most 32 bytes");
+    static_assert(std::is_trivially_copyable_v<Access>, "getter and setter may capture only pointers and plain values");
+    Access access{getter, setter};
+    return make(detail::AccessorPlugin<void, V, Access>::plugin, nullptr, TweenValueTraits<V>::pack(end), duration,
+                &access, sizeof access);
+}
+
+template <class T, class Getter, class Setter>
+Tween TweenService::to(T& target, Getter getter, Setter setter,
+                       std::type_identity_t<std::decay_t<std::invoke_result_t<Getter&, const T&>>> end,
+                       float duration) {
+    using V = std::decay_t<std::invoke_result_t<Getter&, const T&>>;
+    using Access = detail::AccessorPair<Getter, Setter>;
+    static_assert(std::is_base_of_v<Object, T>, "the target must be an engine object");
+    static_assert(TweenableValue<V>, "tweens animate float, Vector2, Vector3, Vector4, Color or Quaternion values");
+    static_assert(std::is_invocable_v<Setter&, T&, V>, "the setter must take (T&, the getter's value type)");
+    static_assert(sizeof(Access) <= TweenProperty::kStorageSize && alignof(Access) <= 8,
+                  "getter and setter together may capture at most 32 bytes");
+    static_assert(std::is_trivially_copyable_v<Access>, "getter and setter may capture only pointers and plain values");
+    Access access{getter, setter};
+    return make(detail::AccessorPlugin<T, V, Access>::plugin, &target, TweenValueTraits<V>::pack(end), duration,
+                &access, sizeof access);
+}
+
+}  // namespace quarn::rt

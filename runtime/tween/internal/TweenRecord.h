@@ -1,0 +1,85 @@
+#pragma once
+// The tween service's records. A record is one tween, sequence or sequence callback slot; its hot half (timing,
+// target, values, plugin) is what the per-frame loop reads, its cold half (callbacks, tag, curve, timeline) is
+// read only when the hot half says it is needed. Records live in fixed blocks so their addresses never change
+// while callbacks create more tweens.
+#include <cstdint>
+#include <vector>
+
+#include "runtime/core/ObjectId.h"
+#include "runtime/tween/KeyframeCurve.h"
+#include "runtime/tween/Tween.h"
+#include "runtime/tween/TweenPlugin.h"
+
+namespace quarn::rt {
+
+enum class TweenState : std::uint8_t { Free, Active, Completed, Killed };
+enum class TweenKind : std::uint8_t { Tween, Sequence };
+
+namespace tweenflag {
+constexpr std::uint16_t Started = 1u << 0;
+constexpr std::uint16_t Paused = 1u << 1;
+constexpr std::uint16_t RealTime = 1u << 2;
+constexpr std::uint16_t Fresh = 1u << 3;          // queued this frame: its first update does not advance time
+constexpr std::uint16_t CompleteFired = 1u << 4;  // the completion callback has run for the current pass
+constexpr std::uint16_t HasStart = 1u << 5;
+constexpr std::uint16_t HasUpdate = 1u << 6;
+constexpr std::uint16_t HasComplete = 1u << 7;
+constexpr std::uint16_t HasTarget = 1u << 8;  // target names an object that must be alive
+constexpr std::uint16_t Curve = 1u << 9;      // eased by the cold curve
+constexpr std::uint16_t Nested = 1u << 10;    // member of a sequence
+constexpr std::uint16_t InRunList = 1u << 11;
+constexpr std::uint16_t Completing = 1u << 12;  // a kill with completion is in progress
+// Anything that takes a tween off the fast path of the update loop.
+constexpr std::uint16_t SlowPath = HasStart | HasUpdate | HasComplete | Curve | Paused | Fresh;
+}  // namespace tweenflag
+
+struct alignas(64) TweenRecord {
+    double position = 0;  // seconds since the first update (a member: since its place in the parent's timeline)
+    float duration = 0;   // one loop; a sequence's laid-out length
+    float delay = 0;
+    float invDuration = 0;
+    std::int32_t loops = 1;  // -1: endless
+    TweenState state = TweenState::Free;
+    TweenKind kind = TweenKind::Tween;
+    Ease ease = Ease::Unset;
+    LoopType loopType = LoopType::Restart;
+    std::uint16_t flags = 0;
+    std::uint16_t reserved = 0;
+    ObjectId target;  // the object whose property is animated (must stay alive), when HasTarget is set
+    const TweenPlugin* plugin = nullptr;
+    float easeOvershoot = Easing::kUseDefault;
+    float easePeriod = Easing::kUseDefault;
+    TweenProperty property;
+};
+static_assert(sizeof(TweenRecord) == 128, "two cache lines per tween record");
+
+// One entry of a sequence's timeline.
+struct TweenSequenceItem {
+    enum class Kind : std::uint8_t { Member, Callback };
+    enum class Op : std::uint8_t { Append, Join, Insert, Prepend, AppendInterval, PrependInterval };
+    Kind kind = Kind::Member;
+    Op op = Op::Append;
+    bool fired = false;      // callback: the playhead is past it in the forward direction
+    std::uint32_t ref = 0;   // member record index, or callback slot
+    double time = 0;         // insert time / interval length as given; after layout, the start time
+    double span = 0;         // after layout: delay + loops × duration of the member, 0 for callbacks
+};
+
+struct TweenCold {
+    std::uint32_t generation = 1;
+    std::uint32_t parent = 0;  // sequence record index + 1, or 0
+    TweenTag tag;
+    KeyframeCurve curve;
+    TweenCallback onStart, onUpdate, onComplete;
+    TweenValueCallback onValue;  // float tweens that drive a callback instead of a property
+    // Sequences only (capacity kept when the record is recycled).
+    std::vector<TweenSequenceItem> items;  // in the order added; after layout, sorted by start time
+    std::vector<TweenCallback> callbacks;
+    std::int64_t currentLoop = 0;
+    double playhead = 0;  // position inside the current loop's timeline
+    double lastAnchor = 0;
+    bool laidOut = false;
+};
+
+}  // namespace quarn::rt

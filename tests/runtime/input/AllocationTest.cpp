@@ -1,0 +1,87 @@
+// Counts heap allocations in this test program, so that steady play can be checked to allocate nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "runtime/core/Engine.h"
+#include "runtime/input/InputScript.h"
+#include "runtime/input/InputService.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+// The standard library's temporary buffers (stable sorting) use the nothrow forms.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace quarn::rt {
+namespace {
+
+// One busy frame of play: a two-finger gesture with a tap inside one frame, mouse clicks, scrolling and the
+// gyroscope, so that every queue and the touch list see use.
+void busyFrame(InputService& in, int i) {
+    const float x = float(i % 100);
+    switch (i % 4) {
+        case 0:
+            in.injectTouch(0, TouchPhase::Began, {x, 10});
+            in.injectTouch(1, TouchPhase::Began, {x, 500});
+            in.injectTouch(1, TouchPhase::Ended, {x, 500});  // waits for the next frame
+            break;
+        case 1: in.injectTouch(0, TouchPhase::Moved, {x + 5, 10}); break;
+        case 2: in.injectTouch(0, TouchPhase::Ended, {x + 5, 12}); break;
+        default: break;
+    }
+    in.injectMouseDown(1, {x, x});
+    in.injectMouseUp(1, {x, x});
+    in.injectScroll({0, 1});
+    in.injectGyroAttitude({0, 0, x, 1});
+    in.injectGyroRotationRate({x, 0, 0});
+}
+
+TEST(InputAllocations, SteadyPlayAllocatesNothing) {
+    std::string script;
+    for (int i = 0; i < 400; ++i) script += std::to_string(i * 0.01) + " move " + std::to_string(i) + " 5\n";
+    Engine engine;
+    InputService& input = engine.service<InputService>();
+    input.scheduleScript(InputScript::parse(script));  // scheduling may allocate; delivery must not
+    for (int i = 0; i < 40; ++i) {
+        busyFrame(input, i);
+        engine.tick(0.01);
+    }
+    const long before = g_allocations.load();
+    for (int i = 40; i < 240; ++i) {
+        busyFrame(input, i);
+        engine.tick(0.01);
+        (void)input.touchCount();
+    }
+    const long after = g_allocations.load();
+    EXPECT_EQ(after - before, 0) << "allocations during 200 frames of steady input";
+    EXPECT_LT(input.scheduledCount(), 400u) << "the scripted moves were being delivered meanwhile";
+    EXPECT_GT(input.scheduledCount(), 0u);
+
+    const long probe = g_allocations.load();
+    delete new int(1);
+    EXPECT_GT(g_allocations.load(), probe) << "the counter sees this program's allocations";
+}
+
+}  // namespace
+}  // namespace quarn::rt

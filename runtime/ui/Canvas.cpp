@@ -136,6 +136,10 @@ void Canvas::refreshPlacement() {
         }
         // Placement changes above made the camera's own version move only if the canvas holds the camera.
         if (cam && cam->sceneObject()) want.cameraPlacement = cam->sceneObject()->placementVersion();
+        // Text is laid out in canvas pixels: a new scale factor changes every label's glyphs below.
+        if (had.valid && had.scale != want.scale) {
+            if (UiService* s = UiService::current()) s->queueSubtreeRebuild(o);
+        }
         placed_ = want;
     } catch (...) {
         refreshing_ = false;

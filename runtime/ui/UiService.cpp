@@ -13,6 +13,7 @@
 #include "runtime/ui/Mask.h"
 #include "runtime/ui/Material.h"
 #include "runtime/ui/RectMask.h"
+#include "runtime/ui/TextLabel.h"
 #include "runtime/ui/UiRect.h"
 #include "runtime/ui/UiResourceLoaders.h"
 
@@ -81,6 +82,8 @@ void UiService::onShutdown() {
     canvases_.clear();
     cameras_.clear();
     masks_.clear();
+    textLabels_.clear();
+    fonts_.clear();
 }
 
 Material& UiService::defaultMaterial() { return *defaultMaterial_; }
@@ -88,7 +91,25 @@ Material& UiService::defaultMaterial() { return *defaultMaterial_; }
 void UiService::queueRect(const UiRect& rect) { rectQueue_.push_back(rect.id()); }
 void UiService::queueGraphicRebuild(const Graphic& graphic) { graphicQueue_.push_back(graphic.id()); }
 void UiService::queueGraphicState(const Graphic& graphic) { stateQueue_.push_back(graphic.id()); }
-void UiService::queueSubtreeState(const SceneObject& root) { subtreeQueue_.push_back(root.id()); }
+void UiService::queueSubtreeState(const SceneObject& root) { subtreeQueue_.push_back(SubtreeWork{root.id(), false}); }
+void UiService::queueSubtreeRebuild(const SceneObject& root) { subtreeQueue_.push_back(SubtreeWork{root.id(), true}); }
+
+void UiService::addTextLabel(const TextLabel& label) { addId(textLabels_, label.id()); }
+void UiService::removeTextLabel(const TextLabel& label) { removeId(textLabels_, label.id()); }
+
+void UiService::noteFontAtlas(const Font& font, std::uint64_t layoutVersion, const TextLabel* except) {
+    for (FontWatch& w : fonts_) {
+        if (w.font != &font) continue;
+        if (w.layoutVersion == layoutVersion) return;
+        w.layoutVersion = layoutVersion;
+        for (ObjectId id : textLabels_) {
+            TextLabel* l = resolve<TextLabel>(id);
+            if (l && l != except && l->fontForRendering().get() == &font) l->layoutChanged();
+        }
+        return;
+    }
+    fonts_.push_back(FontWatch{&font, layoutVersion});
+}
 
 void UiService::addCanvas(const Canvas& canvas) { addId(canvases_, canvas.id()); }
 void UiService::removeCanvas(const Canvas& canvas) { removeId(canvases_, canvas.id()); }
@@ -179,7 +200,7 @@ void UiService::checkMasks() {
         if (pv != w.placementVersion || rv != w.rectVersion) {
             w.placementVersion = pv;
             w.rectVersion = rv;
-            subtreeQueue_.push_back(o->id());
+            subtreeQueue_.push_back(SubtreeWork{o->id(), false});
         }
         ++i;
     }
@@ -187,7 +208,8 @@ void UiService::checkMasks() {
 
 void UiService::processSubtrees() {
     for (std::size_t i = 0; i < subtreeQueue_.size(); ++i) {
-        auto* root = resolve<SceneObject>(subtreeQueue_[i]);
+        auto* root = resolve<SceneObject>(subtreeQueue_[i].root);
+        bool rebuild = subtreeQueue_[i].rebuild;
         if (!root) continue;
         walkStack_.clear();
         walkStack_.push_back(root);
@@ -195,7 +217,13 @@ void UiService::processSubtrees() {
             SceneObject* o = walkStack_.back();
             walkStack_.pop_back();
             for (int c = 0, n = o->componentCount(); c < n; ++c) {
-                if (auto* g = objectCast<Graphic>(o->componentAt(c))) g->setStateDirty();
+                auto* g = objectCast<Graphic>(o->componentAt(c));
+                if (!g) continue;
+                if (rebuild) {
+                    g->onRectSizeChanged();
+                } else {
+                    g->setStateDirty();
+                }
             }
             for (int c = 0, n = o->childCount(); c < n; ++c) walkStack_.push_back(o->child(c));
         }

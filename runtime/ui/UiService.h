@@ -24,6 +24,8 @@ class Canvas;
 class Camera;
 class Material;
 class Component;
+class TextLabel;
+class Font;
 
 class UiService final : public EngineService {
 public:
@@ -48,6 +50,8 @@ public:
     void queueGraphicState(const Graphic& graphic);
     // A fader or mask at `root` changed: every graphic below it recomputes its state in the layout phase.
     void queueSubtreeState(const SceneObject& root);
+    // Something every graphic below `root` draws with changed (a canvas's scale factor): all of them rebuild.
+    void queueSubtreeRebuild(const SceneObject& root);
 
     // --- registries (enabled components of these kinds)
     void addCanvas(const Canvas& canvas);
@@ -56,6 +60,11 @@ public:
     void removeCamera(const Camera& camera);
     void addMask(const Component& mask);
     void removeMask(const Component& mask);
+    void addTextLabel(const TextLabel& label);
+    void removeTextLabel(const TextLabel& label);
+    // A label laid out with `font`, whose glyph texture now has `layoutVersion`. When the texture was rearranged
+    // since the last note, every other enabled label using the font rebuilds (its texture coordinates moved).
+    void noteFontAtlas(const Font& font, std::uint64_t layoutVersion, const TextLabel* except);
     // Enabled cameras in the order they were enabled.
     const std::vector<ObjectId>& cameras() const noexcept { return cameras_; }
 
@@ -74,6 +83,14 @@ public:
     std::size_t pendingGraphics() const noexcept { return graphicQueue_.size(); }
 
 private:
+    struct SubtreeWork {
+        ObjectId root;
+        bool rebuild = false;
+    };
+    struct FontWatch {
+        const Font* font = nullptr;
+        std::uint64_t layoutVersion = 0;
+    };
     struct MaskWatch {
         ObjectId mask;
         std::uint64_t placementVersion = 0;
@@ -92,11 +109,13 @@ private:
     std::vector<ObjectId> graphicWork_;
     std::vector<ObjectId> stateQueue_;
     std::vector<ObjectId> stateWork_;
-    std::vector<ObjectId> subtreeQueue_;
+    std::vector<SubtreeWork> subtreeQueue_;
     std::vector<SceneObject*> walkStack_;
     std::vector<ObjectId> canvases_;
     std::vector<ObjectId> cameras_;
     std::vector<MaskWatch> masks_;
+    std::vector<ObjectId> textLabels_;
+    std::vector<FontWatch> fonts_;
     std::unique_ptr<Material> defaultMaterial_;
     Stats stats_;
     bool updating_ = false;

@@ -28,6 +28,7 @@ InputService::InputService(Engine& engine) : engine_(engine) {
     pending_.reserve(64);
     deferred_.reserve(64);
     work_.reserve(128);
+    applied_.reserve(128);
     touchStates_.reserve(16);
     blockedFingers_.reserve(16);
     ignoredFingers_.reserve(16);
@@ -59,6 +60,7 @@ void InputService::beginFrame() {
         s.touch.deltaTime = 0;
     }
     blockedFingers_.clear();
+    applied_.clear();
 
     // This frame's events in order: those carried over from the last frame, the timeline's due ones, then the
     // ones injected at once. Carried-over events that still do not fit go back to deferred_ for the next frame.
@@ -199,6 +201,7 @@ void InputService::applyTouch(const InputEvent& e, double now) {
             if (s) {
                 Log::warning("input: finger " + std::to_string(finger) + " began while already down; taken as a move");
                 moveTouch(*s, at, now);
+                applied_.push_back(InputEvent::touch(finger, TouchPhase::Moved, at));
                 return;
             }
             if (isIgnored(finger)) return;
@@ -231,6 +234,7 @@ void InputService::applyTouch(const InputEvent& e, double now) {
                 moveMouse(at);
                 if (simulateMouseWithTouches_) pressMouse(0);
             }
+            applied_.push_back(e);
             return;
         }
         case TouchPhase::Moved:
@@ -242,6 +246,7 @@ void InputService::applyTouch(const InputEvent& e, double now) {
                 return;
             }
             moveTouch(*s, at, now);
+            applied_.push_back(e);
             return;
         case TouchPhase::Ended:
         case TouchPhase::Canceled:
@@ -269,6 +274,7 @@ void InputService::applyTouch(const InputEvent& e, double now) {
                 primaryFinger_ = -1;
                 if (simulateMouseWithTouches_) releaseMouse(0);
             }
+            applied_.push_back(e);
             return;
     }
 }
@@ -276,6 +282,7 @@ void InputService::applyTouch(const InputEvent& e, double now) {
 // --- events -------------------------------------------------------------------------------------------------------
 
 void InputService::apply(const InputEvent& e, double now) {
+    if (e.type != InputEventType::Touch) applied_.push_back(e);
     switch (e.type) {
         case InputEventType::MouseMove: moveMouse(e.position()); break;
         case InputEventType::MouseDown:

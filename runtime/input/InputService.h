@@ -22,6 +22,8 @@
 // The primary pointer position is the mouse position. The first touch (one that begins while no touch is
 // primary) moves it too, and, while simulateMouseWithTouches is on (the default, as on phones), its Began and
 // Ended/Canceled press and release mouse button 0.
+//
+// Main thread only, like the rest of the engine. Get it with engine.service<InputService>().
 
 #include <cstdint>
 #include <vector>
@@ -48,6 +50,10 @@ public:
     void beginFrame();
     // The frame (Clocks::frameCount) whose input the state holds.
     std::uint64_t stateFrame() const noexcept { return stateFrame_; }
+    // The events that took effect in this frame, in order, for readers that replay a frame step by step (a press
+    // and release in one frame at two points). Touch events moved to the next frame or dropped are not listed;
+    // the mouse press or move that a touch simulates is not listed apart from the touch event itself.
+    const std::vector<InputEvent>& frameEvents() const noexcept { return applied_; }
 
     // --- mouse and primary pointer
     Vector2 mousePosition() const noexcept { return mousePosition_; }
@@ -181,6 +187,7 @@ private:
     std::vector<InputEvent> pending_;   // injected at once, for the next frame
     std::vector<InputEvent> deferred_;  // carried over from the last frame
     std::vector<InputEvent> work_;      // this frame's events, in order
+    std::vector<InputEvent> applied_;   // those of them that took effect
     std::vector<Timed> timeline_;       // not yet delivered, sorted by time (stable)
 };
 

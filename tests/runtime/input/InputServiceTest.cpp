@@ -49,6 +49,29 @@ TEST_F(InputTest, ButtonStaysHeldAcrossFramesUntilReleased) {
     EXPECT_TRUE(input.getMouseButtonUp(1));
 }
 
+TEST_F(InputTest, FrameEventsReplayAPressAndReleaseAtTwoPointsInOrder) {
+    input.injectMouseDown(0, {10, 10});
+    input.injectMouseMove({40, 10});
+    input.injectMouseUp(0, {40, 10});
+    input.injectTouch(2, TouchPhase::Began, {5, 5});
+    input.injectTouch(2, TouchPhase::Ended, {5, 5});  // moves to the next frame
+    frame();
+    const std::vector<InputEvent>& events = input.frameEvents();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].type, InputEventType::MouseDown);
+    EXPECT_EQ(events[0].position(), Vector2(10, 10));
+    EXPECT_EQ(events[1].type, InputEventType::MouseMove);
+    EXPECT_EQ(events[2].type, InputEventType::MouseUp);
+    EXPECT_EQ(events[2].position(), Vector2(40, 10));
+    EXPECT_EQ(events[3].type, InputEventType::Touch);
+    EXPECT_EQ(events[3].phase, TouchPhase::Began);
+    frame();
+    ASSERT_EQ(input.frameEvents().size(), 1u);
+    EXPECT_EQ(input.frameEvents()[0].phase, TouchPhase::Ended);
+    frame();
+    EXPECT_TRUE(input.frameEvents().empty());
+}
+
 TEST_F(InputTest, DownUpDownInOneFrameEndsHeld) {
     input.injectMouseDown(2, {1, 1});
     input.injectMouseUp(2, {1, 1});

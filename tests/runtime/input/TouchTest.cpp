@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "runtime/core/Log.h"
 #include "runtime/input/InputService.h"
@@ -91,6 +92,15 @@ TEST_F(InputTest, TouchGoesThroughBeganMovedStationaryEnded) {
 
     frame(dt);
     EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST(TouchPhaseNames, EveryPhaseHasItsName) {
+    const std::pair<TouchPhase, const char*> names[] = {{TouchPhase::Began, "Began"},
+                                                        {TouchPhase::Moved, "Moved"},
+                                                        {TouchPhase::Stationary, "Stationary"},
+                                                        {TouchPhase::Ended, "Ended"},
+                                                        {TouchPhase::Canceled, "Canceled"}};
+    for (auto& [phase, name] : names) EXPECT_STREQ(touchPhaseName(phase), name);
 }
 
 TEST_F(InputTest, CanceledTouchEndsAndReleasesTheSimulatedButton) {

@@ -361,7 +361,11 @@ void TweenService::markKilled(std::uint32_t i) {
 void TweenService::killRecord(std::uint32_t i, bool complete) {
     TweenRecord& r = hot(i);
     if (r.state != TweenState::Active && r.state != TweenState::Completed) return;
-    if (complete && r.state == TweenState::Active) completeRecord(i);
+    if (complete) {
+        // Asked again from a callback of the completion under way: that completion finishes the job.
+        if (r.flags & tweenflag::Completing) return;
+        if (r.state == TweenState::Active) completeRecord(i);
+    }
     markKilled(i);
 }
 

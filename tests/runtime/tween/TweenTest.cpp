@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Log.h"
+#include "runtime/tween/KeyframeCurve.h"
+#include "tests/runtime/tween/TweenTestSupport.h"
+
+using namespace quarn::rt;
+using quarn::rt::test::Dial;
+using TweenBasics = quarn::rt::test::TweenTest;
+
+namespace {
+constexpr double kDt = 0.125;
+}
+
+TEST_F(TweenBasics, StartsOnTheNextUpdateAndReadsItsStartValueThenNotAtCreation) {
+    float v = 1;
+    Tween t = floatTo(&v, 9, 1.0f).setEase(Ease::Linear);
+    v = 5;  // changed after the tween was made, before it starts
+    EXPECT_TRUE(t.isActive());
+    EXPECT_FALSE(t.hasStarted());
+    engine.tick(kDt);  // starts here: reads 5, time runs from the next update
+    EXPECT_TRUE(t.hasStarted());
+    EXPECT_FLOAT_EQ(v, 5);
+    engine.tick(kDt);
+    EXPECT_FLOAT_EQ(v, 5.5f);
+}
+
+TEST_F(TweenBasics, RunsToItsEndOnTimeAndCompletesExactlyOnce) {
+    float v = 0;
+    int updates = 0, completions = 0;
+    Tween t = floatTo(&v, 8, 0.5f).setEase(Ease::Linear);
+    t.onUpdate([&] { ++updates; }).onComplete([&] { ++completions; });
+    frames(4, kDt);  // start + 0.375 s
+    EXPECT_FLOAT_EQ(v, 6);
+    EXPECT_EQ(completions, 0);
+    EXPECT_TRUE(t.isActive());
+    engine.tick(kDt);  // 0.5 s
+    EXPECT_FLOAT_EQ(v, 8);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(t.isActive());
+    frames(3, kDt);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(updates, 5);
+    EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
+TEST_F(TweenBasics, ZeroLengthTweenCompletesOnTheUpdateInWhichItStarts) {
+    float v = 0;
+    int completions = 0;
+    floatTo(&v, 3, 0.0f).onComplete([&] { ++completions; });
+    EXPECT_FLOAT_EQ(v, 0) << "nothing happens before the service's next update";
+    engine.tick(kDt);
+    EXPECT_FLOAT_EQ(v, 3);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenBasics, DelayWaitsAndTheStartValueIsReadWhenTheDelayEnds) {
+    float v = 0;
+    int starts = 0;
+    Tween t = floatTo(&v, 10, 0.5f).setEase(Ease::Linear).setDelay(0.25f);
+    t.onStart([&] { ++starts; });
+    engine.tick(kDt);
+    v = 2;
+    engine.tick(kDt);  // 0.125: still waiting
+    EXPECT_FLOAT_EQ(v, 2);
+    EXPECT_FALSE(t.hasStarted());
+    engine.tick(kDt);  // 0.25: starts from 2
+    EXPECT_EQ(starts, 1);
+    EXPECT_FLOAT_EQ(v, 2);
+    engine.tick(kDt);
+    EXPECT_FLOAT_EQ(v, 2 + 8 * 0.25f);
+    frames(3, kDt);  // 0.75 = delay + duration
+    EXPECT_FLOAT_EQ(v, 10);
+    EXPECT_FALSE(t.isActive());
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(TweenBasics, UnsetEaseTakesTheServiceDefaultWhichStartsAsOutQuad) {
+    EXPECT_EQ(tweens.defaultEase(), Ease::OutQuad);
+    float a = 0, b = 0;
+    floatTo(&a, 1, 1.0f);
+    frames(5, kDt);  // half way
+    EXPECT_FLOAT_EQ(a, 0.75f);
+    tweens.setDefaultEase(Ease::Linear);
+    floatTo(&b, 1, 1.0f).setEase(Ease::Unset);
+    frames(5, kDt);
+    EXPECT_FLOAT_EQ(b, 0.5f);
+}
+
+TEST_F(TweenBasics, LoopKindsRepeatAsDescribed) {
+    struct Case {
+        LoopType type;
+        float at025, at0625, atEnd;
+    };
+    // 0 -> 10 in 0.5 s, two loops, linear.
+    const Case cases[] = {{LoopType::Restart, 5, 2.5f, 10}, {LoopType::Yoyo, 5, 7.5f, 0}, {LoopType::Incremental, 5, 12.5f, 20}};
+    for (const Case& c : cases) {
+        float v = 0;
+        int completions = 0;
+        Tween t = floatTo(&v, 10, 0.5f).setEase(Ease::Linear).setLoops(2, c.type);
+        t.onComplete([&] { ++completions; });
+        frames(3, kDt);  // 0.25
+        EXPECT_FLOAT_EQ(v, c.at025) << int(c.type);
+        frames(3, kDt);  // 0.625
+        EXPECT_FLOAT_EQ(v, c.at0625) << int(c.type);
+        frames(3, kDt);  // 1.0
+        EXPECT_FLOAT_EQ(v, c.atEnd) << int(c.type);
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(t.isActive());
+    }
+}
+
+TEST_F(TweenBasics, EndlessLoopsNeverCompleteUntilKilledWithCompletion) {
+    float v = 0;
+    int completions = 0;
+    Tween t = floatTo(&v, 10, 0.5f).setEase(Ease::Linear).setLoops(-1, LoopType::Yoyo);
+    t.onComplete([&] { ++completions; });
+    frames(1 + 18, kDt);  // 2.25 s: loop 4 (forward), a quarter... half way through it
+    EXPECT_FLOAT_EQ(v, 5);
+    EXPECT_TRUE(t.isActive());
+    engine.tick(kDt);  // 2.375: three quarters into the forward loop
+    t.kill(true);      // ends the loop it is in: a forward loop ends at 10
+    EXPECT_FLOAT_EQ(v, 10);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenBasics, TimeScaleZeroFreezesGameTimeTweensButNotRealTimeOnes) {
+    float game = 0, real = 0;
+    floatTo(&game, 10, 1.0f).setEase(Ease::Linear);
+    floatTo(&real, 10, 1.0f).setEase(Ease::Linear).setUpdateOnRealTime(true);
+    engine.clocks().setTimeScale(0);
+    frames(5, kDt);
+    EXPECT_FLOAT_EQ(game, 0);
+    EXPECT_FLOAT_EQ(real, 5);
+    engine.clocks().setTimeScale(2);
+    engine.tick(kDt);
+    EXPECT_FLOAT_EQ(game, 2.5f);
+    EXPECT_FLOAT_EQ(real, 6.25f);
+}
+
+TEST_F(TweenBasics, TargetDestroyedMidTweenStopsQuietly) {
+    Dial& dial = makeDial();
+    SceneObject* owner = dial.sceneObject();
+    int completions = 0, updates = 0;
+    Tween t = dialTo(dial, 10, 1.0f).setEase(Ease::Linear);
+    t.onComplete([&] { ++completions; }).onUpdate([&] { ++updates; });
+    frames(3, kDt);
+    EXPECT_FLOAT_EQ(dial.value, 2.5f);
+    engine.destroyNow(owner);
+    frames(2, kDt);
+    EXPECT_FALSE(t.isActive());
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(updates, 3);
+    t.kill(true);  // harmless on a stopped, recycled tween
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(TweenBasics, TargetDestroyedFromItsOwnCallbackStopsAtTheNextUpdate) {
+    Dial& dial = makeDial();
+    SceneObject* owner = dial.sceneObject();
+    int completions = 0;
+    Tween t = dialTo(dial, 10, 1.0f).setEase(Ease::Linear);
+    t.onUpdate([&] {
+         if (dial.value >= 2.5f) engine.destroy(owner);  // at the end of this frame
+     }).onComplete([&] { ++completions; });
+    frames(3, kDt);
+    frames(2, kDt);
+    EXPECT_FALSE(t.isActive());
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(TweenBasics, TargetDestroyedBeforeTheTweenStartsNeverTouchesIt) {
+    Dial& dial = makeDial();
+    Tween t = dialTo(dial, 10, 1.0f);
+    engine.destroyNow(dial.sceneObject());
+    frames(2, kDt);
+    EXPECT_FALSE(t.isActive());
+}
+
+TEST_F(TweenBasics, KillWithoutCompleteLeavesTheValueAndRunsNoCallback) {
+    float v = 0;
+    int completions = 0;
+    Tween t = floatTo(&v, 10, 1.0f).setEase(Ease::Linear);
+    t.onComplete([&] { ++completions; });
+    frames(3, kDt);
+    t.kill();
+    t.kill();  // twice is harmless
+    frames(3, kDt);
+    EXPECT_FLOAT_EQ(v, 2.5f);
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(t.isActive());
+}
+
+TEST_F(TweenBasics, KillWithCompleteJumpsToTheEndAndCompletesOnce) {
+    float v = 0;
+    int completions = 0;
+    Tween t = floatTo(&v, 10, 1.0f).setEase(Ease::InQuad).setLoops(3, LoopType::Incremental);
+    t.onComplete([&] { ++completions; });
+    frames(3, kDt);
+    t.kill(true);
+    EXPECT_FLOAT_EQ(v, 30) << "the end of the last loop";
+    EXPECT_EQ(completions, 1);
+    t.kill(true);
+    frames(2, kDt);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenBasics, KillWithCompleteBeforeTheFirstUpdateReadsTheStartThenEnds) {
+    float v = 4;
+    int starts = 0, completions = 0;
+    Tween t = floatTo(&v, 10, 1.0f).setDelay(5);
+    t.onStart([&] { ++starts; }).onComplete([&] { ++completions; });
+    t.complete();
+    EXPECT_FLOAT_EQ(v, 10);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(completions, 1);
+    frames(2, kDt);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenBasics, KillingFromInsideItsOwnCallbacksIsSafe) {
+    float a = 0, b = 0, c = 0;
+    int aUpdates = 0, bCompletions = 0, cCompletions = 0;
+    Tween ta = floatTo(&a, 10, 1.0f).setEase(Ease::Linear);
+    ta.onUpdate([&] {
+        if (++aUpdates == 3) ta.kill();
+    });
+    Tween tb = floatTo(&b, 10, 1.0f).setEase(Ease::Linear);
+    tb.onUpdate([&] {
+          if (b >= 2.5f) tb.complete();  // completes itself from inside its update
+      }).onComplete([&] {
+        ++bCompletions;
+        tb.kill(true);  // and kills itself from inside its completion
+    });
+    Tween tc = floatTo(&c, 10, 0.25f).setEase(Ease::Linear);
+    tc.onComplete([&] {
+        ++cCompletions;
+        tc.kill();
+    });
+    frames(8, kDt);
+    EXPECT_FLOAT_EQ(a, 2.5f);
+    EXPECT_EQ(aUpdates, 3);
+    EXPECT_FLOAT_EQ(b, 10);
+    EXPECT_EQ(bCompletions, 1);
+    EXPECT_FLOAT_EQ(c, 10);
+    EXPECT_EQ(cCompletions, 1);
+}
+
+TEST_F(TweenBasics, CallbacksMayKillOrCompleteOtherTweensAndMakeNewOnes) {
+    float a = 0, b = 0, c = 0, d = 0;
+    int bCompletions = 0;
+    Tween tb = floatTo(&b, 10, 1.0f).setEase(Ease::Linear);
+    tb.onComplete([&] { ++bCompletions; });
+    Tween tc = floatTo(&c, 10, 1.0f).setEase(Ease::Linear);
+    Tween fresh;
+    Tween ta = floatTo(&a, 10, 0.25f).setEase(Ease::Linear);
+    ta.onComplete([&] {
+        tb.complete();
+        tc.kill();
+        fresh = floatTo(&d, 4, 0.0f);  // starts on the next update
+    });
+    frames(3, kDt);  // a completes at 0.25
+    EXPECT_FLOAT_EQ(b, 10);
+    EXPECT_EQ(bCompletions, 1);
+    EXPECT_FLOAT_EQ(c, 2.5f);
+    EXPECT_FLOAT_EQ(d, 0);
+    EXPECT_TRUE(fresh.isActive());
+    engine.tick(kDt);
+    EXPECT_FLOAT_EQ(d, 4);
+    EXPECT_FLOAT_EQ(c, 2.5f);
+}
+
+TEST_F(TweenBasics, KillTweensOfATargetStopsOnlyThatTargetsTweens) {
+    Dial& one = makeDial("one");
+    Dial& two = makeDial("two");
+    float tagged = 0;
+    int completions = 0;
+    dialTo(one, 10, 1.0f).setEase(Ease::Linear).onComplete([&] { ++completions; });
+    dialTo(one, 10, 1.0f).setEase(Ease::Linear);
+    dialTo(two, 10, 1.0f).setEase(Ease::Linear);
+    Tween byInt = floatTo(&tagged, 10, 1.0f).setTarget(TweenTag::ofInteger(7));
+    frames(3, kDt);
+    EXPECT_TRUE(tweens.isTweening(TweenTag::of(&one)));
+    EXPECT_EQ(tweens.killTweensOf(&one, true), 2);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FLOAT_EQ(one.value, 10);
+    EXPECT_FALSE(tweens.isTweening(TweenTag::of(&one)));
+    EXPECT_EQ(tweens.killTweensOf(TweenTag::ofInteger(7)), 1);
+    EXPECT_FALSE(byInt.isActive());
+    EXPECT_EQ(tweens.killTweensOf(TweenTag::ofInteger(7)), 0);
+    frames(2, kDt);
+    EXPECT_FLOAT_EQ(two.value, 10 * 0.5f);
+    EXPECT_EQ(byInt.target(), TweenTag{}) << "a recycled tween's handle reads as empty";
+}
+
+TEST_F(TweenBasics, KillTweensOfReachesTweensThatHaveNotStartedYet) {
+    Dial& dial = makeDial();
+    Tween t = dialTo(dial, 10, 1.0f);
+    EXPECT_EQ(tweens.killTweensOf(&dial), 1);
+    engine.tick(kDt);
+    EXPECT_FALSE(t.isActive());
+    EXPECT_EQ(dial.writes, 0);
+}
+
+TEST_F(TweenBasics, StaleHandlesAreHarmless) {
+    float a = 0, b = 0;
+    Tween old = floatTo(&a, 1, 0.0f);
+    engine.tick(kDt);  // completes and is recycled
+    EXPECT_FALSE(old.isValid());
+    Tween next = floatTo(&b, 10, 1.0f).setEase(Ease::Linear);  // very likely reuses the same record
+    old.kill();
+    old.setDelay(3).setEase(Ease::InBack);
+    frames(2, kDt);
+    EXPECT_TRUE(next.isActive());
+    EXPECT_FLOAT_EQ(b, 1.25f);
+    EXPECT_FALSE(old == next);
+    Tween empty;
+    EXPECT_FALSE(empty.isActive());
+    empty.kill(true);
+    EXPECT_FLOAT_EQ(empty.duration(), 0);
+}
+
+TEST(TweenHandles, AHandleOutlivingItsEngineIsStale) {
+    Tween kept;
+    float v = 0;
+    {
+        Engine engine;
+        kept = engine.service<TweenService>().to([&v] { return v; }, [&v](float x) { v = x; }, 5.0f, 1.0f);
+        EXPECT_TRUE(kept.isActive());
+    }
+    EXPECT_FALSE(kept.isActive());
+    EXPECT_FALSE(kept.isValid());
+    kept.kill(true);
+}
+
+TEST_F(TweenBasics, AFailingCallbackIsLoggedAndStopsOnlyItsTween) {
+    LogCapture log;
+    float a = 0, b = 0;
+    Tween bad = floatTo(&a, 10, 1.0f).setEase(Ease::Linear);
+    bad.onUpdate([&] {
+        if (a > 1) throw std::runtime_error("boom");
+    });
+    Tween good = floatTo(&b, 10, 1.0f).setEase(Ease::Linear);
+    frames(5, kDt);
+    EXPECT_FALSE(bad.isActive());
+    EXPECT_TRUE(good.isActive());
+    EXPECT_FLOAT_EQ(b, 5);
+    ASSERT_EQ(log.count(LogLevel::Exception), 1u);
+    EXPECT_NE(log.entries()[0].message.find("boom"), std::string::npos);
+}
+
+TEST_F(TweenBasics, RelativeEndsCountFromTheStartAndSnappingRoundsHalvesToEven) {
+    float rel = 3, snap = 0;
+    floatTo(&rel, 2, 0.5f).setRelative();
+    floatTo(&snap, 10, 1.0f).setEase(Ease::Linear).setSnapping();
+    frames(2, kDt);
+    EXPECT_FLOAT_EQ(snap, 1);  // 1.25
+    engine.tick(kDt);
+    EXPECT_FLOAT_EQ(snap, 2);  // 2.5 -> 2
+    frames(2, kDt);
+    EXPECT_FLOAT_EQ(rel, 5);
+    EXPECT_FLOAT_EQ(snap, 5);  // 5.0
+}
+
+TEST_F(TweenBasics, CurveEasingSpreadsTheTweenTimeOverTheCurveSpan) {
+    float v = 0, half = 0;
+    // Keys at time 0 and 4 with flat tangents: the smooth step 3s^2 - 2s^3 over s = time / 4.
+    KeyframeCurve curve = KeyframeCurve::easeInOut(0, 0, 4, 1);
+    floatTo(&v, 10, 1.0f).setEase(curve);
+    // A curve that ends at 0.5 stops half way.
+    floatTo(&half, 10, 0.5f).setEase(KeyframeCurve::linear(0, 0, 1, 0.5f));
+    curve.addKey(2, 100);  // editing our copy does not change the tween's
+    frames(3, kDt);        // 0.25 of the time
+    EXPECT_NEAR(v, 10 * (3 * 0.0625f - 2 * 0.015625f), 1e-5);
+    frames(6, kDt);
+    EXPECT_FLOAT_EQ(v, 10);
+    EXPECT_FLOAT_EQ(half, 5);
+}
+
+TEST_F(TweenBasics, PauseHoldsATweenAndPlayResumesIt) {
+    float v = 0;
+    Tween t = floatTo(&v, 10, 1.0f).setEase(Ease::Linear);
+    frames(3, kDt);
+    t.pause();
+    EXPECT_FALSE(t.isPlaying());
+    EXPECT_TRUE(t.isActive());
+    frames(4, kDt);
+    EXPECT_FLOAT_EQ(v, 2.5f);
+    t.play();
+    engine.tick(kDt);
+    EXPECT_FLOAT_EQ(v, 3.75f);
+    EXPECT_TRUE(t.isPlaying());
+}
+
+TEST_F(TweenBasics, AFloatValueCanDriveACallback) {
+    std::vector<int> shown;
+    tweens.toValue(10, 3, 1.0f, [&](float value) { shown.push_back(static_cast<int>(std::floor(value))); })
+        .setEase(Ease::Linear);
+    frames(10, kDt);
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown.front(), 10);
+    EXPECT_EQ(shown[4], 6);  // 10 - 7 * 0.5 = 6.5
+    EXPECT_EQ(shown.back(), 3);
+}
+
+TEST_F(TweenBasics, VectorColourAndRotationValuesBlendAsTheirTypesDo) {
+    Vector2 pos{0, 0};
+    Color color{1, 0, 0, 0};
+    Quaternion rot = Quaternion::identity();
+    tweens.to([&] { return pos; }, [&](Vector2 v) { pos = v; }, Vector2{4, -8}, 1.0f).setEase(Ease::Linear);
+    tweens.to([&] { return color; }, [&](Color c) { color = c; }, Color{0, 0, 1, 1}, 1.0f).setEase(Ease::Linear);
+    tweens.to([&] { return rot; }, [&](Quaternion q) { rot = q; }, Quaternion::euler(0, 90, 0), 1.0f)
+        .setEase(Ease::Linear);
+    frames(5, kDt);
+    EXPECT_FLOAT_EQ(pos.x, 2);
+    EXPECT_FLOAT_EQ(pos.y, -4);
+    EXPECT_FLOAT_EQ(color.r, 0.5f);
+    EXPECT_FLOAT_EQ(color.a, 0.5f);
+    EXPECT_NEAR(rot.eulerAngles().y, 45, 1e-3);
+}
+
+TEST_F(TweenBasics, ThePoolIsReusedOnceWarm) {
+    std::vector<float> values(600, 0.0f);
+    for (float& v : values) floatTo(&v, 1, 0.0f);
+    engine.tick(kDt);
+    const std::size_t capacity = tweens.recordCapacity();
+    for (int round = 0; round < 5; ++round) {
+        for (float& v : values) floatTo(&v, 2.0f + round, 0.125f);
+        frames(2, kDt);
+    }
+    EXPECT_EQ(tweens.recordCapacity(), capacity);
+    EXPECT_FLOAT_EQ(values[599], 6);
+    EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
+TEST_F(TweenBasics, ANanDurationIsRefusedWithAMessage) {
+    float v = 0;
+    EXPECT_THROW(floatTo(&v, 1, std::nanf("")), std::invalid_argument);
+    Tween negative = floatTo(&v, 1, -3.0f);
+    EXPECT_FLOAT_EQ(negative.duration(), 0);
+}

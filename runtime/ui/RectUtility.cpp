@@ -4,6 +4,7 @@
 
 #include "runtime/core/SceneObject.h"
 #include "runtime/ui/Camera.h"
+#include "runtime/ui/Canvas.h"
 #include "runtime/ui/UiRect.h"
 
 namespace quarn::rt {
@@ -13,6 +14,8 @@ bool RectUtility::screenPointToWorldPointInRectangle(const UiRect& rect, Vector2
     out = Vector3::zero();
     const SceneObject* o = rect.sceneObject();
     if (!o) return false;
+    // A camera canvas follows its camera: place it for where the camera is now, not where it was last frame.
+    if (Canvas* c = Canvas::findFor(*o)) c->rootCanvas()->refreshPlacement();
     rect.forceUpdate();
     Ray ray;
     if (cam) {

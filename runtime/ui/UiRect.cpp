@@ -12,6 +12,8 @@ Vector2 mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 Vector2 lerpAxes(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
 }  // namespace
 
+UiRect::~UiRect() { layoutChangedSomewhere(); }
+
 UiRect& UiRect::of(SceneObject& object) {
     if (UiRect* r = object.getComponent<UiRect>()) return *r;
     return *object.addComponent<UiRect>();
@@ -39,6 +41,16 @@ std::uint64_t UiRect::rectVersion() const {
 void UiRect::update() const {
     SceneObject* o = sceneObject();
     if (!o) return;
+    if (clean_.value && checkedEpoch_.value == s_layoutEpoch) {
+        // Nothing that lays rects out changed since the last check: only a direct move of the object can have
+        // happened, and it moves the anchored position.
+        const Vector3& lp = o->localPosition();
+        if (lp.x != lastLocal_.x || lp.y != lastLocal_.y) {
+            anchoredPosition_ = Vector2(lp.x, lp.y) - lastRef_;
+            lastLocal_ = Vector2(lp.x, lp.y);
+        }
+        return;
+    }
     UiRect* p = parentRect();
     std::uint64_t pv = 0;
     if (p) {
@@ -51,11 +63,11 @@ void UiRect::update() const {
     const Vector3& lp = o->localPosition();
     bool moved = lp.x != lastLocal_.x || lp.y != lastLocal_.y;
     if (clean_.value && pid == seenParent_.value && pv == seenParentVersion_.value) {
-        // Only a direct change of the local position can have happened: it moves the anchored position.
         if (moved) {
             anchoredPosition_ = Vector2(lp.x, lp.y) - lastRef_;
             lastLocal_ = Vector2(lp.x, lp.y);
         }
+        checkedEpoch_ = s_layoutEpoch;
         return;
     }
 
@@ -69,6 +81,16 @@ void UiRect::update() const {
     seenParent_ = pid;
     seenParentVersion_ = pv;
 
+    if (firstSync_) {
+        // Children laid out before this rect existed took their parent's rect as empty.
+        for (int i = 0, n = o->childCount(); i < n; ++i) {
+            if (UiRect* c = o->child(i)->getComponent<UiRect>()) {
+                c->parentCacheValid_ = false;
+                c->clean_ = false;
+            }
+        }
+        layoutChangedSomewhere();
+    }
     if (firstSync_ || (reparented_.value && moved)) {
         // A new rect, or one re-parented with its world placement kept: the object stays where it is.
         firstSync_ = false;
@@ -91,6 +113,7 @@ void UiRect::update() const {
         ++version_;
         rectChanged();
     }
+    checkedEpoch_ = s_layoutEpoch;
 }
 
 void UiRect::rectChanged() const {
@@ -112,6 +135,7 @@ void UiRect::queueForLayout() const {
 
 void UiRect::ownValuesChanged() {
     clean_ = false;
+    layoutChangedSomewhere();
     update();
 }
 
@@ -250,6 +274,7 @@ void UiRect::onEnable() {
 }
 
 void UiRect::onParentChanged() {
+    layoutChangedSomewhere();
     parentCacheValid_ = false;
     clean_ = false;
     reparented_ = true;
@@ -258,6 +283,7 @@ void UiRect::onParentChanged() {
 
 void UiRect::onDestroy() {
     // Children lose their parent rect: they lay out against an empty one from now on.
+    layoutChangedSomewhere();
     SceneObject* o = sceneObject();
     if (!o) return;
     for (int i = 0, n = o->childCount(); i < n; ++i) {

@@ -7,6 +7,10 @@
 // localPosition.xy = anchor reference point + anchoredPosition (z is kept), and a local position set directly on
 // the scene object shows up as a changed anchored position. Reading any layout value brings this rect (and its
 // ancestors) up to date at once; children that nobody asks about follow in the frame's layout phase.
+//
+// A UiRect added to an object leaves the object where it is (its anchored position is derived from the local
+// position). When the object is re-parented, a kept world placement (the local position changed) is kept, and a
+// kept local placement keeps the anchored position instead, so the object follows the new parent's anchors.
 
 #include <cstdint>
 
@@ -25,6 +29,8 @@ class UiRect final : public Component {
     QUARN_OBJECT(UiRect, Component)
 public:
     UiRect() = default;
+    UiRect(const UiRect& other) = default;
+    ~UiRect() override;
 
     // The UiRect of `object`, added when it has none.
     static UiRect& of(SceneObject& object);
@@ -81,6 +87,12 @@ private:
     void ownValuesChanged();
     void rectChanged() const;
     void queueForLayout() const;
+    // Something changed that can move or resize rects other than the one that changed.
+    static void layoutChangedSomewhere() noexcept { ++s_layoutEpoch; }
+
+    // Bumped by every change that can alter some rect: a rect whose check saw the current value (and is clean)
+    // knows its whole ancestor chain is current and skips walking it.
+    static inline std::uint64_t s_layoutEpoch = 1;
 
     // Authoring state (copied with templates).
     Vector2 sizeDelta_{100.0f, 100.0f};
@@ -101,6 +113,7 @@ private:
     mutable detail::Transient<bool> reparented_;
     mutable detail::Transient<ObjectId> seenParent_;
     mutable detail::Transient<std::uint64_t> seenParentVersion_;
+    mutable detail::Transient<std::uint64_t> checkedEpoch_;
     mutable std::uint64_t version_ = 1;
     mutable detail::Transient<std::uint64_t> propagatedVersion_;
     mutable detail::Transient<bool> queued_;

@@ -1,0 +1,155 @@
+#include "layer/audio/AudioManager.h"
+
+#include <string_view>
+
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioListener.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/Errors.h"
+#include "runtime/core/SceneObject.h"
+
+namespace quarn {
+
+namespace {
+constexpr const char* kHolderName = "AudioManager";
+constexpr const char* kEffectName = "se";
+constexpr const char* kVoiceName = "cv";
+
+// Reading the length of a missing clip is where a play call without a clip fails, as for any absent object.
+double lengthOf(const rt::AudioClip* clip) {
+    if (!clip || !clip->alive()) throw rt::DestroyedObjectError(rt::AudioClip::staticType());
+    return clip->length();
+}
+
+rt::AudioSource* sourceOf(const rt::SceneObject& object) { return object.getComponent<rt::AudioSource>(); }
+}  // namespace
+
+void AudioManager::onCreate() {
+    if (!holder()) {
+        rt::SceneObject* h = rt::SceneObject::create(kHolderName);
+        h->addComponent<rt::AudioListener>();
+        h->markSurviveSceneLoads();
+        audioManager = h;
+    }
+    auto* music = owner().addComponent<rt::AudioSource>();
+    music->setPlayOnStart(false);
+    music->setLoop(true);
+    music->setVolume(bgmVolumScale);
+    musicAudio = music;
+}
+
+rt::SceneObject* AudioManager::holder() {
+    rt::SceneObject* h = audioManager.get();
+    // A holder left by an engine that is not the current one is not ours to use.
+    return h && detail::inCurrentEngine(h) ? h : nullptr;
+}
+
+rt::SceneObject* AudioManager::GetAudioManager() const { return holder(); }
+
+rt::AudioSource& AudioManager::musicSource() const { return *musicAudio; }
+
+void AudioManager::PlayBGM(rt::AudioClip* clip) {
+    rt::AudioSource& music = musicSource();
+    music.setClip(clip);
+    music.setVolume(bgmVolumScale);
+    music.play();
+}
+
+void AudioManager::PauseBGM() { musicSource().pause(); }
+void AudioManager::ResumeBGM() { musicSource().resume(); }
+void AudioManager::StopBGM() { musicSource().stop(); }
+void AudioManager::SetBgmLoop(bool flag) { musicSource().setLoop(flag); }
+
+void AudioManager::SetBGMVolumScale(float scale) {
+    bgmVolumScale = scale;
+    musicSource().setVolume(scale);
+}
+
+void AudioManager::SetEFFVolumScale(float scale) { effVolumScale = scale; }
+void AudioManager::SetCVVolumScale(float scale) { cvVolumScale = scale; }
+
+rt::AudioSource* AudioManager::soundObject(const char* kind, bool loop) {
+    rt::SceneObject* h = holder();
+    if (!h) return nullptr;
+    rt::AudioSource* found = nullptr;
+    for (int i = 0; i < h->childCount() && !found; ++i) {
+        rt::SceneObject* child = h->child(i);
+        // Inactive children are on their way out (retired this frame) or cannot play anyway.
+        if (child->name() != kind || !child->activeSelf()) continue;
+        rt::AudioSource* source = sourceOf(*child);
+        if (source && !source->clip()) found = source;
+    }
+    if (!found) found = rt::SceneObject::create(kind, h)->addComponent<rt::AudioSource>();
+    found->setLoop(loop);
+    found->setPlayOnStart(false);
+    return found;
+}
+
+rt::Routine AudioManager::releaseClipAfter(rt::Ref<rt::AudioSource> source, double seconds) {
+    co_await rt::waitSeconds(seconds);
+    if (rt::AudioSource* s = source.get()) s->setClip(nullptr);
+}
+
+void AudioManager::PlaySE(rt::AudioClip* clip, const std::string& path, bool loop) {
+    rt::AudioSource* source = soundObject(kEffectName, loop);
+    if (!source) {
+        throw rt::EngineError("PlaySE: the \"AudioManager\" object that sound effects play under has been destroyed");
+    }
+    source->setClip(clip);
+    source->setVolume(effVolumScale);
+    audioSE[path] = source;
+    source->play();
+    startRoutine(releaseClipAfter(source, lengthOf(clip)));
+}
+
+void AudioManager::StopSE() { audioSE.clear(); }
+
+void AudioManager::PlayCV(rt::AudioClip* clip, const std::string& path, bool loop) {
+    rt::AudioSource* source = soundObject(kVoiceName, loop);
+    if (!source) {
+        throw rt::EngineError("PlayCV: the \"AudioManager\" object that voices play under has been destroyed");
+    }
+    source->setClip(clip);
+    const double length = lengthOf(clip);
+    cvLength = static_cast<float>(length);
+    source->setVolume(cvVolumScale);
+    audioCV[path] = source;
+    source->play();
+    startRoutine(releaseClipAfter(source, cvLength));
+}
+
+void AudioManager::StopCV() { audioCV.clear(); }
+
+void AudioManager::retireSoundObject(rt::SceneObject& object) {
+    // Destruction waits for the end of the frame, after this frame's sound has been mixed; deactivating first
+    // silences it now and keeps it from being picked for reuse meanwhile.
+    object.setActive(false);
+    rt::Engine::current().destroy(&object);
+}
+
+void AudioManager::DestroyCV() {
+    rt::SceneObject* h = holder();
+    if (!h) return;
+    const int count = h->childCount();
+    for (int i = 0; i < count; ++i) {
+        rt::SceneObject* child = h->child(i);
+        if (child->name() != kVoiceName) continue;
+        rt::AudioSource* source = sourceOf(*child);
+        if (!source || !source->clip()) continue;
+        audioCV.clear();
+        retireSoundObject(*child);
+    }
+}
+
+void AudioManager::StopAll() {
+    if (rt::SceneObject* h = holder()) {
+        const int count = h->childCount();
+        for (int i = 0; i < count; ++i) retireSoundObject(*h->child(i));
+    }
+    musicSource().stop();
+    audioSE.clear();
+    audioCV.clear();
+}
+
+}  // namespace quarn

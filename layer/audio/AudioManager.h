@@ -1,0 +1,91 @@
+#pragma once
+// Plays the game's three kinds of sound for scripts: background music on the manager's own audio source (one
+// looping track), and sound effects ("se") and character voices ("cv"), each on an audio source of its own child
+// under the shared holder object "AudioManager". Each kind has its own volume scale. Sound objects are reused once
+// idle (no clip); a timed routine on the manager removes a sound's clip when the clip's length has passed.
+
+#include <string>
+#include <unordered_map>
+
+#include "layer/audio/SingletonComponent.h"
+#include "runtime/core/Ref.h"
+#include "runtime/core/Routine.h"
+
+namespace quarn::rt {
+class AudioClip;
+class AudioSource;
+class SceneObject;
+}  // namespace quarn::rt
+
+namespace quarn {
+
+class AudioManager : public SingletonComponent<AudioManager> {
+    QUARN_OBJECT(AudioManager, SingletonComponent<AudioManager>)
+public:
+    using SoundRegistry = std::unordered_map<std::string, rt::Ref<rt::AudioSource>>;
+
+    AudioManager() = default;
+    AudioManager(const AudioManager& other) = default;
+
+    // --- music (the manager's own audio source)
+    // Sets the clip, the volume bgmVolumScale, and plays from the start.
+    void PlayBGM(rt::AudioClip* clip);
+    void PauseBGM();
+    void ResumeBGM();
+    void StopBGM();
+    void SetBgmLoop(bool flag);
+    // Stores the scale and applies it to the music at once.
+    void SetBGMVolumScale(float scale);
+
+    // --- effects and voices
+    // Store the scale for effects / voices started from now on; those already playing keep their volume.
+    void SetEFFVolumScale(float scale);
+    void SetCVVolumScale(float scale);
+    // Plays `clip` on an idle "se" object (or a new one), registered under `path`. Without a clip it raises
+    // DestroyedObjectError after registering; the object stays idle.
+    void PlaySE(rt::AudioClip* clip, const std::string& path, bool loop);
+    // Forgets the registered effects; what is playing goes on.
+    void StopSE();
+    // Plays `clip` on an idle "cv" object (or a new one), registered under `path`, and remembers its length.
+    // Without a clip it raises DestroyedObjectError before registering; the object stays idle.
+    void PlayCV(rt::AudioClip* clip, const std::string& path, bool loop);
+    // Forgets the registered voices; what is playing goes on.
+    void StopCV();
+    // Destroys every voice object that has a clip; idle voice objects and all effect objects stay.
+    void DestroyCV();
+    // Destroys every sound object, stops the music and forgets all registrations.
+    void StopAll();
+
+    // The holder object "AudioManager", or null when it does not exist.
+    rt::SceneObject* GetAudioManager() const;
+    // The clip length, in seconds, of the latest voice started (0 before any).
+    float GetAudioCvLength() const { return cvLength; }
+
+    // For the engine side and tests; not script-visible.
+    rt::AudioSource* music() const { return musicAudio.get(); }
+    const SoundRegistry& registeredEffects() const noexcept { return audioSE; }
+    const SoundRegistry& registeredVoices() const noexcept { return audioCV; }
+
+    void onCreate() override;
+
+private:
+    static rt::SceneObject* holder();
+    // An idle sound object of `kind` under the holder, or a new one; null when there is no holder.
+    static rt::AudioSource* soundObject(const char* kind, bool loop);
+    // Silences the object now and destroys it at the end of the frame.
+    static void retireSoundObject(rt::SceneObject& object);
+    static rt::Routine releaseClipAfter(rt::Ref<rt::AudioSource> source, double seconds);
+    rt::AudioSource& musicSource() const;
+
+    float bgmVolumScale = 0.5f;
+    float effVolumScale = 0.5f;
+    float cvVolumScale = 0.5f;
+    rt::Ref<rt::AudioSource> musicAudio;
+    float cvLength = 0.0f;
+    // Shared by every manager: the object under which all effect and voice objects live.
+    static inline rt::Ref<rt::SceneObject> audioManager;
+    SoundRegistry audioSE;
+    SoundRegistry audioCV;
+};
+
+}  // namespace quarn

@@ -30,7 +30,6 @@ struct GraphicState {
     float inheritedAlpha = 1.0f;  // product of the group faders' alphas above (see GroupFader)
     bool hasClipRect = false;     // an enabled rectangle mask is at or above the graphic's parent
     Rect clipRect;                // intersection of those masks' rects, in the root canvas's local units
-    bool clippedOut = false;      // the graphic's rect lies wholly outside the clip rect
     int stencilDepth = 0;         // enabled stencil masks strictly above the graphic
     bool isMaskShape = false;     // the graphic is the shape of an enabled stencil mask on its own object
 };

@@ -202,5 +202,17 @@ TEST_F(CanvasTest, RayThatMissesTheRectPlaneGivesZero) {
     EXPECT_FALSE(RectUtility::screenPointToLocalPointInRectangle(c.rectTransform(), {540, 960}, &cam, local));
 }
 
+TEST_F(CanvasTest, PointConversionSeesACameraMovedInTheSameFrame) {
+    Camera& cam = makeCamera({0, 0, -10});
+    Canvas& c = makeCanvas(CanvasRenderMode::ScreenSpaceCamera, &cam);
+    c.setPlaneDistance(10);
+    frame();
+    cam.sceneObject()->setPosition({3, 0, -10});
+    // No layout phase has run yet: the conversion places the canvas for the camera's new position itself.
+    Vector3 world;
+    ASSERT_TRUE(RectUtility::screenPointToWorldPointInRectangle(c.rectTransform(), {540, 960}, &cam, world));
+    expectNear(world, Vector3(3, 0, 0));
+}
+
 }  // namespace
 }  // namespace quarn::rt::test

@@ -252,5 +252,22 @@ TEST_F(UiTest, LayoutPassAtRestDoesNoWork) {
     EXPECT_EQ(ui().lastStats().graphicsRebuilt, 10);
 }
 
+TEST_F(UiTest, ChildrenFollowARectAddedToTheirParentLater) {
+    SceneObject* parent = SceneObject::create("parent");
+    UiRect& child = makeRect("child", parent, {0, 0}, {0, 0}, {1, 1});
+    expectNear(child.rect(), Rect(0, 0, 0, 0));  // no parent rect: the stretch spans nothing
+    UiRect& pr = UiRect::of(*parent);
+    pr.setSizeDelta({300, 100});
+    expectNear(child.rect(), Rect(-150, -50, 300, 100));
+}
+
+TEST_F(UiTest, DestroyingTheParentRectLeavesChildrenWithAnEmptyParent) {
+    UiRect& parent = makeRect("parent", nullptr, {300, 100});
+    UiRect& child = makeRect("child", parent.sceneObject(), {10, 10}, {0, 0}, {1, 1});
+    expectNear(child.rect().size(), Vector2(310, 110));
+    engine.destroyNow(&parent);
+    expectNear(child.rect().size(), Vector2(10, 10));
+}
+
 }  // namespace
 }  // namespace quarn::rt::test

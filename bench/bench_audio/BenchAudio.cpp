@@ -1,12 +1,19 @@
 // Mixing cost: 64 looping sources for one second of 48 kHz stereo output, against a plain loop that sums the same
 // decoded samples with the same volumes, offsets and wrap-around, both in the mixer's block size. A second pair
-// does the same with clips that need resampling (44.1 and 22.05 kHz), reported for information.
+// does the same with clips that need resampling (44.1 and 22.05 kHz), reported for information. A third run plays
+// the same 64 clips on audio source components in an engine, heard through a listener and mixed by the audio
+// service at the end of each of 60 frames, to show that the component path adds nothing that matters.
 
 #include "bench/support/BenchSupport.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioDevice.h"
+#include "runtime/audio/AudioListener.h"
 #include "runtime/audio/AudioMixer.h"
+#include "runtime/audio/AudioService.h"
+#include "runtime/audio/AudioSource.h"
 #include "runtime/audio/AudioVoice.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/SceneObject.h"
 
 #include <cmath>
 #include <cstdio>
@@ -84,6 +91,37 @@ void BM_Mixer(benchmark::State& state, bool resampled) {
     state.counters["allocs_per_second_of_output"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     if (mixer.playingVoiceCount() != kSources) state.SkipWithError("a looping source stopped");
+}
+
+// One second of engine frames: the audio service mixes each frame's real-time step at the end of the frame.
+void BM_EngineSources(benchmark::State& state) {
+    std::vector<Source> sources = makeSources(false);
+    quarn::rt::Engine engine;
+    quarn::rt::AudioService& audio = engine.service<quarn::rt::AudioService>();
+    if (audio.mixer().sampleRate() != kOutputRate) state.SkipWithError("the service mixes at another rate");
+    quarn::rt::SceneObject::create("listener")->addComponent<quarn::rt::AudioListener>();
+    std::vector<quarn::rt::AudioSource*> playing;
+    for (const Source& s : sources) {
+        auto* source = quarn::rt::SceneObject::create("source")->addComponent<quarn::rt::AudioSource>();
+        source->setPlayOnStart(false);
+        source->setClip(s.clip.get());
+        source->setVolume(s.volume);
+        source->setLoop(true);
+        source->play();
+        source->setTime(s.startSeconds);
+        playing.push_back(source);
+    }
+    auto oneSecond = [&] {
+        for (int f = 0; f < 60; ++f) engine.tick(1.0 / 60);
+    };
+    oneSecond();  // warm up
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        allocations += quarn::bench::countAllocations(oneSecond);
+    }
+    state.counters["allocs_per_second_of_output"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (audio.mixer().playingVoiceCount() != kSources) state.SkipWithError("a looping source stopped");
 }
 
 // The baseline: per source, add the clip's samples times its volume, walking the clip frame by frame with
@@ -169,9 +207,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("plain_sum_64_sources_resampled", BM_PlainSum, true)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(minTime);
+    benchmark::RegisterBenchmark("engine_64_audio_sources_48k", BM_EngineSources)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minTime);
     quarn::bench::runAll();
     printRatio("audio_mix_64_sources_vs_plain_sum", "mix_64_sources_48k", "plain_sum_64_sources_48k", minTime);
     printRatio("audio_mix_64_resampled_sources_vs_plain_sum", "mix_64_sources_resampled",
                "plain_sum_64_sources_resampled", minTime);
+    printRatio("audio_engine_64_sources_vs_plain_sum", "engine_64_audio_sources_48k", "plain_sum_64_sources_48k",
+               minTime);
     return 0;
 }

@@ -1,0 +1,177 @@
+#pragma once
+// Drag-scrolling of a content rect inside a viewport, with inertia and elastic or clamped bounds.
+//
+// Geometry: bounds are worked out in the view rect's local units (the viewport, or the scroll view's own rect
+// when no viewport is set): the view bounds are its rect, the content bounds the box around the content's
+// corners; content smaller than the view is padded to the view's size around its pivot, so it rests at the
+// side its pivot is on.
+//
+// Dragging (left button or touch): the content follows the pointer, which is mapped into the content's parent
+// space, from where it was when the drag began. Past the bounds, Elastic resists with a rubber band (an
+// overstretch s shows as (1 − 1/(|s| × 0.55 / viewSize + 1)) × viewSize × sign(s)), Clamped stops at the edge,
+// Unrestricted follows freely. Each frame of a drag the velocity moves towards the frame's movement / unscaled
+// frame time by the fraction frameTime × 10 (capped at 1).
+//
+// Released (in the late-update hook, on unscaled frame time dt): content out of bounds under Elastic springs
+// back with a critically damped smooth damp over `elasticity` seconds (three times as long right after a
+// wheel scroll); otherwise, with inertia, the velocity decays by decelerationRate^dt each frame, stops below 1
+// unit per second on each axis, and moves the content by velocity × dt. Clamped keeps the content within the
+// bounds and, where the edge stops it, the velocity on that axis is zeroed. onValueChanged is raised with the
+// normalised position after every frame in which the content, its bounds or the view moved.
+//
+// Extending: the drag and scroll handlers are virtual. A derived widget (a paged or curved list) overrides them,
+// calls the ScrollView version first and then does its own work; it may also extend onLateUpdate (calling the
+// base first) and use stopMovement(), setContentAnchoredPosition() and velocity().
+//
+// Subclasses that override a lifecycle hook call the base version.
+
+#include "runtime/core/Component.h"
+#include "runtime/core/EventHandlers.h"
+#include "runtime/core/Ref.h"
+#include "runtime/math/Rect.h"
+#include "runtime/math/Vector2.h"
+#include "runtime/ui/controls/ControlEvent.h"
+
+namespace quarn::rt {
+
+class UiRect;
+class Camera;
+class PointerEvent;
+
+enum class ScrollMovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+
+class ScrollView : public Component,
+                   public InitializePotentialDragHandler,
+                   public BeginDragHandler,
+                   public DragHandler,
+                   public EndDragHandler,
+                   public ScrollHandler {
+    QUARN_OBJECT(ScrollView, Component)
+public:
+    // Raised with normalizedPosition().
+    using ValueChangedEvent = ControlEvent<Vector2>;
+
+    ScrollView() = default;
+    ScrollView(const ScrollView& other);
+    ~ScrollView() override;
+
+    UiRect* content() const;
+    void setContent(UiRect* content);
+    // The viewport set on the scroll view (may be none).
+    UiRect* viewport() const;
+    void setViewport(UiRect* viewport);
+    // The rect the content is seen through: the viewport, or the scroll view's own rect.
+    UiRect* viewRect() const;
+
+    bool horizontal() const noexcept { return horizontal_; }
+    void setHorizontal(bool value) { horizontal_ = value; }
+    bool vertical() const noexcept { return vertical_; }
+    void setVertical(bool value) { vertical_ = value; }
+    ScrollMovementType movementType() const noexcept { return movementType_; }
+    void setMovementType(ScrollMovementType type) { movementType_ = type; }
+    // Seconds the spring back takes (Elastic); at least 0.0001 is used.
+    float elasticity() const noexcept { return elasticity_; }
+    void setElasticity(float seconds) { elasticity_ = seconds; }
+    bool inertia() const noexcept { return inertia_; }
+    void setInertia(bool value) { inertia_ = value; }
+    // Fraction of the velocity left after one second; 0 stops at once, 1 never slows down.
+    float decelerationRate() const noexcept { return decelerationRate_; }
+    void setDecelerationRate(float rate) { decelerationRate_ = rate; }
+    // Content units per wheel step.
+    float scrollSensitivity() const noexcept { return scrollSensitivity_; }
+    void setScrollSensitivity(float value) { scrollSensitivity_ = value; }
+
+    // Units per second of the content's anchored position.
+    Vector2 velocity() const noexcept { return velocity_.value; }
+    void setVelocity(Vector2 v) { velocity_ = v; }
+    // A drag of this scroll view is under way.
+    bool dragging() const noexcept { return dragging_.value; }
+    void stopMovement() { velocity_ = Vector2::zero(); }
+
+    // 0 = the content's left (bottom) edge at the view's left (bottom) edge, 1 = right (top) edge at the view's.
+    // Content no larger than the view reads 0 or 1 depending on which side it sticks out of.
+    Vector2 normalizedPosition() const;
+    void setNormalizedPosition(Vector2 value);
+    float horizontalNormalizedPosition() const;
+    void setHorizontalNormalizedPosition(float value);
+    float verticalNormalizedPosition() const;
+    void setVerticalNormalizedPosition(float value);
+
+    ValueChangedEvent& onValueChanged() noexcept { return onValueChanged_; }
+    void setOnValueChanged(const ValueChangedEvent& event) { onValueChanged_ = event; }
+
+    // Moves the content, keeping the axes that do not scroll.
+    void setContentAnchoredPosition(Vector2 position);
+
+    // The bounds of the last update, in the view rect's local units.
+    Rect viewBounds() const;
+    Rect contentBounds() const;
+
+    // --- handlers (left button and touches only)
+    void onInitializePotentialDrag(PointerEvent& e) override;
+    void onBeginDrag(PointerEvent& e) override;
+    void onDrag(PointerEvent& e) override;
+    void onEndDrag(PointerEvent& e) override;
+    void onScroll(PointerEvent& e) override;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onLateUpdate() override;
+
+    // The rubber-band length shown for an overstretch past the bounds of a view `viewSize` long.
+    static float rubberDelta(float overStretching, float viewSize);
+
+protected:
+    // Active, enabled and with content.
+    bool isActive() const;
+    void updateBounds();
+    // How far the content must move to be back within the bounds if it were moved by `delta`.
+    Vector2 calculateOffset(Vector2 delta) const;
+
+private:
+    struct Box {
+        Vector2 min, max;
+        Vector2 size() const { return max - min; }
+        Vector2 center() const { return (min + max) * 0.5f; }
+        friend bool operator==(const Box& a, const Box& b) { return a.min == b.min && a.max == b.max; }
+    };
+    template <class T>
+    struct Live {  // per-instance state, not carried into template copies
+        T value{};
+        Live() = default;
+        Live(const Live&) : value{} {}
+        Live& operator=(const Live&) { value = T{}; return *this; }
+        Live& operator=(const T& v) { value = v; return *this; }
+    };
+
+    void computeBounds(Box& view, Box& content) const;
+    float normalizedOn(int axis) const;
+    void setNormalizedOn(int axis, float value);
+    void updatePrevData();
+    Camera* eventCamera() const;
+    UiRect* dragSpace() const;
+
+    Ref<UiRect> content_;
+    Ref<UiRect> viewport_;
+    bool horizontal_ = true;
+    bool vertical_ = true;
+    ScrollMovementType movementType_ = ScrollMovementType::Elastic;
+    float elasticity_ = 0.1f;
+    bool inertia_ = true;
+    float decelerationRate_ = 0.135f;
+    float scrollSensitivity_ = 1.0f;
+    ValueChangedEvent onValueChanged_;
+
+    Live<Vector2> velocity_;
+    Live<bool> dragging_;
+    Live<bool> scrolling_;
+    Live<Vector2> pointerStartLocalCursor_;
+    Live<Vector2> contentStartPosition_;
+    Live<Box> viewBounds_;
+    Live<Box> contentBounds_;
+    Live<Vector2> prevPosition_;
+    Live<Box> prevViewBounds_;
+    Live<Box> prevContentBounds_;
+};
+
+}  // namespace quarn::rt

@@ -1,0 +1,133 @@
+#pragma once
+// Finds every UI graphic under a screen point, topmost first, over all root canvases of the loaded scenes.
+//
+// What counts as a hit: an active, enabled graphic with raycastTarget set, under an enabled root canvas, whose
+// rect contains the point where the pointer's ray meets the rect's plane, with every enabled clipping mask
+// (Mask, RectMask) at or above it letting the point through and no enabled group fader at or above it that
+// blocks raycasts (faders above one that ignores parent groups do not count). The graphic's own raycast() then
+// has the last word, so graphic types that narrow their hit area are honoured.
+//
+// The ray: overlay canvases (and camera canvases without a camera) cast straight along +z through the pixel,
+// whose world units are pixels; camera and world-space canvases cast the canvas camera's ray through the pixel
+// (world-space canvases without a camera use the main camera; with none they are skipped) and only hit in front
+// of the camera.
+//
+// Order, topmost first: overlay canvases above camera and world-space ones; then higher root-canvas
+// sortingOrder first; within one root canvas, draw order reversed (later siblings above earlier ones, children
+// above their parent; nested canvases take part in their root canvas's order); between different canvases of
+// the same order, the nearer hit first, then the canvas that comes later in the scene.
+//
+// Speed: the raycaster keeps a flat list of every graphic of every root canvas in draw order, with the chain of
+// masks and faders above each, and each graphic's plane in world space cached by its object's placement
+// version. Each raycast first checks the scene structure against a compact record of the last build (objects,
+// order, activity, component lists: one comparison pass, no allocation) and rebuilds only when it changed; flags
+// that change without a structure change (enabled, raycastTarget, mask and fader settings, canvas settings) are
+// read live. Masks and faders are tested once per raycast however many graphics they cover.
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/core/ObjectId.h"
+#include "runtime/math/Vector2.h"
+#include "runtime/math/Vector3.h"
+#include "runtime/ui/events/RaycastResult.h"
+
+namespace quarn::rt {
+
+class Engine;
+class SceneObject;
+class Canvas;
+class Camera;
+class Graphic;
+class UiRect;
+
+class UiRaycaster {
+public:
+    explicit UiRaycaster(Engine& engine);
+    ~UiRaycaster();
+    UiRaycaster(const UiRaycaster&) = delete;
+    UiRaycaster& operator=(const UiRaycaster&) = delete;
+
+    // Everything under `screen`, topmost first, replacing the contents of `out`. Allocates nothing once `out`
+    // and the caches have grown to the UI's size.
+    void raycast(Vector2 screen, std::vector<RaycastResult>& out);
+
+    // The camera events on `canvas` are seen through (its root canvas's): null for overlay canvases and camera
+    // canvases without a camera; the world camera, or the main camera, for world-space canvases.
+    static Camera* eventCameraFor(const Canvas& canvas);
+
+    // Forces a rebuild of the cached lists at the next raycast.
+    void invalidate() noexcept { stamps_.clear(); }
+
+    // Statistics for tests and benchmarks.
+    std::size_t targetCount() const noexcept { return targets_.size(); }
+    std::size_t canvasCount() const noexcept { return sections_.size(); }
+    std::uint64_t rebuildCount() const noexcept { return rebuilds_; }
+
+private:
+    struct Stamp {
+        const SceneObject* object = nullptr;
+        ObjectId id;
+        ObjectId lastComponent;
+        std::uint32_t children = 0;
+        std::uint32_t components = 0;
+        bool active = false;
+    };
+    // The masks and faders of one object, linked to the nearest such object above.
+    struct Filter {
+        const SceneObject* object = nullptr;
+        int parent = -1;
+        std::uint32_t first = 0, count = 0;  // into filterComponents_
+        // Memo of the current raycast (valid when stamp == queryStamp_).
+        std::uint64_t stamp = 0;
+        bool masksPass = true;
+        bool fadersPass = true;
+    };
+    struct Target {
+        Graphic* graphic = nullptr;
+        UiRect* rect = nullptr;
+        SceneObject* object = nullptr;
+        int filter = -1;
+        int depth = 0;
+        // The rect's plane, cached by the object's placement version.
+        std::uint64_t placement = 0;
+        bool degenerate = false;
+        Vector3 origin, normal, uDual, vDual;
+    };
+    struct Section {
+        Canvas* canvas = nullptr;
+        std::uint32_t first = 0, count = 0;  // into targets_
+        int order = 0;                       // place among root canvases in scene order
+    };
+
+    struct HitKey {
+        bool overlay;
+        int sorting;
+        float sectionDistance;
+        int section;
+        int depth;
+        std::uint32_t slot;
+    };
+
+    bool structureChanged();
+    void rebuild();
+    void visit(SceneObject& object, int filter, int section, int& depth);
+    bool filterPasses(int index, Vector2 screen, const Camera* cam);
+    static void refreshPlane(Target& t);
+    static bool topmostFirst(const HitKey& a, const HitKey& b);
+
+    Engine& engine_;
+    std::vector<Stamp> stamps_;
+    std::vector<Filter> filters_;
+    std::vector<ObjectId> filterComponents_;
+    std::vector<Target> targets_;
+    std::vector<Section> sections_;
+    std::vector<SceneObject*> walk_;
+    std::vector<HitKey> keys_;        // scratch of the raycast in progress
+    std::vector<RaycastResult> hits_;
+    std::uint64_t queryStamp_ = 0;
+    std::uint64_t rebuilds_ = 0;
+    bool built_ = false;
+};
+
+}  // namespace quarn::rt

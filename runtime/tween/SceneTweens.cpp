@@ -11,41 +11,54 @@ Tween snapped(Tween t, bool snapping) {
     return t;
 }
 
-constexpr std::uint32_t kWorld = TweenProperty::kFirstPluginOption;
-constexpr std::uint32_t kBeyond360 = TweenProperty::kFirstPluginOption << 1;
+constexpr std::uint16_t kWorld = TweenProperty::kFirstPluginOption;
+constexpr std::uint16_t kBeyond360 = TweenProperty::kFirstPluginOption << 1;
 
-Quaternion currentRotation(const TweenProperty& p, const SceneObject& o) {
-    return p.has(kWorld) ? o.rotation() : o.localRotation();
+// Until the tween starts, `end` holds the requested Euler angles. Shortest: start and end become quaternions and
+// the turn is a slerp. Beyond 360: start and end are Euler angles blended per axis.
+struct RotationState {
+    float start[4];
+    float end[4];
+};
+
+Quaternion quaternionOf(const float* v) { return {v[0], v[1], v[2], v[3]}; }
+Vector3 vectorOf(const float* v) { return {v[0], v[1], v[2]}; }
+void store(float* out, Quaternion q) {
+    out[0] = q.x;
+    out[1] = q.y;
+    out[2] = q.z;
+    out[3] = q.w;
+}
+void store(float* out, Vector3 v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = 0;
 }
 
-// Shortest: start and end are quaternions and the turn is a slerp. Beyond 360: start and end are Euler angles
-// blended per axis. `end` holds the requested Euler angles until the tween starts.
-void captureRotation(TweenProperty& p, Object* target) {
+void captureRotation(TweenProperty& p, std::uint16_t options, Object* target) {
+    RotationState& s = p.as<RotationState>();
     const auto& o = *static_cast<SceneObject*>(target);
-    const Quaternion q = currentRotation(p, o);
-    const Vector3 endEuler{p.end.x, p.end.y, p.end.z};
-    if (p.has(kBeyond360)) {
+    const Quaternion q = (options & kWorld) ? o.rotation() : o.localRotation();
+    const Vector3 endEuler = vectorOf(s.end);
+    const bool relative = (options & TweenProperty::kRelative) != 0;
+    if (options & kBeyond360) {
         const Vector3 startEuler = q.eulerAngles();
-        p.start = TweenValueTraits<Vector3>::pack(startEuler);
-        if (p.has(TweenProperty::kRelative)) p.end = TweenValueTraits<Vector3>::pack(startEuler + endEuler);
+        store(s.start, startEuler);
+        if (relative) store(s.end, startEuler + endEuler);
         return;
     }
-    p.start = TweenValueTraits<Quaternion>::pack(q);
-    const Quaternion end = p.has(TweenProperty::kRelative) ? q * Quaternion::euler(endEuler) : Quaternion::euler(endEuler);
-    p.end = TweenValueTraits<Quaternion>::pack(end);
+    store(s.start, q);
+    store(s.end, relative ? q * Quaternion::euler(endEuler) : Quaternion::euler(endEuler));
 }
 
-void applyRotation(TweenProperty& p, Object* target, float progress) {
+void applyRotation(TweenProperty& p, std::uint16_t options, Object* target, float progress) {
+    RotationState& s = p.as<RotationState>();
     auto& o = *static_cast<SceneObject*>(target);
-    Quaternion q;
-    if (p.has(kBeyond360)) {
-        q = Quaternion::euler(Vector3::lerpUnclamped(TweenValueTraits<Vector3>::unpack(p.start),
-                                                     TweenValueTraits<Vector3>::unpack(p.end), progress));
-    } else {
-        q = Quaternion::slerpUnclamped(TweenValueTraits<Quaternion>::unpack(p.start),
-                                       TweenValueTraits<Quaternion>::unpack(p.end), progress);
-    }
-    if (p.has(kWorld)) {
+    const Quaternion q = (options & kBeyond360)
+                             ? Quaternion::euler(Vector3::lerpUnclamped(vectorOf(s.start), vectorOf(s.end), progress))
+                             : Quaternion::slerpUnclamped(quaternionOf(s.start), quaternionOf(s.end), progress);
+    if (options & kWorld) {
         o.setRotation(q);
     } else {
         o.setLocalRotation(q);
@@ -55,9 +68,10 @@ void applyRotation(TweenProperty& p, Object* target, float progress) {
 constexpr TweenPlugin kRotationPlugin{&captureRotation, &applyRotation};
 
 Tween rotation(SceneObject& object, Vector3 end, float duration, RotateMode mode, bool world) {
-    std::uint32_t options = (world ? kWorld : 0u) | (mode == RotateMode::FastBeyond360 ? kBeyond360 : 0u);
-    return TweenService::current().make(kRotationPlugin, &object, TweenValueTraits<Vector3>::pack(end), duration,
-                                        nullptr, 0, options);
+    const auto options = static_cast<std::uint16_t>((world ? kWorld : 0u) | (mode == RotateMode::FastBeyond360 ? kBeyond360 : 0u));
+    RotationState state{};
+    store(state.end, end);
+    return TweenService::current().make(kRotationPlugin, &object, duration, &state, sizeof state, options);
 }
 }  // namespace
 

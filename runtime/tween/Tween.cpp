@@ -4,6 +4,7 @@
 
 #include "runtime/core/Object.h"
 #include "runtime/tween/TweenService.h"
+#include "runtime/tween/internal/EaseFunctions.h"
 #include "runtime/tween/internal/TweenRecord.h"
 
 namespace quarn::rt {
@@ -44,6 +45,7 @@ bool Tween::isSequence() const noexcept {
 
 Tween& Tween::setEase(Ease ease) {
     if (TweenRecord* r = record()) {
+        service()->touched(index_);
         if (r->kind == TweenKind::Sequence) return *this;  // a sequence's timeline always runs evenly
         r->ease = ease;
         r->easeOvershoot = Easing::kUseDefault;
@@ -54,6 +56,11 @@ Tween& Tween::setEase(Ease ease) {
         }
         // An Unset ease set after the start resolves now rather than never.
         if (ease == Ease::Unset && (r->flags & tweenflag::Started)) r->ease = service()->defaultEase();
+        if (detail::easeTakesParameters(r->ease)) {
+            r->flags |= tweenflag::ParamEase;
+        } else {
+            r->flags &= static_cast<std::uint16_t>(~tweenflag::ParamEase);
+        }
     }
     return *this;
 }
@@ -69,6 +76,7 @@ Tween& Tween::setEase(Ease ease, float overshootOrAmplitude, float period) {
 
 Tween& Tween::setEase(const KeyframeCurve& curve) {
     if (TweenRecord* r = record(); r && r->kind == TweenKind::Tween) {
+        service()->touched(index_);
         service()->cold(index_).curve = curve;
         r->flags |= tweenflag::Curve;
     }
@@ -76,14 +84,27 @@ Tween& Tween::setEase(const KeyframeCurve& curve) {
 }
 
 Tween& Tween::setDelay(float seconds) {
-    if (TweenRecord* r = record()) r->delay = seconds > 0 ? seconds : 0.0f;  // also turns NaN into 0
+    if (TweenRecord* r = record()) {
+        // A running tween keeps its progress; the delay only counts before the start.
+        service()->touched(index_);
+        const double position = service()->syncPosition(index_);
+        const float old = r->delay;
+        r->delay = seconds > 0 ? seconds : 0.0f;  // also turns NaN into 0
+        if ((r->flags & tweenflag::Started) && !(r->flags & tweenflag::Nested)) r->position = position - old + r->delay;
+    }
     return *this;
 }
 
 Tween& Tween::setLoops(int loops, LoopType type) {
     if (TweenRecord* r = record()) {
+        service()->touched(index_);
         r->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
         r->loopType = type;
+        if (r->loops == 1) {
+            r->flags &= static_cast<std::uint16_t>(~tweenflag::MultiLoop);
+        } else {
+            r->flags |= tweenflag::MultiLoop;
+        }
     }
     return *this;
 }
@@ -106,16 +127,20 @@ void setFlag(TweenRecord& r, std::uint16_t flag, bool on) {
 }  // namespace
 
 Tween& Tween::setUpdateOnRealTime(bool realTime) {
-    if (TweenRecord* r = record()) setFlag(*r, tweenflag::RealTime, realTime);
+    if (TweenRecord* r = record()) {
+        service()->retime(index_, realTime);
+        setFlag(*r, tweenflag::RealTime, realTime);
+    }
     return *this;
 }
 
 Tween& Tween::setRelative(bool relative) {
     if (TweenRecord* r = record()) {
+        service()->touched(index_);
         if (relative) {
-            r->property.options |= TweenProperty::kRelative;
+            r->options |= TweenProperty::kRelative;
         } else {
-            r->property.options &= ~TweenProperty::kRelative;
+            r->options &= static_cast<std::uint16_t>(~TweenProperty::kRelative);
         }
     }
     return *this;
@@ -123,10 +148,11 @@ Tween& Tween::setRelative(bool relative) {
 
 Tween& Tween::setSnapping(bool snapping) {
     if (TweenRecord* r = record()) {
+        service()->touched(index_);
         if (snapping) {
-            r->property.options |= TweenProperty::kSnapping;
+            r->options |= TweenProperty::kSnapping;
         } else {
-            r->property.options &= ~TweenProperty::kSnapping;
+            r->options &= static_cast<std::uint16_t>(~TweenProperty::kSnapping);
         }
     }
     return *this;
@@ -134,6 +160,7 @@ Tween& Tween::setSnapping(bool snapping) {
 
 Tween& Tween::onStart(TweenCallback callback) {
     if (TweenRecord* r = record()) {
+        service()->touched(index_);
         setFlag(*r, tweenflag::HasStart, static_cast<bool>(callback));
         service()->cold(index_).onStart = std::move(callback);
     }
@@ -142,6 +169,7 @@ Tween& Tween::onStart(TweenCallback callback) {
 
 Tween& Tween::onUpdate(TweenCallback callback) {
     if (TweenRecord* r = record()) {
+        service()->touched(index_);
         setFlag(*r, tweenflag::HasUpdate, static_cast<bool>(callback));
         service()->cold(index_).onUpdate = std::move(callback);
     }
@@ -150,6 +178,7 @@ Tween& Tween::onUpdate(TweenCallback callback) {
 
 Tween& Tween::onComplete(TweenCallback callback) {
     if (TweenRecord* r = record()) {
+        service()->touched(index_);
         setFlag(*r, tweenflag::HasComplete, static_cast<bool>(callback));
         service()->cold(index_).onComplete = std::move(callback);
     }
@@ -161,7 +190,11 @@ void Tween::kill(bool complete) {
 }
 
 void Tween::pause() {
-    if (TweenRecord* r = record(); r && r->state == TweenState::Active) r->flags |= tweenflag::Paused;
+    if (TweenRecord* r = record(); r && r->state == TweenState::Active) {
+        service()->touched(index_);
+        service()->syncPosition(index_);
+        r->flags |= tweenflag::Paused;
+    }
 }
 
 void Tween::play() {
@@ -188,8 +221,7 @@ int Tween::loops() const noexcept {
 }
 
 double Tween::elapsed() const noexcept {
-    const TweenRecord* r = record();
-    return r ? r->position : 0.0;
+    return record() ? service()->syncPosition(index_) : 0.0;
 }
 
 TweenTag Tween::target() const noexcept { return record() ? service()->cold(index_).tag : TweenTag{}; }

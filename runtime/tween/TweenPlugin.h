@@ -9,6 +9,7 @@
 #include <new>
 #include <type_traits>
 
+#include "runtime/core/ObjectTable.h"
 #include "runtime/math/Color.h"
 #include "runtime/math/MathUtil.h"
 #include "runtime/math/Quaternion.h"
@@ -18,40 +19,50 @@ namespace quarn::rt {
 
 class Object;
 
-// Up to four floats: a float, a vector, a colour or a quaternion, by the plugin's reading.
-struct TweenValue {
-    float x = 0, y = 0, z = 0, w = 0;
-};
-
-// The part of a tween that its plugin reads and writes.
+// The part of a tween that its plugin owns: up to 72 bytes laid out as the plugin likes (start and end values,
+// accessor state). The first 24 bytes share a cache line with the tween's timing, so a plugin whose state fits
+// there (a float tween with two pointer-sized accessors) costs the frame loop one cache line per tween.
 struct TweenProperty {
-    static constexpr std::size_t kStorageSize = 32;
+    static constexpr std::size_t kSize = 72;
+    static constexpr std::size_t kFirstLineSize = 24;
     // Option bits the generic plugins understand; plugins may use bits from kFirstPluginOption up for their own.
-    static constexpr std::uint32_t kRelative = 1u << 0;  // the end value is an offset from the start value
-    static constexpr std::uint32_t kSnapping = 1u << 1;  // every component is rounded to a whole number
-    static constexpr std::uint32_t kFirstPluginOption = 1u << 8;
+    static constexpr std::uint16_t kRelative = 1u << 0;  // the end value is an offset from the start value
+    static constexpr std::uint16_t kSnapping = 1u << 1;  // every component is rounded to a whole number
+    static constexpr std::uint16_t kFirstPluginOption = 1u << 8;
 
-    TweenValue start;
-    TweenValue end;
-    std::uint32_t options = 0;
-    alignas(8) unsigned char storage[kStorageSize];
+    alignas(8) unsigned char bytes[kSize];
 
     template <class T>
-    T& state() noexcept {
-        static_assert(sizeof(T) <= kStorageSize && alignof(T) <= 8 && std::is_trivially_copyable_v<T>);
-        return *std::launder(reinterpret_cast<T*>(storage));
+    T& as() noexcept {
+        static_assert(sizeof(T) <= kSize && alignof(T) <= 8 && std::is_trivially_copyable_v<T>,
+                      "a plugin's state must be trivially copyable and fit in 72 bytes");
+        return *std::launder(reinterpret_cast<T*>(bytes));
     }
-    bool has(std::uint32_t option) const noexcept { return (options & option) != 0; }
 };
 
-// The plugin of a property kind. `capture` runs when the tween starts: it reads the current value into
-// `start` (and may rework `end`, e.g. for relative tweens or rotation modes). `apply` writes the value at
-// `progress`: 0 is the start, 1 the end, and values outside 0..1 come from overshooting eases and incremental
-// loops. `target` is the tween's target object (null for tweens without one); the service has already
-// checked that it is alive.
+// The dense form of a running float tween: the frame loop blends start + change × eased fraction and hands the
+// value to setter `setter` (an id from registerTweenLaneSetter) with `context`, without reading the tween's
+// record. A setter returns false when its target has gone; the tween then stops quietly.
+using TweenLaneSetter = bool (*)(std::uint64_t context, float value);
+struct TweenFloatLane {
+    float start = 0;
+    float change = 0;
+    std::uint64_t context = 0;
+    std::uint16_t setter = 0;
+};
+// Registers a lane setter and returns its id, or 0 when the table is full (the tween then runs on its record).
+std::uint16_t registerTweenLaneSetter(TweenLaneSetter setter) noexcept;
+
+// The plugin of a property kind. `capture` runs when the tween starts: it reads the current value as the start
+// (and may rework the end, e.g. for relative tweens or rotation modes). `apply` writes the value at `progress`:
+// 0 is the start, 1 the end, and values outside 0..1 come from overshooting eases and incremental loops.
+// `options` are the tween's option bits. `target` is the tween's target object (null for tweens without one);
+// the service has already checked that it is alive.
+// `lane` (optional) offers the float lane for a started tween; it returns false when this tween cannot use it.
 struct TweenPlugin {
-    void (*capture)(TweenProperty& property, Object* target);
-    void (*apply)(TweenProperty& property, Object* target, float progress);
+    void (*capture)(TweenProperty& property, std::uint16_t options, Object* target);
+    void (*apply)(TweenProperty& property, std::uint16_t options, Object* target, float progress);
+    bool (*lane)(TweenProperty& property, std::uint16_t options, ObjectId target, TweenFloatLane& out) = nullptr;
 };
 
 // Packing and blending of the value types a generic tween can animate.
@@ -60,32 +71,24 @@ struct TweenValueTraits;
 
 template <>
 struct TweenValueTraits<float> {
-    static TweenValue pack(float v) noexcept { return {v, 0, 0, 0}; }
-    static float unpack(const TweenValue& v) noexcept { return v.x; }
     static float blend(float a, float b, float t) noexcept { return a + (b - a) * t; }
     static float add(float a, float b) noexcept { return a + b; }
     static float snap(float v) noexcept { return roundHalfEven(v); }
 };
 template <>
 struct TweenValueTraits<Vector2> {
-    static TweenValue pack(Vector2 v) noexcept { return {v.x, v.y, 0, 0}; }
-    static Vector2 unpack(const TweenValue& v) noexcept { return {v.x, v.y}; }
     static Vector2 blend(Vector2 a, Vector2 b, float t) noexcept { return Vector2::lerpUnclamped(a, b, t); }
     static Vector2 add(Vector2 a, Vector2 b) noexcept { return a + b; }
     static Vector2 snap(Vector2 v) noexcept { return {roundHalfEven(v.x), roundHalfEven(v.y)}; }
 };
 template <>
 struct TweenValueTraits<Vector3> {
-    static TweenValue pack(Vector3 v) noexcept { return {v.x, v.y, v.z, 0}; }
-    static Vector3 unpack(const TweenValue& v) noexcept { return {v.x, v.y, v.z}; }
     static Vector3 blend(Vector3 a, Vector3 b, float t) noexcept { return Vector3::lerpUnclamped(a, b, t); }
     static Vector3 add(Vector3 a, Vector3 b) noexcept { return a + b; }
     static Vector3 snap(Vector3 v) noexcept { return {roundHalfEven(v.x), roundHalfEven(v.y), roundHalfEven(v.z)}; }
 };
 template <>
 struct TweenValueTraits<Vector4> {
-    static TweenValue pack(Vector4 v) noexcept { return {v.x, v.y, v.z, v.w}; }
-    static Vector4 unpack(const TweenValue& v) noexcept { return {v.x, v.y, v.z, v.w}; }
     static Vector4 blend(Vector4 a, Vector4 b, float t) noexcept { return Vector4::lerpUnclamped(a, b, t); }
     static Vector4 add(Vector4 a, Vector4 b) noexcept { return a + b; }
     static Vector4 snap(Vector4 v) noexcept {
@@ -94,16 +97,12 @@ struct TweenValueTraits<Vector4> {
 };
 template <>
 struct TweenValueTraits<Color> {
-    static TweenValue pack(Color c) noexcept { return {c.r, c.g, c.b, c.a}; }
-    static Color unpack(const TweenValue& v) noexcept { return {v.x, v.y, v.z, v.w}; }
     static Color blend(Color a, Color b, float t) noexcept { return Color::lerpUnclamped(a, b, t); }
     static Color add(Color a, Color b) noexcept { return a + b; }
     static Color snap(Color c) noexcept { return c; }  // colours are not whole numbers
 };
 template <>
 struct TweenValueTraits<Quaternion> {
-    static TweenValue pack(Quaternion q) noexcept { return {q.x, q.y, q.z, q.w}; }
-    static Quaternion unpack(const TweenValue& v) noexcept { return {v.x, v.y, v.z, v.w}; }
     // Constant angular speed along the shorter way round.
     static Quaternion blend(Quaternion a, Quaternion b, float t) noexcept {
         return Quaternion::slerpUnclamped(a, b, t);
@@ -114,39 +113,91 @@ struct TweenValueTraits<Quaternion> {
 };
 
 template <class V>
-concept TweenableValue = requires { TweenValueTraits<V>::pack; };
+concept TweenableValue = requires(V a, V b) { TweenValueTraits<V>::blend(a, b, 0.5f); };
 
 namespace detail {
 
-// Generic plugin over a getter/setter pair kept in the property's storage. Target is the object type the accessors
-// take (void for accessors that take nothing).
+template <class V, class Access>
+struct AccessorState {
+    V start;
+    V end;
+    Access access;
+};
+
+// Generic plugin over a getter/setter pair kept in the property. Target is the object type the accessors take
+// (void for accessors that take nothing).
 template <class Target, class V, class Access>
 struct AccessorPlugin {
-    static void capture(TweenProperty& p, Object* target) {
-        Access& a = p.state<Access>();
+    using State = AccessorState<V, Access>;
+    static void capture(TweenProperty& p, std::uint16_t options, Object* target) {
+        State& s = p.as<State>();
         V v;
         if constexpr (std::is_void_v<Target>) {
-            v = static_cast<V>(a.get());
+            v = static_cast<V>(s.access.get());
         } else {
-            v = static_cast<V>(std::invoke(a.get, *static_cast<Target*>(target)));
+            v = static_cast<V>(std::invoke(s.access.get, *static_cast<Target*>(target)));
         }
-        p.start = TweenValueTraits<V>::pack(v);
-        if (p.has(TweenProperty::kRelative)) {
-            p.end = TweenValueTraits<V>::pack(TweenValueTraits<V>::add(v, TweenValueTraits<V>::unpack(p.end)));
-        }
+        if (options & TweenProperty::kRelative) s.end = TweenValueTraits<V>::add(v, s.end);
+        s.start = v;
     }
-    static void apply(TweenProperty& p, Object* target, float progress) {
-        Access& a = p.state<Access>();
-        V v = TweenValueTraits<V>::blend(TweenValueTraits<V>::unpack(p.start), TweenValueTraits<V>::unpack(p.end),
-                                          progress);
-        if (p.has(TweenProperty::kSnapping)) v = TweenValueTraits<V>::snap(v);
+    static void apply(TweenProperty& p, std::uint16_t options, Object* target, float progress) {
+        State& s = p.as<State>();
+        V v = TweenValueTraits<V>::blend(s.start, s.end, progress);
+        if (options & TweenProperty::kSnapping) v = TweenValueTraits<V>::snap(v);
         if constexpr (std::is_void_v<Target>) {
-            a.set(v);
+            s.access.set(v);
         } else {
-            std::invoke(a.set, *static_cast<Target*>(target), v);
+            std::invoke(s.access.set, *static_cast<Target*>(target), v);
         }
     }
-    static constexpr TweenPlugin plugin{&capture, &apply};
+    // Float tweens whose setter fits in the lane's context: a setter capturing at most 8 bytes (no target), or a
+    // setter that captures nothing and takes the target, which the lane finds again by its id.
+    using Setter = decltype(Access::set);
+    static bool laneSetterFree(std::uint64_t context, float value) {
+        alignas(Setter) unsigned char bytes[sizeof(Setter)];
+        std::memcpy(bytes, &context, sizeof(Setter));
+        (*std::launder(reinterpret_cast<Setter*>(bytes)))(value);
+        return true;
+    }
+    static bool laneSetterOnTarget(std::uint64_t context, float value) {
+        Object* o = ObjectTable::resolve(ObjectId::fromPacked(context));
+        if (!o) return false;
+        if constexpr (!std::is_void_v<Target>) {
+            alignas(Setter) unsigned char bytes[sizeof(Setter)];
+            std::memset(bytes, 0, sizeof bytes);
+            std::invoke(*std::launder(reinterpret_cast<Setter*>(bytes)), *static_cast<Target*>(o), value);
+        }
+        return true;
+    }
+    static bool lane(TweenProperty& p, std::uint16_t options, ObjectId target, TweenFloatLane& out) {
+        if constexpr (!std::is_same_v<V, float>) {
+            return false;
+        } else {
+            if (options & TweenProperty::kSnapping) return false;
+            State& s = p.as<State>();
+            out.start = s.start;
+            out.change = s.end - s.start;
+            if constexpr (std::is_void_v<Target>) {
+                if constexpr (sizeof(Setter) <= sizeof(std::uint64_t)) {
+                    static const std::uint16_t id = registerTweenLaneSetter(&laneSetterFree);
+                    out.context = 0;
+                    std::memcpy(&out.context, &s.access.set, sizeof(Setter));
+                    out.setter = id;
+                    return id != 0;
+                } else {
+                    return false;
+                }
+            } else if constexpr (std::is_empty_v<Setter> && std::is_class_v<Setter>) {
+                static const std::uint16_t id = registerTweenLaneSetter(&laneSetterOnTarget);
+                out.context = target.packed();
+                out.setter = id;
+                return id != 0;
+            } else {
+                return false;
+            }
+        }
+    }
+    static constexpr TweenPlugin plugin{&capture, &apply, &lane};
 };
 
 template <class G, class S>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -51,17 +52,36 @@ Place locate(const TweenRecord& r, double time) noexcept {
         return {loops - 1, 1.0, true};
     }
     if (std::isinf(d)) return {0, 0.0, false};
-    double q = time / d;
-    if (loops >= 0 && q >= loops) return {loops - 1, 1.0, true};
-    double whole = std::floor(q);
+    if (loops >= 0 && time >= d * loops) return {loops - 1, 1.0, true};
+    const double q = time / d;
+    const double whole = std::floor(q);
+    if (loops >= 0 && whole >= loops) return {loops - 1, 1.0, true};
     return {static_cast<std::int64_t>(whole), q - whole, false};
 }
 }  // namespace
+
+// Lane setters by id (0 is "none"). A fixed table, so the frame loop can read it while new ids are registered.
+constexpr std::size_t kMaxLaneSetters = 4096;
+TweenLaneSetter g_laneSetters[kMaxLaneSetters] = {};
+std::size_t g_laneSetterCount = 1;
+// The service clocks are kept below this by moving the epoch, so float origins keep ~0.1 ms precision.
+constexpr double kEpochSpan = 256.0;
+// The float lane stops this close to a tween's end (far more than the reciprocal's rounding).
+constexpr double kLaneEnd = 1.0 - 1e-6;
 
 struct TweenService::Block {
     TweenRecord hot[kBlockSize];
     TweenCold cold[kBlockSize];
 };
+
+std::uint16_t registerTweenLaneSetter(TweenLaneSetter setter) noexcept {
+    for (std::size_t k = 1; k < g_laneSetterCount; ++k) {
+        if (g_laneSetters[k] == setter) return static_cast<std::uint16_t>(k);
+    }
+    if (g_laneSetterCount >= kMaxLaneSetters) return 0;
+    g_laneSetters[g_laneSetterCount] = setter;
+    return static_cast<std::uint16_t>(g_laneSetterCount++);
+}
 
 TweenTag TweenTag::of(const Object* object) noexcept { return object ? of(object->id()) : TweenTag{}; }
 
@@ -136,7 +156,6 @@ void TweenService::grow() {
     free_.reserve(total);
     pending_.reserve(total);
     batch_.reserve(total);
-    running_.reserve(total);
     for (std::uint32_t k = kBlockSize; k-- > 0;) free_.push_back(base + k);
 }
 
@@ -192,7 +211,10 @@ void TweenService::release(std::uint32_t i) {
 void TweenService::startPending() {
     if (pending_.empty()) return;
     batch_.swap(pending_);
-    for (const Pending& p : batch_) {
+    entries_.reserve(entries_.size() + batch_.size());  // the only place the run list grows
+    // By index: releasing a record runs its callbacks' destructors, which may make tweens and grow the lists.
+    for (std::size_t k = 0; k < batch_.size(); ++k) {
+        const Pending p = batch_[k];
         TweenRecord& r = hot(p.index);
         if (r.state == TweenState::Free || cold(p.index).generation != p.generation) continue;
         if (r.flags & tweenflag::Nested) continue;  // its sequence drives it now
@@ -201,27 +223,75 @@ void TweenService::startPending() {
             continue;
         }
         r.flags |= tweenflag::InRunList;
-        running_.push_back(p.index);
+        r.runSlot = static_cast<std::uint32_t>(entries_.size());
+        TweenRunEntry e;
+        e.record = p.index;
+        if (r.flags & tweenflag::RealTime) e.flags = TweenRunEntry::kRealTime;
+        entries_.push_back(e);
     }
     batch_.clear();
 }
 
 void TweenService::compact() {
+    // Keeps the start order: where two tweens write one property, the later one still wins.
     std::size_t out = 0;
-    for (std::size_t k = 0; k < running_.size(); ++k) {
-        const std::uint32_t i = running_[k];
-        if (isActive(hot(i))) {
-            running_[out++] = i;
-        } else {
-            release(i);
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        const TweenRunEntry& e = entries_[k];
+        if (e.record == TweenRunEntry::kHole) continue;
+        if (out != k) {
+            entries_[out] = e;
+            hot(e.record).runSlot = static_cast<std::uint32_t>(out);
         }
+        ++out;
     }
-    running_.resize(out);
+    entries_.resize(out);
+    holes_ = 0;
+}
+
+void TweenService::rebaseClocks() {
+    const bool game = gameNow_ > kEpochSpan;
+    const bool real = realNow_ > kEpochSpan;
+    if (!game && !real) return;
+    for (TweenRunEntry& e : entries_) {
+        const bool isReal = (e.flags & TweenRunEntry::kRealTime) != 0;
+        if (isReal ? real : game) e.origin = static_cast<float>(double(e.origin) - kEpochSpan);
+    }
+    if (game) gameNow_ -= kEpochSpan;
+    if (real) realNow_ -= kEpochSpan;
+}
+
+double TweenService::clockOf(const TweenRunEntry& e) const noexcept {
+    return (e.flags & TweenRunEntry::kRealTime) ? realNow_ : gameNow_;
+}
+
+void TweenService::touched(std::uint32_t i) noexcept {
+    TweenRecord& r = hot(i);
+    if (r.flags & tweenflag::InRunList) entries_[r.runSlot].setter = 0;
+}
+
+void TweenService::retime(std::uint32_t i, bool realTime) noexcept {
+    TweenRecord& r = hot(i);
+    if (!(r.flags & tweenflag::InRunList)) return;
+    TweenRunEntry& e = entries_[r.runSlot];
+    const double position = syncPosition(i);
+    e.setter = 0;
+    e.flags = realTime ? TweenRunEntry::kRealTime : 0;
+    e.origin = static_cast<float>(clockOf(e) - (position - r.delay));
+}
+
+double TweenService::syncPosition(std::uint32_t i) noexcept {
+    TweenRecord& r = hot(i);
+    if ((r.flags & tweenflag::InRunList) && !(r.flags & (tweenflag::Fresh | tweenflag::Paused))) {
+        const TweenRunEntry& e = entries_[r.runSlot];
+        const double p = clockOf(e) - double(e.origin) + r.delay;
+        if (p > r.position) r.position = p;
+    }
+    return r.position;
 }
 
 std::size_t TweenService::activeCount() const noexcept {
     std::size_t n = 0;
-    for (std::uint32_t i : running_) n += isActive(hot(i));
+    for (const TweenRunEntry& e : entries_) n += e.record != TweenRunEntry::kHole && isActive(hot(e.record));
     for (const Pending& p : pending_) {
         const TweenRecord& r = hot(p.index);
         n += isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation;
@@ -231,21 +301,19 @@ std::size_t TweenService::activeCount() const noexcept {
 
 // --- making ------------------------------------------------------------------------------------------------------
 
-Tween TweenService::make(const TweenPlugin& plugin, const Object* target, TweenValue end, float duration,
-                         const void* state, std::size_t stateSize, std::uint32_t options) {
+Tween TweenService::make(const TweenPlugin& plugin, const Object* target, float duration, const void* state,
+                         std::size_t stateSize, std::uint16_t options) {
     if (std::isnan(duration)) throw std::invalid_argument("a tween's duration must be a number of seconds, not NaN");
-    if (stateSize > TweenProperty::kStorageSize) {
+    if (stateSize > TweenProperty::kSize) {
         throw std::invalid_argument("tween plugin state is " + std::to_string(stateSize) + " bytes; at most " +
-                                    std::to_string(TweenProperty::kStorageSize) + " fit in a tween");
+                                    std::to_string(TweenProperty::kSize) + " fit in a tween");
     }
     const std::uint32_t i = allocate(TweenKind::Tween);
     TweenRecord& r = hot(i);
     r.duration = duration > 0 ? duration : 0.0f;
-    r.invDuration = r.duration > 0 ? 1.0f / r.duration : 0.0f;
     r.plugin = &plugin;
-    r.property.end = end;
-    r.property.options = options;
-    if (stateSize) std::memcpy(r.property.storage, state, stateSize);
+    r.options = options;
+    if (stateSize) std::memcpy(r.property.bytes, state, stateSize);
     if (target) {
         r.target = target->id();
         r.flags |= tweenflag::HasTarget;
@@ -256,29 +324,30 @@ Tween TweenService::make(const TweenPlugin& plugin, const Object* target, TweenV
 
 namespace {
 struct ValueCallbackState {
+    float from;
+    float to;
     TweenValueCallback* callback;
 };
-void captureNothing(TweenProperty&, Object*) {}
-void applyValueCallback(TweenProperty& p, Object*, float progress) {
-    TweenValueCallback* cb = p.state<ValueCallbackState>().callback;
-    if (*cb) (*cb)(p.start.x + (p.end.x - p.start.x) * progress);
+void captureNothing(TweenProperty&, std::uint16_t, Object*) {}
+void applyValueCallback(TweenProperty& p, std::uint16_t, Object*, float progress) {
+    ValueCallbackState& s = p.as<ValueCallbackState>();
+    if (*s.callback) (*s.callback)(s.from + (s.to - s.from) * progress);
 }
 constexpr TweenPlugin kValueCallbackPlugin{&captureNothing, &applyValueCallback};
 }  // namespace
 
 Tween TweenService::toValue(float from, float to, float duration, TweenValueCallback onValue) {
-    Tween t = make(kValueCallbackPlugin, nullptr, TweenValue{to, 0, 0, 0}, duration, nullptr, 0);
-    TweenRecord& r = hot(t.index_);
+    Tween t = make(kValueCallbackPlugin, nullptr, duration, nullptr, 0);
     TweenCold& c = cold(t.index_);
     c.onValue = std::move(onValue);
-    r.property.start = TweenValue{from, 0, 0, 0};
-    r.property.state<ValueCallbackState>() = ValueCallbackState{&c.onValue};  // blocks never move
+    hot(t.index_).property.as<ValueCallbackState>() = ValueCallbackState{from, to, &c.onValue};  // blocks never move
     return t;
 }
 
 TweenSequence TweenService::sequence() {
     const std::uint32_t i = allocate(TweenKind::Sequence);
     hot(i).ease = Ease::Linear;
+    hot(i).flags |= tweenflag::Sequence;
     return TweenSequence(serial_, i, cold(i).generation);
 }
 
@@ -289,9 +358,9 @@ int TweenService::killTweensOf(TweenTag tag, bool complete) {
     int killed = 0;
     // Snapshot-free walk: kills only mark records, and tweens made by completion callbacks go to pending_, which
     // we walk by index so that new entries are seen but not disturbed.
-    for (std::size_t k = 0; k < running_.size(); ++k) {
-        const std::uint32_t i = running_[k];
-        if (isActive(hot(i)) && cold(i).tag == tag) {
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        const std::uint32_t i = entries_[k].record;
+        if (i != TweenRunEntry::kHole && isActive(hot(i)) && cold(i).tag == tag) {
             killRecord(i, complete);
             ++killed;
         }
@@ -314,9 +383,9 @@ int TweenService::killTweensOf(const Object* target, bool complete) {
 
 int TweenService::killAll(bool complete) {
     int killed = 0;
-    for (std::size_t k = 0; k < running_.size(); ++k) {
-        const std::uint32_t i = running_[k];
-        if (isActive(hot(i))) {
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        const std::uint32_t i = entries_[k].record;
+        if (i != TweenRunEntry::kHole && isActive(hot(i))) {
             killRecord(i, complete);
             ++killed;
         }
@@ -334,8 +403,8 @@ int TweenService::killAll(bool complete) {
 
 bool TweenService::isTweening(TweenTag tag) const {
     if (tag.isNone()) return false;
-    for (std::uint32_t i : running_) {
-        if (isActive(hot(i)) && cold(i).tag == tag) return true;
+    for (const TweenRunEntry& e : entries_) {
+        if (e.record != TweenRunEntry::kHole && isActive(hot(e.record)) && cold(e.record).tag == tag) return true;
     }
     for (const Pending& p : pending_) {
         const TweenRecord& r = hot(p.index);
@@ -351,6 +420,7 @@ void TweenService::markKilled(std::uint32_t i) {
     TweenRecord& r = hot(i);
     if (r.state == TweenState::Free || r.state == TweenState::Killed) return;
     r.state = TweenState::Killed;
+    touched(i);
     if (r.kind == TweenKind::Sequence) {
         for (const TweenSequenceItem& item : cold(i).items) {
             if (item.kind == TweenSequenceItem::Kind::Member) markKilled(item.ref);
@@ -373,6 +443,8 @@ void TweenService::completeRecord(std::uint32_t i) {
     TweenRecord& r = hot(i);
     if (r.state != TweenState::Active || (r.flags & tweenflag::Completing)) return;
     r.flags |= tweenflag::Completing;
+    touched(i);
+    syncPosition(i);
     r.flags &= static_cast<std::uint16_t>(~tweenflag::Fresh);
     if (!(r.flags & tweenflag::Started)) {
         // The remaining delay is skipped: the tween starts here, reading its start value now.
@@ -398,7 +470,6 @@ void TweenService::completeRecord(std::uint32_t i) {
     if (std::isinf(r.duration)) {
         // A tween that would never end jumps straight to its end value.
         r.duration = 0;
-        r.invDuration = 0;
     }
     goTo(i, std::max(r.position, end));
     if (r.state == TweenState::Active) finish(i);
@@ -427,59 +498,86 @@ void TweenService::fire(std::uint32_t i, TweenCallback& callback) {
 // --- the frame ---------------------------------------------------------------------------------------------------
 
 void TweenService::update(double gameDt, double realDt) {
+    if (updating_ > 0) return;  // called again from a callback of this update: the tweens have had their turn
     ++updating_;
+    gameNow_ += gameDt;
+    realNow_ += realDt;
+    rebaseClocks();
     startPending();
-    bool dirty = false;
-    const std::size_t n = running_.size();
+    // Nothing appends to the run list during the pass (new tweens wait in pending_), so its storage stays put.
+    TweenRunEntry* const entries = entries_.data();
+    const std::size_t n = entries_.size();
+    const TweenLaneSetter* const setters = g_laneSetters;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t i = running_[k];
-        TweenRecord& r = hot(i);
-        if (r.state != TweenState::Active) {
-            dirty = true;
-            continue;
-        }
-        const std::uint16_t f = r.flags;
+        TweenRunEntry& e = entries[k];
+        const double now = (e.flags & TweenRunEntry::kRealTime) ? realNow_ : gameNow_;
         try {
-            // Fast path: a started single-loop tween with no callbacks, inside its time.
-            if ((f & (tweenflag::SlowPath | tweenflag::Started)) == tweenflag::Started && r.loops == 1 &&
-                r.kind == TweenKind::Tween) {
-                const double p = r.position + ((f & tweenflag::RealTime) ? realDt : gameDt);
-                const double t = p - r.delay;
-                if (t < r.duration) {
-                    Object* o = nullptr;
-                    if (f & tweenflag::HasTarget) {
-                        o = ObjectTable::resolve(r.target);
-                        if (!o) {
-                            markKilled(i);
-                            dirty = true;
-                            continue;
-                        }
-                    }
-                    r.position = p;
-                    const float e = detail::easeValue(r.ease, static_cast<float>(t) * r.invDuration,
-                                                      r.easeOvershoot, r.easePeriod);
-                    r.plugin->apply(r.property, o, e);
-                    continue;
+            if (e.setter) {
+                // The float lane: a started single-loop float tween, updated from this entry alone.
+                // Within a float rounding of the record path's values. Just before its end the tween goes back to
+                // its record, which decides the exact frame of completion.
+                const double fraction = (now - double(e.origin)) * double(e.invDuration);
+                if (fraction < kLaneEnd) {
+                    const float eased = detail::easeValue(e.ease, static_cast<float>(fraction), Easing::kUseDefault,
+                                                          Easing::kUseDefault);
+                    if (setters[e.setter](e.context, e.start + e.change * eased)) continue;
+                    markKilled(e.record);  // its target is gone
                 }
+                e.setter = 0;  // at its end: the record path completes it
             }
-            if (f & tweenflag::Paused) continue;
-            double dt = (f & tweenflag::RealTime) ? realDt : gameDt;
-            if (f & tweenflag::Fresh) {
-                dt = 0;  // the first update starts the tween; time runs from the next one
-                r.flags &= static_cast<std::uint16_t>(~tweenflag::Fresh);
-            }
-            goTo(i, r.position + dt);
-        } catch (const ErrorWithTrace& e) {
-            Log::exception(std::string("tween property setter failed (the tween is stopped): ") + e.what(),
-                           e.trace());
-            markKilled(i);
-        } catch (const std::exception& e) {
-            failed(i, e.what());
+            if (e.record == TweenRunEntry::kHole) continue;
+            step(e, now);
+        } catch (const ErrorWithTrace& ex) {
+            Log::exception(std::string("tween property setter failed (the tween is stopped): ") + ex.what(),
+                           ex.trace());
+            if (e.record != TweenRunEntry::kHole) markKilled(e.record);
+        } catch (const std::exception& ex) {
+            if (e.record != TweenRunEntry::kHole) failed(e.record, ex.what());
         }
-        if (r.state != TweenState::Active) dirty = true;
+        if (e.record != TweenRunEntry::kHole && !isActive(hot(e.record))) {
+            const std::uint32_t i = e.record;
+            e.record = TweenRunEntry::kHole;
+            e.setter = 0;
+            ++holes_;
+            hot(i).flags &= static_cast<std::uint16_t>(~tweenflag::InRunList);
+            release(i);
+        }
     }
     --updating_;
-    if (dirty) compact();
+    if (holes_ > 32 && holes_ * 4 > entries_.size()) compact();
+}
+
+void TweenService::step(TweenRunEntry& e, double now) {
+    const std::uint32_t i = e.record;
+    TweenRecord& r = hot(i);
+    if (r.state != TweenState::Active) return;
+    if (r.flags & tweenflag::Paused) {
+        // Holds the position: the origin moves along with the clock.
+        if (!(r.flags & tweenflag::Fresh)) e.origin = static_cast<float>(now - (r.position - r.delay));
+        return;
+    }
+    if (r.flags & tweenflag::Fresh) {
+        // The first update starts the tween; its time runs from here.
+        r.flags &= static_cast<std::uint16_t>(~tweenflag::Fresh);
+        e.origin = static_cast<float>(now + r.delay);
+        goTo(i, 0.0);
+    } else {
+        goTo(i, std::max(r.position, now - double(e.origin) + r.delay));
+    }
+    if (r.state == TweenState::Active) promote(e, r);
+}
+
+void TweenService::promote(TweenRunEntry& e, const TweenRecord& r) {
+    if ((r.flags & (tweenflag::SlowPath | tweenflag::Started)) != tweenflag::Started) return;
+    if (!r.plugin || !r.plugin->lane || !(r.duration > 0)) return;
+    TweenFloatLane lane;
+    if (!r.plugin->lane(const_cast<TweenProperty&>(r.property), r.options, r.target, lane) || !lane.setter) return;
+    e.start = lane.start;
+    e.change = lane.change;
+    e.context = lane.context;
+    e.ease = r.ease;
+    e.invDuration = 1.0f / r.duration;
+    e.setter = lane.setter;
 }
 
 void TweenService::goTo(std::uint32_t i, double position) {
@@ -500,7 +598,10 @@ void TweenService::goTo(std::uint32_t i, double position) {
 bool TweenService::start(std::uint32_t i) {
     TweenRecord& r = hot(i);
     r.flags |= tweenflag::Started;
-    if (r.ease == Ease::Unset) r.ease = defaultEase_;
+    if (r.ease == Ease::Unset) {
+        r.ease = defaultEase_;
+        if (detail::easeTakesParameters(r.ease)) r.flags |= tweenflag::ParamEase;
+    }
     if (r.kind == TweenKind::Tween) {
         Object* o = nullptr;
         if (r.flags & tweenflag::HasTarget) {
@@ -512,7 +613,7 @@ bool TweenService::start(std::uint32_t i) {
         }
         if (r.plugin) {
             try {
-                r.plugin->capture(r.property, o);
+                r.plugin->capture(r.property, r.options, o);
             } catch (const std::exception& e) {
                 failed(i, e.what());
                 return false;
@@ -547,7 +648,7 @@ void TweenService::evaluateTween(std::uint32_t i, double time) {
     if (r.loopType == LoopType::Incremental) progress += static_cast<float>(place.loop);
     if (r.plugin) {
         try {
-            r.plugin->apply(r.property, o, progress);
+            r.plugin->apply(r.property, r.options, o, progress);
         } catch (const std::exception& e) {
             failed(i, e.what());
             return;
@@ -682,7 +783,7 @@ void TweenService::seek(std::uint32_t i, double localTime) {
     if (r.loopType == LoopType::Yoyo && (place.loop & 1)) fraction = 1.0f - fraction;
     float progress = easeAt(r, i, fraction);
     if (r.loopType == LoopType::Incremental) progress += static_cast<float>(place.loop);
-    if (r.plugin) r.plugin->apply(r.property, o, progress);
+    if (r.plugin) r.plugin->apply(r.property, r.options, o, progress);
 }
 
 void TweenService::rearm(std::uint32_t i) {
@@ -821,7 +922,6 @@ void TweenService::layout(std::uint32_t seq) {
         items[j] = moving;
     }
     r.duration = static_cast<float>(duration);
-    r.invDuration = duration > 0 ? static_cast<float>(1.0 / duration) : 0.0f;
     c.laidOut = true;
     c.playhead = 0;
     c.currentLoop = 0;

@@ -6,7 +6,9 @@
 //
 // Records are pooled: once the pool has grown to the number of tweens alive at the same time, creating, running
 // and ending tweens allocates nothing (callbacks with captures over 48 bytes and sequences with more entries than
-// any earlier one on the same record are the exceptions).
+// any earlier one on the same record are the exceptions). A tween is a 128-byte record; a started single-loop
+// tween without callbacks, curve or back/elastic/flash ease whose property state fits in 24 bytes (a float with
+// pointer-capturing accessors) is updated from the record's first cache line alone.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +24,7 @@ namespace quarn::rt {
 
 class Engine;
 struct TweenCold;
+struct TweenRunEntry;
 enum class TweenKind : std::uint8_t;
 
 class TweenService final : public EngineService {
@@ -45,8 +48,9 @@ public:
 
     // A tween of a value reached through a getter and a setter that take nothing but what they capture
     // (for example `[p] { return *p; }` and `[p](float v) { *p = v; }`). The value type is the getter's: float,
-    // Vector2, Vector3, Vector4, Color or Quaternion. Both callables together must be trivially copyable and at
-    // most 32 bytes (capture pointers or plain values); the caller keeps what they point at alive.
+    // Vector2, Vector3, Vector4, Color or Quaternion. Both callables must be trivially copyable (capture pointers
+    // or plain values) and, with two values of that type, fit in TweenProperty::kSize bytes; the caller keeps
+    // what they point at alive. A float tween whose callables capture at most 16 bytes is the cheapest kind.
     template <class Getter, class Setter>
     Tween to(Getter getter, Setter setter, std::type_identity_t<std::decay_t<std::invoke_result_t<Getter&>>> end,
              float duration);
@@ -60,10 +64,10 @@ public:
     // A float going from `from` to `to`, handed to `onValue` on every update (the value is not read from anything).
     Tween toValue(float from, float to, float duration, TweenValueCallback onValue);
 
-    // The general form behind the others: a tween driven by `plugin`, with `state` (trivially copyable, at most
-    // TweenProperty::kStorageSize bytes) copied into the tween's property storage.
-    Tween make(const TweenPlugin& plugin, const Object* target, TweenValue end, float duration, const void* state,
-               std::size_t stateSize, std::uint32_t options = 0);
+    // The general form behind the others: a tween driven by `plugin`, whose property starts as a copy of `state`
+    // (trivially copyable, at most TweenProperty::kSize bytes; the plugin's capture fills in the start value).
+    Tween make(const TweenPlugin& plugin, const Object* target, float duration, const void* state,
+               std::size_t stateSize, std::uint16_t options = 0);
 
     // A new empty sequence.
     TweenSequence sequence();
@@ -112,6 +116,16 @@ private:
     void release(std::uint32_t i);
     void startPending();
     void compact();
+    void rebaseClocks();
+    void step(TweenRunEntry& entry, double now);
+    void promote(TweenRunEntry& entry, const TweenRecord& r);
+    // A handle changed the tween: it leaves the float lane until the next update looks at it again.
+    void touched(std::uint32_t i) noexcept;
+    // The position of a top-level running tween on its clock, brought up to date in its record.
+    double syncPosition(std::uint32_t i) noexcept;
+    double clockOf(const TweenRunEntry& entry) const noexcept;
+    // Moves a running tween to the other clock, keeping its position.
+    void retime(std::uint32_t i, bool realTime) noexcept;
 
     // Timeline machinery (TweenService.cpp).
     void goTo(std::uint32_t i, double position);
@@ -147,7 +161,10 @@ private:
     std::vector<std::uint32_t> free_;
     std::vector<Pending> pending_;
     std::vector<Pending> batch_;
-    std::vector<std::uint32_t> running_;
+    std::vector<TweenRunEntry> entries_;  // run list: top-level tweens and sequences, in the order they started
+    std::size_t holes_ = 0;               // entries whose tween has ended, left until the next compaction
+    double gameNow_ = 0;                  // service clocks, relative to their epochs (rebased to stay small)
+    double realNow_ = 0;
     int updating_ = 0;
 };
 
@@ -158,14 +175,14 @@ Tween TweenService::to(Getter getter, Setter setter,
                        std::type_identity_t<std::decay_t<std::invoke_result_t<Getter&>>> end, float duration) {
     using V = std::decay_t<std::invoke_result_t<Getter&>>;
     using Access = detail::AccessorPair<Getter, Setter>;
+    using State = detail::AccessorState<V, Access>;
     static_assert(TweenableValue<V>, "tweens animate float, Vector2, Vector3, Vector4, Color or Quaternion values");
     static_assert(std::is_invocable_v<Setter&, V>, "the setter must take the getter's value type");
-    static_assert(sizeof(Access) <= TweenProperty::kStorageSize && alignof(Access) <= 8,
-                  "getter and setter together may capture at most 32 bytes");
-    static_assert(std::is_trivially_copyable_v<Access>, "getter and setter may capture only pointers and plain values");
-    Access access{getter, setter};
-    return make(detail::AccessorPlugin<void, V, Access>::plugin, nullptr, TweenValueTraits<V>::pack(end), duration,
-                &access, sizeof access);
+    static_assert(sizeof(State) <= TweenProperty::kSize && alignof(State) <= 8,
+                  "getter and setter capture too much to fit in a tween");
+    static_assert(std::is_trivially_copyable_v<State>, "getter and setter may capture only pointers and plain values");
+    State state{V{}, end, Access{getter, setter}};
+    return make(detail::AccessorPlugin<void, V, Access>::plugin, nullptr, duration, &state, sizeof state);
 }
 
 template <class T, class Getter, class Setter>
@@ -174,15 +191,15 @@ Tween TweenService::to(T& target, Getter getter, Setter setter,
                        float duration) {
     using V = std::decay_t<std::invoke_result_t<Getter&, const T&>>;
     using Access = detail::AccessorPair<Getter, Setter>;
+    using State = detail::AccessorState<V, Access>;
     static_assert(std::is_base_of_v<Object, T>, "the target must be an engine object");
     static_assert(TweenableValue<V>, "tweens animate float, Vector2, Vector3, Vector4, Color or Quaternion values");
     static_assert(std::is_invocable_v<Setter&, T&, V>, "the setter must take (T&, the getter's value type)");
-    static_assert(sizeof(Access) <= TweenProperty::kStorageSize && alignof(Access) <= 8,
-                  "getter and setter together may capture at most 32 bytes");
-    static_assert(std::is_trivially_copyable_v<Access>, "getter and setter may capture only pointers and plain values");
-    Access access{getter, setter};
-    return make(detail::AccessorPlugin<T, V, Access>::plugin, &target, TweenValueTraits<V>::pack(end), duration,
-                &access, sizeof access);
+    static_assert(sizeof(State) <= TweenProperty::kSize && alignof(State) <= 8,
+                  "getter and setter capture too much to fit in a tween");
+    static_assert(std::is_trivially_copyable_v<State>, "getter and setter may capture only pointers and plain values");
+    State state{V{}, end, Access{getter, setter}};
+    return make(detail::AccessorPlugin<T, V, Access>::plugin, &target, duration, &state, sizeof state);
 }
 
 }  // namespace quarn::rt

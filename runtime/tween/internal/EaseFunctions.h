@@ -176,6 +176,11 @@ inline float easeInterior(Ease ease, float t, float overshoot, float period) noe
     return t;
 }
 
+// Back, elastic and flash curves read the overshoot and period parameters.
+inline bool easeTakesParameters(Ease ease) noexcept {
+    return (ease >= Ease::InElastic && ease <= Ease::InOutBack) || (ease >= Ease::Flash && ease <= Ease::InOutFlash);
+}
+
 inline bool isFlash(Ease ease) noexcept { return ease >= Ease::Flash && ease <= Ease::InOutFlash; }
 
 inline float easeValue(Ease ease, float t, float overshoot, float period) noexcept {

@@ -3,6 +3,7 @@
 // target, values, plugin) is what the per-frame loop reads, its cold half (callbacks, tag, curve, timeline) is
 // read only when the hot half says it is needed. Records live in fixed blocks so their addresses never change
 // while callbacks create more tweens.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +22,7 @@ constexpr std::uint16_t Started = 1u << 0;
 constexpr std::uint16_t Paused = 1u << 1;
 constexpr std::uint16_t RealTime = 1u << 2;
 constexpr std::uint16_t Fresh = 1u << 3;          // queued this frame: its first update does not advance time
-constexpr std::uint16_t CompleteFired = 1u << 4;  // the completion callback has run for the current pass
+constexpr std::uint16_t CompleteFired = 1u << 4;  // it has run to its end (in the current pass, for members)
 constexpr std::uint16_t HasStart = 1u << 5;
 constexpr std::uint16_t HasUpdate = 1u << 6;
 constexpr std::uint16_t HasComplete = 1u << 7;
@@ -30,29 +31,56 @@ constexpr std::uint16_t Curve = 1u << 9;      // eased by the cold curve
 constexpr std::uint16_t Nested = 1u << 10;    // member of a sequence
 constexpr std::uint16_t InRunList = 1u << 11;
 constexpr std::uint16_t Completing = 1u << 12;  // a kill with completion is in progress
-// Anything that takes a tween off the fast path of the update loop.
-constexpr std::uint16_t SlowPath = HasStart | HasUpdate | HasComplete | Curve | Paused | Fresh;
+constexpr std::uint16_t MultiLoop = 1u << 13;   // loops is not 1
+constexpr std::uint16_t ParamEase = 1u << 14;   // the ease reads overshoot and period (back, elastic, flash)
+constexpr std::uint16_t Sequence = 1u << 15;
+// Anything that takes a tween off the fast path of the update loop, which reads only the first cache line.
+constexpr std::uint16_t SlowPath =
+    HasStart | HasUpdate | HasComplete | Curve | Paused | Fresh | MultiLoop | ParamEase | Sequence;
 }  // namespace tweenflag
 
+// First cache line: everything the frame loop needs for a started single-loop tween whose plugin state fits in the
+// property's first 24 bytes. Second line: the rest of the property, loops and ease parameters.
 struct alignas(64) TweenRecord {
     double position = 0;  // seconds since the first update (a member: since its place in the parent's timeline)
-    float duration = 0;   // one loop; a sequence's laid-out length
     float delay = 0;
-    float invDuration = 0;
-    std::int32_t loops = 1;  // -1: endless
+    float duration = 0;  // one loop; a sequence's laid-out length
     TweenState state = TweenState::Free;
     TweenKind kind = TweenKind::Tween;
     Ease ease = Ease::Unset;
     LoopType loopType = LoopType::Restart;
     std::uint16_t flags = 0;
-    std::uint16_t reserved = 0;
+    std::uint16_t options = 0;
     ObjectId target;  // the object whose property is animated (must stay alive), when HasTarget is set
     const TweenPlugin* plugin = nullptr;
+    TweenProperty property;
+    std::int32_t loops = 1;  // -1: endless
     float easeOvershoot = Easing::kUseDefault;
     float easePeriod = Easing::kUseDefault;
-    TweenProperty property;
+    std::uint32_t runSlot = 0;  // index in the service's run list while InRunList is set
 };
 static_assert(sizeof(TweenRecord) == 128, "two cache lines per tween record");
+static_assert(offsetof(TweenRecord, property) + TweenProperty::kFirstLineSize == 64,
+              "the property's first bytes share the first cache line");
+
+// One top-level tween or sequence in the service's run list, 32 bytes so that 100,000 of them stay in cache.
+// `origin` is the time on the tween's clock (relative to the service's epoch) at which its own time, after its
+// delay, is 0: position = now - origin + delay, so running tweens need no write per frame. When `setter` is not 0
+// the tween is in the float lane and the entry alone is enough to update it.
+struct TweenRunEntry {
+    static constexpr std::uint32_t kHole = 0xffffffffu;
+    static constexpr std::uint8_t kRealTime = 1u << 0;
+    float origin = 0;
+    float invDuration = 0;  // lane: 1 / duration, as the record path computes it
+    float start = 0;
+    float change = 0;
+    std::uint64_t context = 0;
+    std::uint32_t record = kHole;
+    std::uint16_t setter = 0;
+    Ease ease = Ease::Linear;
+    std::uint8_t flags = 0;
+};
+static_assert(sizeof(TweenRunEntry) == 32);
 
 // One entry of a sequence's timeline.
 struct TweenSequenceItem {

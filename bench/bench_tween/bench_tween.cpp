@@ -1,0 +1,214 @@
+// The tween service's per-frame cost against a hand-written easing loop, its allocations in the steady state and
+// with a warm pool, and the short-lived tweens of damage popups (made, run and completed in bulk).
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "bench/support/BenchSupport.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/SceneObject.h"
+#include "runtime/tween/KeyframeCurve.h"
+#include "runtime/tween/SceneTweens.h"
+#include "runtime/tween/TweenService.h"
+
+using namespace quarn::rt;
+
+namespace {
+constexpr int kTweens = 100000;
+constexpr double kFrame = 1.0 / 60;
+constexpr int kPopups = kTweens / 4;  // four tweens per popup
+
+// --- 100,000 running float tweens --------------------------------------------------------------------------
+
+struct RunningWorld {
+    Engine engine;
+    TweenService& tweens = engine.service<TweenService>();
+    std::vector<float> values = std::vector<float>(kTweens, 0.0f);
+    RunningWorld() {
+        for (int i = 0; i < kTweens; ++i) {
+            float* v = &values[static_cast<std::size_t>(i)];
+            *v = static_cast<float>(i % 100);
+            // Long enough never to end during the run.
+            tweens.to([v] { return *v; }, [v](float x) { *v = x; }, 1000.0f + static_cast<float>(i % 7), 1.0e6f)
+                .setEase(Ease::InOutQuad);
+        }
+        engine.tick(kFrame);  // they start
+        engine.tick(kFrame);
+    }
+};
+
+RunningWorld& runningWorld() {
+    static RunningWorld w;
+    return w;
+}
+
+void BM_TweenUpdate(benchmark::State& state) {
+    RunningWorld& w = runningWorld();
+    for (auto _ : state) w.engine.tick(kFrame);
+    benchmark::DoNotOptimize(w.values.data());
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+
+// The same eased values computed by hand over a contiguous array: advance the time, take the fraction, ease it
+// with InOutQuad, blend and store.
+struct PlainItem {
+    float start, end, elapsed, duration;
+};
+
+struct PlainWorld {
+    std::vector<PlainItem> items;
+    std::vector<float> out = std::vector<float>(kTweens, 0.0f);
+    PlainWorld() {
+        items.reserve(kTweens);
+        for (int i = 0; i < kTweens; ++i) {
+            items.push_back({static_cast<float>(i % 100), 1000.0f + static_cast<float>(i % 7), 0.0f, 1.0e6f});
+        }
+    }
+};
+
+PlainWorld& plainWorld() {
+    static PlainWorld w;
+    return w;
+}
+
+inline float inOutQuad(float t) {
+    t *= 2.0f;
+    if (t < 1.0f) return 0.5f * t * t;
+    t -= 1.0f;
+    return -0.5f * (t * (t - 2.0f) - 1.0f);
+}
+
+void BM_PlainLoop(benchmark::State& state) {
+    PlainWorld& w = plainWorld();
+    const float dt = static_cast<float>(kFrame);
+    for (auto _ : state) {
+        PlainItem* items = w.items.data();
+        float* out = w.out.data();
+        for (int i = 0; i < kTweens; ++i) {
+            PlainItem& it = items[i];
+            it.elapsed += dt;
+            float t = it.elapsed / it.duration;
+            if (t > 1.0f) t = 1.0f;
+            out[i] = it.start + (it.end - it.start) * inOutQuad(t);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+
+// --- damage popups: many short tweens made, run and completed ------------------------------------------------
+
+struct PopupWorld {
+    Engine engine;
+    TweenService& tweens = engine.service<TweenService>();
+    std::vector<SceneObject*> popups;
+    KeyframeCurve rise = KeyframeCurve{{0, 0, 0, 2.5f}, {0.6f, 1.1f, 0, 0}, {1, 1, -0.5f, 0}};
+    PopupWorld() {
+        SceneObject* root = SceneObject::create("root");
+        popups.reserve(kPopups);
+        for (int i = 0; i < kPopups; ++i) popups.push_back(SceneObject::create("popup", root));
+    }
+    // One wave: every popup gets its four tweens (sideways, up, tilt, size), each with a delay and the curve, as a
+    // damage popup does; then frames run until every tween has completed.
+    void wave() {
+        for (int i = 0; i < kPopups; ++i) {
+            SceneObject& p = *popups[static_cast<std::size_t>(i)];
+            p.setLocalPosition({0, 0, 0});
+            float side = (i & 1) ? 40.0f : -40.0f;
+            SceneTweens::moveLocalX(p, side, 0.25f).setDelay(0.02f).setEase(rise);
+            SceneTweens::moveLocalY(p, 120.0f, 0.3f).setEase(rise);
+            SceneTweens::rotate(p, {0, 0, side * 0.25f}, 0.2f).setDelay(0.05f).setEase(rise);
+            SceneTweens::scale(p, 1.4f, 0.15f).setEase(Ease::OutBack);
+        }
+        int guard = 0;
+        do {
+            engine.tick(kFrame);
+        } while (tweens.activeCount() > 0 && ++guard < 1000);
+    }
+};
+
+PopupWorld& popupWorld() {
+    static PopupWorld w;
+    return w;
+}
+
+void BM_PopupWaves(benchmark::State& state) {
+    PopupWorld& w = popupWorld();
+    for (auto _ : state) w.wave();
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+
+// Frames a popup wave takes, for the figures line.
+int popupFramesPerWave(PopupWorld& w) {
+    int frames = 0;
+    for (int i = 0; i < kPopups; ++i) SceneTweens::scale(*w.popups[static_cast<std::size_t>(i)], 1.0f, 0.3f);
+    do {
+        w.engine.tick(kFrame);
+        ++frames;
+    } while (w.tweens.activeCount() > 0);
+    return frames;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    quarn::bench::initialize(&argc, argv);
+    const double minTime = quarn::bench::quickMode() ? 0.2 : 2.0;
+    benchmark::RegisterBenchmark("tween_update_100k", BM_TweenUpdate)->MinTime(minTime)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("plain_eased_loop_100k", BM_PlainLoop)->MinTime(minTime)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("popup_waves_100k_tweens", BM_PopupWaves)
+        ->MinTime(minTime)
+        ->Unit(benchmark::kMillisecond);
+    quarn::bench::runAll();
+
+    // Steady state: frames of 100,000 running tweens.
+    RunningWorld& running = runningWorld();
+    std::uint64_t frameAllocs = quarn::bench::countAllocations([&] {
+        for (int i = 0; i < 100; ++i) running.engine.tick(kFrame);
+    });
+
+    // A warm pool: the second batch of 100,000 tweens made after the first has completed and been recycled.
+    std::uint64_t createAllocs = 0;
+    {
+        Engine engine;
+        TweenService& tweens = engine.service<TweenService>();
+        std::vector<float> values(kTweens, 0.0f);
+        auto batch = [&] {
+            for (float& v : values) {
+                float* p = &v;
+                tweens.to([p] { return *p; }, [p](float x) { *p = x; }, 1.0f, 0.05f).setEase(Ease::InOutQuad);
+            }
+        };
+        batch();
+        for (int i = 0; i < 6; ++i) engine.tick(kFrame);
+        createAllocs = quarn::bench::countAllocations(batch);
+        for (int i = 0; i < 6; ++i) engine.tick(kFrame);
+    }
+
+    // Popups after a warm-up wave (when the benchmark was filtered out, nothing has warmed the pool yet).
+    PopupWorld& popups = popupWorld();
+    popups.wave();
+    std::uint64_t popupAllocs = quarn::bench::countAllocations([&] { popups.wave(); });
+    const int waveFrames = popupFramesPerWave(popups);
+
+    const double tweenNs = quarn::bench::nanosPerIteration("tween_update_100k") / kTweens;
+    const double plainNs = quarn::bench::nanosPerIteration("plain_eased_loop_100k") / kTweens;
+    const double popupNs = quarn::bench::nanosPerIteration("popup_waves_100k_tweens") / kTweens;
+    char figures[200];
+    std::snprintf(figures, sizeof figures, "%.2f ns vs %.2f ns per value per frame, 100000 InOutQuad float tweens",
+                  tweenNs, plainNs);
+    quarn::bench::printGoal("tween_update_100k_vs_plain_loop", tweenNs / plainNs, "<=", 4, figures);
+    std::snprintf(figures, sizeof figures, "allocations per frame of 100000 running tweens; %llu over 100 frames",
+                  static_cast<unsigned long long>(frameAllocs));
+    quarn::bench::printCountGoal("tween_steady_state_allocations", double(frameAllocs) / 100.0, "<=", 0, figures);
+    std::snprintf(figures, sizeof figures, "allocations per tween made from a warm pool; %llu for 100000 tweens",
+                  static_cast<unsigned long long>(createAllocs));
+    quarn::bench::printCountGoal("tween_create_allocations_warm_pool", double(createAllocs) / kTweens, "<=", 0,
+                                 figures);
+    std::snprintf(figures, sizeof figures,
+                  "%.0f ns per tween made, run and completed (4 per popup, delays and curve easing, about %d frames "
+                  "a wave); %llu allocations for 100000 tweens",
+                  popupNs, waveFrames, static_cast<unsigned long long>(popupAllocs));
+    quarn::bench::printCountGoal("tween_popup_pattern_allocations", double(popupAllocs) / kTweens, "<=", 0, figures);
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "runtime/script/ClassBuilder.h"
+
+#include "runtime/core/Errors.h"
+
+namespace quarn::rt::detail {
+
+// The builder's write access to ClassInfo.
+struct ClassEditor {
+    static ClassInfo& edit(ClassInfo& c) { return c; }
+    static std::deque<MethodInfo>& methods(ClassInfo& c) { return c.methods_; }
+    static std::deque<FieldInfo>& fields(ClassInfo& c) { return c.fields_; }
+    static std::vector<EnumValueInfo>& enumValues(ClassInfo& c) { return c.enumValues_; }
+    static const MethodInfo*& constructor(ClassInfo& c) { return c.constructor_; }
+    static std::string& module(ClassInfo& c) { return c.module_; }
+    static std::string& fullName(ClassInfo& c) { return c.fullName_; }
+    static const std::string& name(ClassInfo& c) { return c.name_; }
+    static std::string& doc(ClassInfo& c) { return c.doc_; }
+    static ClassKind& kind(ClassInfo& c) { return c.kind_; }
+    static std::string& baseName(ClassInfo& c) { return c.baseName_; }
+    static int& baseSlot(ClassInfo& c) { return c.baseSlot_; }
+    static ClassInfo::Hooks& hooks(ClassInfo& c) { return c.hooks_; }
+    static std::size_t& valueSize(ClassInfo& c) { return c.valueSize_; }
+};
+using E = ClassEditor;
+
+namespace {
+bool hasMember(const ClassInfo& cls, const std::string& name) {
+    for (const MethodInfo& m : cls.methods()) {
+        if (m.name == name && m.kind != MemberKind::Metamethod) return true;
+    }
+    for (const FieldInfo& f : cls.fields()) {
+        if (f.name == name) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void throwRegistrationError(const ClassInfo& cls, const std::string& member, const std::string& why) {
+    throw EngineError("cannot register " + cls.fullName() + (member.empty() ? "" : "." + member) + ": " + why);
+}
+
+MethodInfo& addMethod(ClassInfo& cls, std::string name, std::string doc, std::vector<std::string> paramNames,
+                      MemberKind kind) {
+    if (name.empty()) throwRegistrationError(cls, name, "a member needs a name");
+    if (kind == MemberKind::Constructor && cls.constructor()) throwRegistrationError(cls, "New", "it has New already");
+    if (kind != MemberKind::Metamethod && hasMember(cls, name)) {
+        throwRegistrationError(cls, name, "the name is used twice (scripts cannot tell overloads apart)");
+    }
+    MethodInfo& m = E::methods(cls).emplace_back();
+    m.name = std::move(name);
+    m.doc = std::move(doc);
+    m.kind = kind;
+    m.owner = &cls;
+    m.paramNames = std::move(paramNames);
+    if (kind == MemberKind::Constructor) E::constructor(cls) = &m;
+    return m;
+}
+
+void finishMethod(MethodInfo& m, MethodInfo::Function fn, const void* target, std::size_t targetSize,
+                  std::vector<const TypeDesc*> params, const TypeDesc* result) {
+    if (targetSize > sizeof(m.target)) throwRegistrationError(*m.owner, m.name, "its function pointer is too large");
+    if (!m.paramNames.empty() && m.paramNames.size() != params.size()) {
+        throwRegistrationError(*m.owner, m.name,
+                               std::to_string(m.paramNames.size()) + " parameter names given for " +
+                                   std::to_string(params.size()) + " parameters");
+    }
+    if (m.paramNames.empty()) {
+        for (std::size_t i = 0; i < params.size(); ++i) m.paramNames.push_back("arg" + std::to_string(i + 1));
+    }
+    m.function = fn;
+    if (target) std::memcpy(m.target, target, targetSize);
+    m.params = std::move(params);
+    m.result = result;
+}
+
+FieldInfo& addField(ClassInfo& cls, std::string name, std::string doc, Access access, MemberKind kind,
+                    const TypeDesc* type) {
+    if (name.empty()) throwRegistrationError(cls, name, "a member needs a name");
+    if (hasMember(cls, name)) throwRegistrationError(cls, name, "the name is used twice");
+    FieldInfo& f = E::fields(cls).emplace_back();
+    f.name = std::move(name);
+    f.doc = std::move(doc);
+    f.kind = kind;
+    f.owner = &cls;
+    f.access = access;
+    f.type = type;
+    return f;
+}
+
+void setFieldTargets(FieldInfo& f, const void* get, std::size_t getSize, const void* set, std::size_t setSize) {
+    if (getSize > sizeof(f.getTarget) || setSize > sizeof(f.setTarget)) {
+        throwRegistrationError(*f.owner, f.name, "its accessor pointer is too large");
+    }
+    if (get) std::memcpy(f.getTarget, get, getSize);
+    if (set) std::memcpy(f.setTarget, set, setSize);
+}
+
+void setModule(ClassInfo& cls, std::string module) {
+    E::module(cls) = std::move(module);
+    E::fullName(cls) = cls.module().empty() ? cls.name() : cls.module() + "." + cls.name();
+}
+
+void setKind(ClassInfo& cls, ClassKind kind, const char* typeRequirement, bool allowed) {
+    if (!allowed) {
+        throwRegistrationError(cls, "", std::string("the kind ") + classKindName(kind) + " needs " + typeRequirement);
+    }
+    E::kind(cls) = kind;
+}
+
+void setBase(ClassInfo& cls, std::string baseName, int baseSlot, void* (*toBase)(void*)) {
+    E::baseName(cls) = std::move(baseName);
+    E::baseSlot(cls) = baseSlot;
+    E::hooks(cls).toBase = toBase;
+}
+
+void setDoc(ClassInfo& cls, std::string doc) { E::doc(cls) = std::move(doc); }
+
+void addEnumValue(ClassInfo& cls, std::string name, std::int64_t value, std::string doc) {
+    if (cls.findEnumValue(std::string_view(name))) throwRegistrationError(cls, name, "the name is used twice");
+    E::enumValues(cls).push_back(EnumValueInfo{std::move(name), value, std::move(doc)});
+}
+
+void setValueStorage(ClassInfo& cls, std::size_t size, const ClassInfo::Hooks& hooks) {
+    E::valueSize(cls) = size;
+    ClassInfo::Hooks& h = E::hooks(cls);
+    void* (*toBase)(void*) = h.toBase;  // set by base<B>() before or after
+    h = hooks;
+    if (!h.toBase) h.toBase = toBase;
+}
+
+}  // namespace quarn::rt::detail

@@ -1,0 +1,786 @@
+#include "runtime/script/LuaState.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "runtime/core/Errors.h"
+#include "runtime/core/Log.h"
+#include "runtime/script/BindingCore.h"
+#include "runtime/script/ClassRegistry.h"
+#include "runtime/script/LuaError.h"
+#include "runtime/script/ScriptMarshal.h"
+
+namespace quarn::rt {
+
+using detail::BindingCore;
+using detail::BoxHeader;
+using detail::BoxStorage;
+
+namespace {
+
+char g_anchorKey;  // its address keys the anchor in the raw state's registry
+
+struct Anchor {
+    std::shared_ptr<BindingCore> core;
+};
+
+// Runs when the raw state is closed (the anchor is referenced from the registry, so never earlier).
+int anchorGc(lua_State* L) {
+    auto* a = static_cast<Anchor*>(lua_touserdata(L, 1));
+    if (a && a->core) {
+        a->core->closed = true;
+        a->core->L = nullptr;
+        a->core->routineHost.reset();
+    }
+    if (a) a->~Anchor();
+    return 0;
+}
+
+// Message handler for every protected call: records the traceback, keeps the error value.
+int tracebackHandler(lua_State* L) {
+    auto* core = static_cast<BindingCore*>(lua_touserdata(L, lua_upvalueindex(1)));
+    luaL_traceback(L, L, nullptr, 1);
+    std::size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    try {
+        core->lastTrace.assign(s ? s : "", n);
+    } catch (...) {
+    }
+    lua_pop(L, 1);
+    return 1;
+}
+
+// Lua-side dispatch: __index / __newindex closures specialised per class. Method lookups never leave Lua
+// (JIT-friendly); properties cost one C call.
+constexpr const char* kFactories = R"LUA(
+local function makeIndex(methods, getters, missing)
+  return function(self, key)
+    local m = methods[key]
+    if m ~= nil then return m end
+    local g = getters[key]
+    if g ~= nil then return g(self) end
+    return missing(self, key)
+  end
+end
+local function makeNewIndex(setters, missing)
+  return function(self, key, value)
+    local s = setters[key]
+    if s ~= nil then return s(self, value) end
+    return missing(self, key, value)
+  end
+end
+local function makeStaticIndex(getters, base)
+  return function(t, key)
+    local g = getters[key]
+    if g ~= nil then return g() end
+    if base ~= nil then return base[key] end
+    return nil
+  end
+end
+local function makeStaticNewIndex(setters, missing)
+  return function(t, key, value)
+    local s = setters[key]
+    if s ~= nil then return s(value) end
+    return missing(t, key, value)
+  end
+end
+return { makeIndex, makeNewIndex, makeStaticIndex, makeStaticNewIndex }
+)LUA";
+
+enum Factory { MakeIndex = 1, MakeNewIndex, MakeStaticIndex, MakeStaticNewIndex };
+
+const ClassInfo* upvalueClass(lua_State* L) {
+    return static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+const char* keyText(lua_State* L, int idx) {
+    if (lua_type(L, idx) == LUA_TSTRING) return lua_tostring(L, idx);
+    return luaL_typename(L, idx);
+}
+
+// These plain functions hold no C++ objects, so raising Lua errors directly is safe.
+int missingGet(lua_State* L) {
+    const ClassInfo* c = upvalueClass(L);
+    return luaL_error(L, "'%s' is not a member of %s", keyText(L, 2), c->fullName().c_str());
+}
+
+int missingSet(lua_State* L) {
+    const ClassInfo* c = upvalueClass(L);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        const char* key = lua_tostring(L, 2);
+        if (const FieldInfo* f = c->findField(key); f && f->scriptVisible()) {
+            return luaL_error(L, "field '%s' of %s is read-only", key, c->fullName().c_str());
+        }
+        if (c->findMethod(key)) {
+            return luaL_error(L, "'%s' is a method of %s and cannot be assigned", key, c->fullName().c_str());
+        }
+    }
+    return luaL_error(L, "'%s' is not a member of %s", keyText(L, 2), c->fullName().c_str());
+}
+
+// Class tables: read-only statics refuse writes, other names may be added by scripts.
+int staticMissingSet(lua_State* L) {
+    const ClassInfo* c = upvalueClass(L);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        const char* key = lua_tostring(L, 2);
+        if (const FieldInfo* f = c->findField(key); f && f->scriptVisible()) {
+            return luaL_error(L, "%s.%s is read-only", c->fullName().c_str(), key);
+        }
+    }
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+Object* boxObject(lua_State* L, int idx) {
+    BoxHeader* b = detail::toBox(L, idx);
+    return (b && b->storage == BoxStorage::Object) ? ObjectTable::resolve(b->id) : nullptr;
+}
+
+int objectEq(lua_State* L) {
+    lua_pushboolean(L, Object::equals(boxObject(L, 1), boxObject(L, 2)) ? 1 : 0);
+    return 1;
+}
+
+int objectToString(lua_State* L) {
+    BoxHeader* b = detail::toBox(L, 1);
+    if (!b || b->storage != BoxStorage::Object) return luaL_error(L, "not an engine object");
+    if (Object* o = ObjectTable::resolve(b->id)) {
+        lua_pushfstring(L, "%s (%s)", o->name().c_str(), b->cls->name().c_str());
+    } else {
+        lua_pushfstring(L, "destroyed %s", b->cls->name().c_str());
+    }
+    return 1;
+}
+
+int valueGc(lua_State* L) {
+    BoxHeader* b = detail::toBox(L, 1);
+    if (b && b->storage == BoxStorage::Value) {
+        if (auto destroy = b->cls->hooks().destroy) destroy(detail::boxPayload(b));
+        b->magic = 0;
+    }
+    return 0;
+}
+
+int valueToString(lua_State* L) {
+    BoxHeader* b = detail::toBox(L, 1);
+    lua_pushstring(L, b ? b->cls->fullName().c_str() : "?");
+    return 1;
+}
+
+detail::ScriptEventBase* boxEvent(lua_State* L, int idx) {
+    BoxHeader* b = detail::toBox(L, idx);
+    if (!b || b->storage != BoxStorage::Value || !b->cls->hooks().asEvent) return nullptr;
+    return b->cls->hooks().asEvent(detail::boxPayload(b));
+}
+
+int eventEq(lua_State* L) {
+    detail::ScriptEventBase* a = boxEvent(L, 1);
+    detail::ScriptEventBase* b = boxEvent(L, 2);
+    lua_pushboolean(L, a && b && a->sharesWith(*b) ? 1 : 0);
+    return 1;
+}
+
+// --- enumerations
+
+std::int64_t* enumPayload(lua_State* L, int idx, const ClassInfo* cls) {
+    BoxHeader* b = detail::toBox(L, idx);
+    if (!b || b->cls != cls) return nullptr;
+    return static_cast<std::int64_t*>(detail::boxPayload(b));
+}
+
+int enumIntToEnum(lua_State* L) {
+    const ClassInfo* cls = upvalueClass(L);
+    auto* core = static_cast<BindingCore*>(lua_touserdata(L, lua_upvalueindex(2)));
+    lua_Number n = luaL_checknumber(L, 1);
+    detail::pushEnum(L, core, cls->slot(), detail::numberToInteger<std::int64_t>(n));
+    return 1;
+}
+
+int enumToInt(lua_State* L) {
+    const ClassInfo* cls = upvalueClass(L);
+    std::int64_t* v = enumPayload(L, 1, cls);
+    if (!v) return luaL_error(L, "calling 'ToInt' on bad self (%s expected)", cls->fullName().c_str());
+    lua_pushnumber(L, static_cast<lua_Number>(*v));
+    return 1;
+}
+
+int enumName(lua_State* L) {
+    const ClassInfo* cls = upvalueClass(L);
+    std::int64_t* v = enumPayload(L, 1, cls);
+    if (!v) return luaL_error(L, "%s expected", cls->fullName().c_str());
+    if (const EnumValueInfo* e = cls->findEnumValue(*v)) {
+        lua_pushstring(L, e->name.c_str());
+    } else {
+        lua_pushnil(L);
+    }
+    return 1;
+}
+
+int enumToString(lua_State* L) {
+    const ClassInfo* cls = upvalueClass(L);
+    std::int64_t* v = enumPayload(L, 1, cls);
+    if (!v) return luaL_error(L, "%s expected", cls->fullName().c_str());
+    if (const EnumValueInfo* e = cls->findEnumValue(*v)) {
+        lua_pushfstring(L, "%s.%s", cls->fullName().c_str(), e->name.c_str());
+    } else {
+        lua_pushfstring(L, "%s(%f)", cls->fullName().c_str(), static_cast<lua_Number>(*v));
+    }
+    return 1;
+}
+
+int enumEq(lua_State* L) {
+    const ClassInfo* cls = upvalueClass(L);
+    std::int64_t* a = enumPayload(L, 1, cls);
+    std::int64_t* b = enumPayload(L, 2, cls);
+    lua_pushboolean(L, a && b && *a == *b ? 1 : 0);
+    return 1;
+}
+
+void pushClosure(lua_State* L, lua_CFunction fn, const void* info, BindingCore* core) {
+    lua_pushlightuserdata(L, const_cast<void*>(info));
+    lua_pushlightuserdata(L, core);
+    lua_pushcclosure(L, fn, 2);
+}
+
+// Resolves (creating as needed) a dotted path of tables from the globals table; leaves the table on the stack.
+void pushModuleTable(lua_State* L, std::string_view path) {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t dot = path.find('.', start);
+        std::string_view part = path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        lua_pushlstring(L, part.data(), part.size());
+        lua_rawget(L, -2);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushlstring(L, part.data(), part.size());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
+        } else if (!lua_istable(L, -1)) {
+            std::string msg = "cannot use '" + std::string(path) + "' as a module: '" + std::string(part) +
+                              "' is a " + luaL_typename(L, -1);
+            lua_pop(L, 2);
+            throw EngineError(msg);
+        }
+        lua_remove(L, -2);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------------------------------
+
+LuaState::LuaState(lua_State* L) {
+    if (!L) throw EngineError("LuaState needs a raw Lua state");
+    lua_pushlightuserdata(L, &g_anchorKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (auto* existing = static_cast<Anchor*>(lua_touserdata(L, -1)); existing && existing->core) {
+        core_ = existing->core;  // a second wrapper of the same raw state shares its binding
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pop(L, 1);
+
+    core_ = std::make_shared<BindingCore>();
+    BindingCore& c = *core_;
+    c.L = L;
+    const int top = lua_gettop(L);
+
+    auto* anchor = static_cast<Anchor*>(lua_newuserdata(L, sizeof(Anchor)));
+    new (anchor) Anchor{core_};
+    lua_newtable(L);
+    lua_pushcfunction(L, &anchorGc);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, &g_anchorKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+
+    auto newRef = [L]() {
+        lua_newtable(L);
+        return luaL_ref(L, LUA_REGISTRYINDEX);
+    };
+    c.backMapRef = newRef();
+    c.refsRef = newRef();
+    c.funcIdsRef = newRef();
+    c.enumCacheRef = newRef();
+    c.classTablesRef = newRef();
+
+    lua_pushlightuserdata(L, &c);
+    lua_pushcclosure(L, &tracebackHandler, 1);
+    c.tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, &objectEq);
+    c.objectEqRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, &objectToString);
+    c.objectToStringRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, &valueGc);
+    c.valueGcRef = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    if (luaL_loadbuffer(L, kFactories, std::strlen(kFactories), "=quarn binding") != 0 ||
+        lua_pcall(L, 0, 1, 0) != 0) {
+        std::string msg = detail::errorText(L, -1);
+        lua_settop(L, top);
+        throw EngineError("the script binding could not start: " + msg);
+    }
+    c.factoriesRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_settop(L, top);
+}
+
+LuaState::~LuaState() = default;
+
+lua_State* LuaState::raw() const noexcept { return core_->closed ? nullptr : core_->L; }
+bool LuaState::closed() const noexcept { return core_->closed; }
+const ClassRegistry* LuaState::registry() const noexcept { return core_->registry.get(); }
+
+namespace {
+void requireOpen(const BindingCore& c) {
+    if (c.closed || !c.L) throw EngineError("the Lua state has been closed");
+}
+}  // namespace
+
+void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
+    BindingCore& c = *core_;
+    requireOpen(c);
+    if (!registry) throw EngineError("bindClasses: no registry given");
+    if (!registry->finalized()) {
+        throw EngineError("bindClasses: the class registry must be finalized first (ClassRegistry::finalize())");
+    }
+    if (c.registry) throw EngineError("bindClasses: classes are already bound into this Lua state");
+    lua_State* L = c.L;
+    const int top = lua_gettop(L);
+    c.registry = registry;
+    const auto& classes = registry->classes();
+
+    int maxSlot = -1;
+    for (const ClassInfo* cls : classes) maxSlot = std::max(maxSlot, cls->slot());
+    c.classBySlot.assign(static_cast<std::size_t>(maxSlot + 1), nullptr);
+    c.metaRefBySlot.assign(static_cast<std::size_t>(maxSlot + 1), LUA_NOREF);
+    for (const ClassInfo* cls : classes) {
+        if (cls->slot() >= 0) c.classBySlot[static_cast<std::size_t>(cls->slot())] = cls;
+    }
+
+    try {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, c.factoriesRef);
+        const int factories = lua_gettop(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, c.classTablesRef);
+        const int tables = lua_gettop(L);
+        lua_newtable(L);  // MemberInfo* -> closure, so inherited members share one closure
+        const int closures = lua_gettop(L);
+
+        // `key` tells a field's getter and setter closures apart (both carry the FieldInfo).
+        auto pushKeyed = [&](const void* key, const void* info, lua_CFunction fn) {
+            lua_pushlightuserdata(L, const_cast<void*>(key));
+            lua_rawget(L, closures);
+            if (!lua_isnil(L, -1)) return;
+            lua_pop(L, 1);
+            pushClosure(L, fn, info, &c);
+            lua_pushlightuserdata(L, const_cast<void*>(key));
+            lua_pushvalue(L, -2);
+            lua_rawset(L, closures);
+        };
+        auto pushMember = [&](const void* info, lua_CFunction fn) { pushKeyed(info, info, fn); };
+        auto pushSetter = [&](const FieldInfo* f) { pushKeyed(&f->setter, f, f->setter); };
+        auto callFactory = [&](Factory f, int nargs) {
+            // arguments are on the stack; the factory goes below them
+            lua_rawgeti(L, factories, f);
+            lua_insert(L, -nargs - 1);
+            lua_call(L, nargs, 1);
+        };
+
+        // 1. Class tables, at their module paths (a widget's class table doubles as its module table).
+        for (const ClassInfo* cls : classes) {
+            pushModuleTable(L, cls->module());
+            lua_pushstring(L, cls->name().c_str());
+            lua_rawget(L, -2);
+            if (lua_isnil(L, -1)) {
+                lua_pop(L, 1);
+                lua_newtable(L);
+                lua_pushstring(L, cls->name().c_str());
+                lua_pushvalue(L, -2);
+                lua_rawset(L, -4);
+            } else if (!lua_istable(L, -1)) {
+                throw EngineError("cannot bind class " + cls->fullName() + ": the name is taken by a " +
+                                  luaL_typename(L, -1));
+            }
+            lua_rawseti(L, tables, cls->index() + 1);
+            lua_pop(L, 1);
+        }
+
+        // 2. Instance metatables.
+        for (const ClassInfo* cls : classes) {
+            if (cls->slot() < 0 || cls->kind() == ClassKind::Static) continue;
+            lua_newtable(L);
+            const int mt = lua_gettop(L);
+            lua_newtable(L);
+            const int methods = lua_gettop(L);
+            lua_newtable(L);
+            const int getters = lua_gettop(L);
+            lua_newtable(L);
+            const int setters = lua_gettop(L);
+
+            if (cls->kind() == ClassKind::Enumeration) {
+                lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+                lua_pushcclosure(L, &enumToInt, 1);
+                lua_setfield(L, methods, "ToInt");
+                lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+                lua_pushcclosure(L, &enumToInt, 1);
+                lua_setfield(L, getters, "value");
+                lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+                lua_pushcclosure(L, &enumName, 1);
+                lua_setfield(L, getters, "name");
+                lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+                lua_pushcclosure(L, &enumToString, 1);
+                lua_setfield(L, mt, "__tostring");
+                lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+                lua_pushcclosure(L, &enumEq, 1);
+                lua_setfield(L, mt, "__eq");
+            }
+            for (const MethodInfo* m : cls->allMethods()) {
+                if (m->kind != MemberKind::Method) continue;
+                pushMember(m, m->function);
+                lua_setfield(L, methods, m->name.c_str());
+            }
+            for (const FieldInfo* f : cls->allFields()) {
+                if (f->kind != MemberKind::Field || !f->scriptVisible()) continue;
+                if (f->getter) {
+                    pushMember(f, f->getter);
+                    lua_setfield(L, getters, f->name.c_str());
+                }
+                if (f->scriptWritable()) {
+                    pushSetter(f);
+                    lua_setfield(L, setters, f->name.c_str());
+                }
+            }
+            // Metamethods of the class and its bases (the most derived wins).
+            for (const ClassInfo* k = cls; k; k = k->base()) {
+                for (const MethodInfo& m : k->methods()) {
+                    if (m.kind != MemberKind::Metamethod) continue;
+                    lua_getfield(L, mt, m.name.c_str());
+                    bool taken = !lua_isnil(L, -1);
+                    lua_pop(L, 1);
+                    if (taken) continue;
+                    pushMember(&m, m.function);
+                    lua_setfield(L, mt, m.name.c_str());
+                }
+            }
+            if (cls->isObjectClass()) {
+                lua_rawgeti(L, LUA_REGISTRYINDEX, c.objectEqRef);
+                lua_setfield(L, mt, "__eq");
+                lua_getfield(L, mt, "__tostring");
+                if (lua_isnil(L, -1)) {
+                    lua_rawgeti(L, LUA_REGISTRYINDEX, c.objectToStringRef);
+                    lua_setfield(L, mt, "__tostring");
+                }
+                lua_pop(L, 1);
+            } else if (cls->kind() != ClassKind::Enumeration) {
+                if (cls->hooks().destroy) {
+                    lua_rawgeti(L, LUA_REGISTRYINDEX, c.valueGcRef);
+                    lua_setfield(L, mt, "__gc");
+                }
+                if (cls->hooks().isEvent) {
+                    lua_getfield(L, mt, "__eq");
+                    if (lua_isnil(L, -1)) {
+                        lua_pushcfunction(L, &eventEq);
+                        lua_setfield(L, mt, "__eq");
+                    }
+                    lua_pop(L, 1);
+                }
+                lua_getfield(L, mt, "__tostring");
+                if (lua_isnil(L, -1)) {
+                    lua_pushcfunction(L, &valueToString);
+                    lua_setfield(L, mt, "__tostring");
+                }
+                lua_pop(L, 1);
+            }
+            // __index / __newindex
+            lua_pushvalue(L, methods);
+            lua_pushvalue(L, getters);
+            lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+            lua_pushcclosure(L, &missingGet, 1);
+            callFactory(MakeIndex, 3);
+            lua_setfield(L, mt, "__index");
+            lua_pushvalue(L, setters);
+            lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+            lua_pushcclosure(L, &missingSet, 1);
+            callFactory(MakeNewIndex, 2);
+            lua_setfield(L, mt, "__newindex");
+            lua_pushstring(L, cls->fullName().c_str());
+            lua_setfield(L, mt, "__name");
+            lua_rawgeti(L, tables, cls->index() + 1);
+            lua_setfield(L, mt, "__metatable");  // getmetatable(obj) gives the class table
+            lua_settop(L, mt);
+            c.metaRefBySlot[static_cast<std::size_t>(cls->slot())] = luaL_ref(L, LUA_REGISTRYINDEX);
+        }
+
+        // 3. Class table contents and their metatables.
+        for (const ClassInfo* cls : classes) {
+            lua_rawgeti(L, tables, cls->index() + 1);
+            const int ct = lua_gettop(L);
+            for (const MethodInfo* m : cls->allMethods()) {
+                pushMember(m, m->function);
+                lua_setfield(L, ct, m->name.c_str());
+            }
+            if (const MethodInfo* ctor = cls->constructor()) {
+                pushMember(ctor, ctor->function);
+                lua_setfield(L, ct, "New");
+            }
+            if (cls->kind() == ClassKind::Enumeration) {
+                for (const EnumValueInfo& v : cls->enumValues()) {
+                    detail::pushEnum(L, &c, cls->slot(), v.value);
+                    lua_setfield(L, ct, v.name.c_str());
+                }
+                pushClosure(L, &enumIntToEnum, cls, &c);
+                lua_setfield(L, ct, "IntToEnum");
+            }
+            lua_newtable(L);
+            const int cmt = lua_gettop(L);
+            lua_newtable(L);
+            const int sget = lua_gettop(L);
+            lua_newtable(L);
+            const int sset = lua_gettop(L);
+            for (const FieldInfo* f : cls->allFields()) {
+                if (f->kind != MemberKind::StaticField || !f->scriptVisible()) continue;
+                if (f->getter) {
+                    pushMember(f, f->getter);
+                    lua_setfield(L, sget, f->name.c_str());
+                }
+                if (f->scriptWritable()) {
+                    pushSetter(f);
+                    lua_setfield(L, sset, f->name.c_str());
+                }
+            }
+            lua_pushvalue(L, sget);
+            if (cls->base()) {
+                lua_rawgeti(L, tables, cls->base()->index() + 1);
+            } else {
+                lua_pushnil(L);
+            }
+            callFactory(MakeStaticIndex, 2);
+            lua_setfield(L, cmt, "__index");
+            lua_pushvalue(L, sset);
+            lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+            lua_pushcclosure(L, &staticMissingSet, 1);
+            callFactory(MakeStaticNewIndex, 2);
+            lua_setfield(L, cmt, "__newindex");
+            lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+            lua_setfield(L, cmt, "__class");
+            lua_pushstring(L, cls->fullName().c_str());
+            lua_setfield(L, cmt, "__name");
+            lua_settop(L, cmt);
+            lua_setmetatable(L, ct);
+            lua_settop(L, closures);
+        }
+    } catch (...) {
+        lua_settop(L, top);
+        c.registry.reset();
+        throw;
+    }
+    lua_settop(L, top);
+}
+
+void LuaState::bindClasses(std::shared_ptr<ClassRegistry> registry) {
+    if (registry) registry->finalize();
+    bindClasses(std::shared_ptr<const ClassRegistry>(std::move(registry)));
+}
+
+// --- modules ----------------------------------------------------------------------------------------------------
+
+void LuaState::beginModule(std::string_view name) {
+    BindingCore& c = *core_;
+    requireOpen(c);
+    lua_State* L = c.L;
+    if (c.moduleStack.empty()) {
+        pushModuleTable(L, name);
+    } else {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, c.moduleStack.back());
+        if (!name.empty()) {
+            // Nested: relative to the open module.
+            std::string_view path = name;
+            std::size_t start = 0;
+            while (start <= path.size()) {
+                std::size_t dot = path.find('.', start);
+                std::string part(path.substr(start, dot == std::string_view::npos ? std::string_view::npos
+                                                                                  : dot - start));
+                lua_getfield(L, -1, part.c_str());
+                if (lua_isnil(L, -1)) {
+                    lua_pop(L, 1);
+                    lua_newtable(L);
+                    lua_pushvalue(L, -1);
+                    lua_setfield(L, -3, part.c_str());
+                }
+                lua_remove(L, -2);
+                if (dot == std::string_view::npos) break;
+                start = dot + 1;
+            }
+        }
+    }
+    c.moduleStack.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+}
+
+void LuaState::registerFunction(std::string_view name, lua_CFunction fn) {
+    BindingCore& c = *core_;
+    requireOpen(c);
+    if (c.moduleStack.empty()) throw EngineError("registerFunction: no module is open (call beginModule first)");
+    lua_State* L = c.L;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, c.moduleStack.back());
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushcfunction(L, fn);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+void LuaState::endModule() {
+    BindingCore& c = *core_;
+    if (c.moduleStack.empty()) throw EngineError("endModule: no module is open");
+    if (!c.closed && c.L) luaL_unref(c.L, LUA_REGISTRYINDEX, c.moduleStack.back());
+    c.moduleStack.pop_back();
+}
+
+// --- running ----------------------------------------------------------------------------------------------------
+
+void LuaState::start() {
+    BindingCore& c = *core_;
+    requireOpen(c);
+    c.started = true;
+    c.recordedTop = lua_gettop(c.L);
+}
+
+bool LuaState::started() const noexcept { return core_->started; }
+
+void LuaState::recordStackTop() {
+    requireOpen(*core_);
+    core_->recordedTop = lua_gettop(core_->L);
+}
+
+void LuaState::runChunk(std::string_view code, std::string_view chunkName) {
+    BindingCore& c = *core_;
+    requireOpen(c);
+    lua_State* L = c.L;
+    std::string name(chunkName);
+    if (luaL_loadbuffer(L, code.data(), code.size(), name.c_str()) != 0) {
+        std::string msg = detail::errorText(L, -1);
+        lua_pop(L, 1);
+        throw LuaError(msg, std::string());
+    }
+    c.protectedCall(L, 0, 0);
+}
+
+bool LuaState::checkStackBalance() {
+    BindingCore& c = *core_;
+    requireOpen(c);
+    int top = lua_gettop(c.L);
+    if (top == c.recordedTop) return true;
+    Log::error("the Lua stack is not balanced: its top is " + std::to_string(top) + ", expected " +
+               std::to_string(c.recordedTop));
+    if (top > c.recordedTop) lua_settop(c.L, c.recordedTop);
+    return false;
+}
+
+LuaFunction LuaState::getFunction(std::string_view dottedPath, bool reportMissing) {
+    BindingCore& c = *core_;
+    requireOpen(c);
+    lua_State* L = c.L;
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    std::size_t start = 0;
+    bool found = !dottedPath.empty();
+    while (found) {
+        std::size_t dot = dottedPath.find('.', start);
+        std::string_view part =
+            dottedPath.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (!lua_istable(L, -1)) {
+            found = false;
+            break;
+        }
+        lua_pushlstring(L, part.data(), part.size());
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    LuaFunction fn;
+    if (found && lua_type(L, -1) == LUA_TFUNCTION) fn = LuaFunction::fromStack(core_, L, -1);
+    lua_settop(L, top);
+    if (!fn.valid() && reportMissing) {
+        Log::error("the Lua function '" + std::string(dottedPath) + "' does not exist");
+    }
+    return fn;
+}
+
+namespace {
+lua_State* prepareCall(BindingCore& c, const LuaFunction& fn) {
+    requireOpen(c);
+    if (!fn.valid()) throw EngineError("call: the Lua function reference is empty or released");
+    if (fn.core().get() != &c) throw EngineError("call: the function belongs to another Lua state");
+    fn.push(c.L);
+    return c.L;
+}
+}  // namespace
+
+void LuaState::call(const LuaFunction& fn) {
+    lua_State* L = prepareCall(*core_, fn);
+    core_->protectedCall(L, 0, 0);
+}
+
+void LuaState::call(const LuaFunction& fn, int a) {
+    lua_State* L = prepareCall(*core_, fn);
+    lua_pushinteger(L, a);
+    core_->protectedCall(L, 1, 0);
+}
+
+void LuaState::call(const LuaFunction& fn, int a, int b) {
+    lua_State* L = prepareCall(*core_, fn);
+    lua_pushinteger(L, a);
+    lua_pushinteger(L, b);
+    core_->protectedCall(L, 2, 0);
+}
+
+void LuaState::release(LuaFunction& fn) noexcept { fn.release(); }
+
+// --- housekeeping -----------------------------------------------------------------------------------------------
+
+void LuaState::collect() { core_->collect(); }
+
+void LuaState::stepCollect() {
+    BindingCore& c = *core_;
+    if (c.closed || !c.L || c.backMapCount == 0 || c.backMapHigh == 0) return;
+    lua_State* L = c.L;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, c.backMapRef);
+    for (int n = 0; n < c.sweepBudget; ++n) {
+        if (c.sweepCursor == 0 || c.sweepCursor > c.backMapHigh) c.sweepCursor = 1;
+        const int index = static_cast<int>(c.sweepCursor++);
+        lua_rawgeti(L, -1, index);
+        if (lua_type(L, -1) == LUA_TUSERDATA) {
+            auto* b = static_cast<BoxHeader*>(lua_touserdata(L, -1));
+            if (!ObjectTable::resolve(b->id)) {
+                lua_pushnil(L);
+                lua_rawseti(L, -3, index);
+                --c.backMapCount;
+            }
+        }
+        lua_pop(L, 1);
+        if (c.backMapCount == 0) break;
+    }
+    lua_pop(L, 1);
+}
+
+void LuaState::setStepCollectBudget(int entries) noexcept { core_->sweepBudget = entries > 0 ? entries : 1; }
+int LuaState::stepCollectBudget() const noexcept { return core_->sweepBudget; }
+
+std::size_t LuaState::objectBackMapCount() const noexcept { return core_->backMapCount; }
+std::size_t LuaState::functionMapCount() const noexcept { return core_->functionCount; }
+std::size_t LuaState::functionRefMapCount() const noexcept { return core_->slotCount; }
+std::size_t LuaState::delegateMapCount() const noexcept { return core_->delegateCount; }
+
+void LuaState::pushObject(Object* object) {
+    requireOpen(*core_);
+    detail::pushObject(core_->L, core_.get(), object);
+}
+
+}  // namespace quarn::rt

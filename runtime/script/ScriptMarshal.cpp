@@ -1,0 +1,389 @@
+#include "runtime/script/ScriptMarshal.h"
+
+#include <cxxabi.h>
+
+#include <cstring>
+#include <string>
+
+#include "runtime/core/Errors.h"
+#include "runtime/script/BindingCore.h"
+#include "runtime/script/ClassRegistry.h"
+#include "runtime/script/LuaError.h"
+
+namespace quarn::rt::detail {
+
+namespace {
+
+// A message that is complete as it stands (only the script position is added).
+class FormattedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+const MemberInfo* runningMember(lua_State* L) {
+    return static_cast<const MemberInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+std::string className(const ClassInfo* c) { return c ? c->fullName() : std::string("?"); }
+
+// The script-facing name of the value at idx: "nil", "no value", "number", or a bound class's name.
+std::string actualTypeName(lua_State* L, int idx) {
+    if (idx != 0 && lua_type(L, idx) == LUA_TNONE) return "no value";
+    if (BoxHeader* b = toBox(L, idx)) return b->cls ? b->cls->fullName() : std::string("userdata");
+    return luaL_typename(L, idx);
+}
+
+std::string expectedName(const TypeDesc* d, const MemberInfo* m) {
+    if (!d) return "value";
+    switch (d->kind) {
+        case ValueKind::Boolean: return "boolean";
+        case ValueKind::Integer:
+        case ValueKind::Number: return "number";
+        case ValueKind::String: return "string";
+        case ValueKind::Callback:
+        case ValueKind::Function: return "function";
+        case ValueKind::List: return "table";
+        case ValueKind::ClassRef: return "class";
+        case ValueKind::Object:
+        case ValueKind::Value:
+        case ValueKind::Enum:
+        case ValueKind::Event: {
+            const ClassInfo* c = (m && m->owner) ? m->owner->registry().findBySlot(d->slot) : nullptr;
+            return c ? c->fullName() : std::string("object");
+        }
+        default: return "value";
+    }
+}
+
+bool calledAsMethod(lua_State* L) {
+    lua_Debug ar;
+    if (!lua_getstack(L, 0, &ar)) return false;
+    if (!lua_getinfo(L, "n", &ar)) return false;
+    return ar.namewhat && std::strcmp(ar.namewhat, "method") == 0;
+}
+
+void pushWithWhere(lua_State* L, const std::string& message) {
+    luaL_where(L, 1);
+    lua_pushlstring(L, message.data(), message.size());
+    lua_concat(L, 2);
+}
+
+std::string memberLabel(const MemberInfo* m) {
+    if (!m) return "?";
+    if (!m->owner) return m->name;
+    return m->owner->fullName() + "." + m->name;
+}
+
+void pushArgumentMessage(lua_State* L, const ArgumentError& e) {
+    const MemberInfo* m = runningMember(L);
+    std::string detail =
+        !e.problem.empty() ? e.problem : expectedName(e.expected, m) + " expected, got " + actualTypeName(L, e.index);
+    std::string message;
+    if (m && (m->kind == MemberKind::Field || m->kind == MemberKind::StaticField)) {
+        message = "bad value for '" + m->name + "' of " + className(m->owner) + " (" + detail + ")";
+    } else {
+        int narg = e.index;
+        const bool method = m && m->kind == MemberKind::Method && calledAsMethod(L);
+        if (method) --narg;
+        const std::string name = m ? m->name : std::string("?");
+        if (method && narg == 0) {
+            message = "calling '" + name + "' on bad self (" + detail + ")";
+        } else {
+            message = "bad argument #" + std::to_string(narg) + " to '" + name + "' (" + detail + ")";
+        }
+    }
+    pushWithWhere(L, message);
+}
+
+void pushMemberMessage(lua_State* L, const char* what) {
+    pushWithWhere(L, memberLabel(runningMember(L)) + ": " + what);
+}
+
+void pushPlainMessage(lua_State* L, const char* what) { pushWithWhere(L, what); }
+
+void pushLuaErrorMessage(lua_State* L, const LuaError& e) {
+    // A Lua error from a nested call: keep its text (it already says where it happened).
+    lua_pushstring(L, e.what());
+}
+
+}  // namespace
+
+int protect(lua_State* L, int (*body)(lua_State*)) {
+    try {
+        return body(L);
+    } catch (const ArgumentError& e) {
+        pushArgumentMessage(L, e);
+    } catch (const LuaError& e) {
+        pushLuaErrorMessage(L, e);
+    } catch (const FormattedError& e) {
+        pushPlainMessage(L, e.what());
+    } catch (const std::exception& e) {
+        pushMemberMessage(L, e.what());
+    } catch (...) {
+        // LuaJIT raises Lua errors as foreign exceptions on some targets: they must pass through untouched.
+        if (!abi::__cxa_current_exception_type()) throw;
+        pushMemberMessage(L, "unknown C++ exception");
+    }
+    // Every C++ object of this frame and of the body is gone here.
+    return lua_error(L);
+}
+
+void throwArgumentError(int index, const TypeDesc& expected) { throw ArgumentError(index, &expected); }
+
+void throwArgumentProblem(int index, std::string problem) { throw ArgumentError(index, nullptr, std::move(problem)); }
+
+void throwBadSelf(lua_State* L, int idx, const ClassInfo* expected) {
+    BoxHeader* b = toBox(L, idx);
+    if (b && b->storage == BoxStorage::Object && b->cls && b->cls->isA(expected)) {
+        // Right class, but the object is gone.
+        const MemberInfo* m = runningMember(L);
+        throw FormattedError(b->cls->fullName() + "." + (m ? m->name : std::string("?")) + ": the " +
+                             b->cls->name() + " has been destroyed or was never set");
+    }
+    throw ArgumentError(idx, nullptr, className(expected) + " expected, got " + actualTypeName(L, idx));
+}
+
+void throwTooManyArguments(lua_State* L, int expected) {
+    const MemberInfo* m = runningMember(L);
+    int got = lua_gettop(L);
+    if (m && m->kind == MemberKind::Method && calledAsMethod(L)) {
+        --got;
+        --expected;
+    }
+    throw FormattedError("wrong number of arguments to '" + (m ? m->name : std::string("?")) + "' (" +
+                         std::to_string(expected) + " expected, got " + std::to_string(got) + ")");
+}
+
+void* castValue(BoxHeader* box, const ClassInfo* target) noexcept {
+    const ClassInfo* c = box->cls;
+    void* p = boxPayload(box);
+    while (c && c != target) {
+        if (!c->base() || !c->hooks().toBase) return nullptr;
+        p = c->hooks().toBase(p);
+        c = c->base();
+    }
+    return c ? p : nullptr;
+}
+
+void pushObject(lua_State* L, BindingCore* core, Object* object) {
+    if (!object || !object->alive()) {
+        lua_pushnil(L);
+        return;
+    }
+    const ObjectId id = object->id();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core->backMapRef);
+    lua_rawgeti(L, -1, static_cast<int>(id.index));
+    if (lua_type(L, -1) == LUA_TUSERDATA) {
+        auto* b = static_cast<BoxHeader*>(lua_touserdata(L, -1));
+        if (b->id == id) {
+            lua_remove(L, -2);
+            return;
+        }
+        // The slot's previous object died and was not swept yet; its entry is replaced below.
+        --core->backMapCount;
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        lua_rawseti(L, -2, static_cast<int>(id.index));
+    } else {
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    const ClassInfo& cls = core->classForType(&object->type());  // may throw: nothing is pushed yet
+    auto* b = static_cast<BoxHeader*>(lua_newuserdata(L, sizeof(BoxHeader)));
+    b->magic = kBoxMagic;
+    b->storage = BoxStorage::Object;
+    b->cls = &cls;
+    b->id = id;
+    core->pushMetatable(L, cls.slot());
+    lua_setmetatable(L, -2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core->backMapRef);
+    lua_pushvalue(L, -2);
+    lua_rawseti(L, -2, static_cast<int>(id.index));
+    lua_pop(L, 1);
+    ++core->backMapCount;
+    if (id.index > core->backMapHigh) core->backMapHigh = id.index;
+}
+
+Object* readObject(lua_State* L, int idx, const TypeInfo& type, const TypeDesc& desc, bool allowNil) {
+    if (lua_isnoneornil(L, idx)) {
+        if (allowNil) return nullptr;
+        throwArgumentError(idx, desc);
+    }
+    BoxHeader* b = toBox(L, idx);
+    if (!b || b->storage != BoxStorage::Object) throwArgumentError(idx, desc);
+    Object* o = ObjectTable::resolve(b->id);
+    if (!o) {
+        if (allowNil) return nullptr;
+        throwArgumentProblem(idx, "the " + b->cls->name() + " has been destroyed or was never set");
+    }
+    if (!o->isA(type)) throwArgumentError(idx, desc);
+    return o;
+}
+
+void* newValueBox(lua_State* L, BindingCore* core, int slot, std::size_t size) {
+    const ClassInfo* cls = core->classOfSlot(slot);
+    if (!cls || core->metaRefBySlot[static_cast<std::size_t>(slot)] == LUA_NOREF) {
+        throw EngineError("a value of a class that is not registered with the script binding cannot go to Lua");
+    }
+    auto* b = static_cast<BoxHeader*>(lua_newuserdata(L, sizeof(BoxHeader) + size));
+    b->magic = 0;  // not ours until finished: a throwing constructor leaves inert bytes
+    b->storage = BoxStorage::Value;
+    b->cls = cls;
+    b->id = ObjectId{};
+    return boxPayload(b);
+}
+
+void finishValueBox(lua_State* L, BindingCore* core, int slot) {
+    auto* b = static_cast<BoxHeader*>(lua_touserdata(L, -1));
+    b->magic = kBoxMagic;
+    core->pushMetatable(L, slot);
+    lua_setmetatable(L, -2);
+}
+
+void* readValue(lua_State* L, int idx, int slot, const TypeDesc& desc) {
+    BoxHeader* b = toBox(L, idx);
+    if (b && b->storage == BoxStorage::Value) {
+        const ClassInfo* target = b->cls->registry().findBySlot(slot);
+        if (b->cls == target) return boxPayload(b);
+        if (target) {
+            if (void* p = castValue(b, target)) return p;
+        }
+    }
+    throwArgumentError(idx, desc);
+}
+
+void* readEvent(lua_State* L, int idx, int slot, const TypeDesc& desc) {
+    BoxHeader* b = toBox(L, idx);
+    if (b && b->storage == BoxStorage::Value && b->cls->hooks().isEvent) {
+        const ClassInfo* target = b->cls->registry().findBySlot(slot);
+        if (b->cls == target) return boxPayload(b);
+        if (target) {
+            if (void* p = castValue(b, target)) return p;
+        }
+    }
+    throwArgumentError(idx, desc);
+}
+
+void pushEvent(lua_State* L, BindingCore* core, int slot, int fallbackSlot, const ScriptEventBase& event) {
+    const ClassInfo* cls = core->classOfSlot(slot);
+    if (!cls) {
+        cls = core->classOfSlot(fallbackSlot);
+        slot = fallbackSlot;
+    }
+    if (!cls || !cls->hooks().construct) {
+        throw EngineError("an event of a class that is not registered with the script binding cannot go to Lua");
+    }
+    void* p = newValueBox(L, core, slot, cls->valueSize());
+    cls->hooks().construct(p);  // an empty handle: no listener list is made
+    finishValueBox(L, core, slot);
+    cls->hooks().asEvent(p)->shareFrom(event);
+}
+
+void pushEnum(lua_State* L, BindingCore* core, int slot, std::int64_t value) {
+    const ClassInfo* cls = core->classOfSlot(slot);
+    if (!cls) throw EngineError("an enumeration that is not registered with the script binding cannot go to Lua");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core->enumCacheRef);
+    lua_rawgeti(L, -1, slot);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, -3, slot);
+    }
+    lua_pushnumber(L, static_cast<lua_Number>(value));
+    lua_rawget(L, -2);
+    if (lua_type(L, -1) == LUA_TUSERDATA) {
+        lua_replace(L, -3);
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pop(L, 1);
+    auto* b = static_cast<BoxHeader*>(lua_newuserdata(L, sizeof(BoxHeader) + sizeof(std::int64_t)));
+    b->magic = kBoxMagic;
+    b->storage = BoxStorage::Value;
+    b->cls = cls;
+    b->id = ObjectId{};
+    *static_cast<std::int64_t*>(boxPayload(b)) = value;
+    core->pushMetatable(L, slot);
+    lua_setmetatable(L, -2);
+    lua_pushnumber(L, static_cast<lua_Number>(value));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_replace(L, -3);
+    lua_pop(L, 1);
+}
+
+std::int64_t readEnum(lua_State* L, int idx, int slot, const TypeDesc& desc) {
+    if (lua_type(L, idx) == LUA_TNUMBER) return numberToInteger<std::int64_t>(lua_tonumber(L, idx));
+    BoxHeader* b = toBox(L, idx);
+    if (b && b->storage == BoxStorage::Value && b->cls->slot() == slot && b->cls->kind() == ClassKind::Enumeration) {
+        return *static_cast<std::int64_t*>(boxPayload(b));
+    }
+    throwArgumentError(idx, desc);
+}
+
+const ClassInfo* readClass(lua_State* L, BindingCore* core, int idx, const TypeDesc& desc) {
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        const char* name = lua_tostring(L, idx);
+        const ClassInfo* c = core->registry ? core->registry->find(name) : nullptr;
+        if (!c) throwArgumentProblem(idx, std::string("no class is named '") + name + "'");
+        return c;
+    }
+    if (lua_istable(L, idx) && lua_getmetatable(L, idx)) {
+        lua_pushliteral(L, "__class");
+        lua_rawget(L, -2);
+        auto* c = static_cast<const ClassInfo*>(lua_touserdata(L, -1));
+        lua_pop(L, 2);
+        if (c && lua_type(L, idx) == LUA_TTABLE) return c;
+    }
+    throwArgumentError(idx, desc);
+}
+
+void pushClass(lua_State* L, BindingCore* core, const ClassInfo* cls) {
+    if (!cls) {
+        lua_pushnil(L);
+        return;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core->classTablesRef);
+    lua_rawgeti(L, -1, cls->index() + 1);
+    lua_remove(L, -2);
+}
+
+double readNumber(lua_State* L, int idx, const TypeDesc& desc) {
+    if (lua_type(L, idx) != LUA_TNUMBER) throwArgumentError(idx, desc);
+    return lua_tonumber(L, idx);
+}
+
+std::string_view readString(lua_State* L, int idx, const TypeDesc& desc) {
+    int t = lua_type(L, idx);
+    if (t != LUA_TSTRING && t != LUA_TNUMBER) throwArgumentError(idx, desc);
+    std::size_t n = 0;
+    const char* s = lua_tolstring(L, idx, &n);  // numbers become strings in their stack slot, as in Lua
+    return std::string_view(s, n);
+}
+
+bool readBoolean(lua_State* L, int idx, const TypeDesc& desc) {
+    if (lua_type(L, idx) != LUA_TBOOLEAN) throwArgumentError(idx, desc);
+    return lua_toboolean(L, idx) != 0;
+}
+
+int readTableLength(lua_State* L, int idx, const TypeDesc& desc) {
+    if (lua_type(L, idx) != LUA_TTABLE) throwArgumentError(idx, desc);
+    return static_cast<int>(lua_objlen(L, idx));
+}
+
+void rethrowElementError(const ArgumentError& e, int tableIndex, int element) {
+    std::string inner = e.problem;
+    if (inner.empty()) {
+        inner = (e.expected ? expectedName(e.expected, nullptr) : std::string("value")) + " expected";
+    }
+    throw ArgumentError(tableIndex, nullptr, "element " + std::to_string(element) + ": " + inner);
+}
+
+LuaFunction readFunction(lua_State* L, BindingCore* core, int idx, const TypeDesc& desc) {
+    if (lua_isnoneornil(L, idx)) return LuaFunction();
+    if (lua_type(L, idx) != LUA_TFUNCTION) throwArgumentError(idx, desc);
+    return LuaFunction::fromStack(core->shared_from_this(), L, idx);
+}
+
+}  // namespace quarn::rt::detail

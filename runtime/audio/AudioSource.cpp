@@ -19,6 +19,8 @@ AudioSource::AudioSource(const AudioSource& other)
 
 AudioSource::~AudioSource() = default;
 
+AudioClip* AudioSource::clip() const { return clip_.get(); }
+
 void AudioSource::setClip(AudioClip* clip) {
     // Compare objects, not samples: a destroyed clip reads as none, and a new clip object replaces it even when
     // it shares its samples.

@@ -20,7 +20,7 @@ public:
     ~AudioSource() override;
 
     // The clip, or null when none is set or it has been destroyed.
-    AudioClip* clip() const { return clip_.get(); }
+    AudioClip* clip() const;
     // Another clip (or none) stops the sound and rewinds; setting the same clip again changes nothing.
     void setClip(AudioClip* clip);
 

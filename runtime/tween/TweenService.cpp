@@ -68,6 +68,7 @@ std::size_t g_laneSetterCount = 1;
 constexpr double kEpochSpan = 256.0;
 // The float lane stops this close to a tween's end (far more than the reciprocal's rounding).
 constexpr double kLaneEnd = 1.0 - 1e-6;
+constexpr std::size_t kPrefetchAhead = 8;
 
 struct TweenService::Block {
     TweenRecord hot[kBlockSize];
@@ -172,6 +173,7 @@ std::uint32_t TweenService::allocate(TweenKind kind) {
     r.state = TweenState::Active;
     r.kind = kind;
     r.flags = tweenflag::Fresh;
+    ++live_;
     pending_.push_back(Pending{i, cold(i).generation});
     return i;
 }
@@ -275,7 +277,7 @@ void TweenService::retime(std::uint32_t i, bool realTime) noexcept {
     TweenRunEntry& e = entries_[r.runSlot];
     const double position = syncPosition(i);
     e.setter = 0;
-    e.flags = realTime ? TweenRunEntry::kRealTime : 0;
+    e.flags = static_cast<std::uint8_t>((e.flags & ~TweenRunEntry::kRealTime) | (realTime ? TweenRunEntry::kRealTime : 0));
     e.origin = static_cast<float>(clockOf(e) - (position - r.delay));
 }
 
@@ -289,15 +291,7 @@ double TweenService::syncPosition(std::uint32_t i) noexcept {
     return r.position;
 }
 
-std::size_t TweenService::activeCount() const noexcept {
-    std::size_t n = 0;
-    for (const TweenRunEntry& e : entries_) n += e.record != TweenRunEntry::kHole && isActive(hot(e.record));
-    for (const Pending& p : pending_) {
-        const TweenRecord& r = hot(p.index);
-        n += isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation;
-    }
-    return n;
-}
+std::size_t TweenService::activeCount() const noexcept { return live_; }
 
 // --- making ------------------------------------------------------------------------------------------------------
 
@@ -419,6 +413,7 @@ bool TweenService::isTweening(TweenTag tag) const {
 void TweenService::markKilled(std::uint32_t i) {
     TweenRecord& r = hot(i);
     if (r.state == TweenState::Free || r.state == TweenState::Killed) return;
+    if (r.state == TweenState::Active && !(r.flags & tweenflag::Nested)) --live_;
     r.state = TweenState::Killed;
     touched(i);
     if (r.kind == TweenKind::Sequence) {
@@ -508,9 +503,21 @@ void TweenService::update(double gameDt, double realDt) {
     TweenRunEntry* const entries = entries_.data();
     const std::size_t n = entries_.size();
     const TweenLaneSetter* const setters = g_laneSetters;
+    const double gameNow = gameNow_;  // locals: the setters' indirect calls would make the compiler reload them
+    const double realNow = realNow_;
     for (std::size_t k = 0; k < n; ++k) {
         TweenRunEntry& e = entries[k];
-        const double now = (e.flags & TweenRunEntry::kRealTime) ? realNow_ : gameNow_;
+        if (k + kPrefetchAhead < n) {
+            // Records are far apart in memory; fetch the ones the record path will need a few entries ahead.
+            const TweenRunEntry& ahead = entries[k + kPrefetchAhead];
+            if (!ahead.setter && ahead.record != TweenRunEntry::kHole) {
+                const char* h = reinterpret_cast<const char*>(&hot(ahead.record));
+                __builtin_prefetch(h);
+                __builtin_prefetch(h + 64);
+                if (ahead.flags & TweenRunEntry::kUsesCold) __builtin_prefetch(&cold(ahead.record));
+            }
+        }
+        const double now = (e.flags & TweenRunEntry::kRealTime) ? realNow : gameNow;
         try {
             if (e.setter) {
                 // The float lane: a started single-loop float tween, updated from this entry alone.
@@ -564,7 +571,15 @@ void TweenService::step(TweenRunEntry& e, double now) {
     } else {
         goTo(i, std::max(r.position, now - double(e.origin) + r.delay));
     }
-    if (r.state == TweenState::Active) promote(e, r);
+    if (r.state != TweenState::Active) return;
+    constexpr std::uint16_t coldFlags =
+        tweenflag::Curve | tweenflag::HasStart | tweenflag::HasUpdate | tweenflag::HasComplete | tweenflag::Sequence;
+    if (r.flags & coldFlags) {
+        e.flags |= TweenRunEntry::kUsesCold;
+    } else {
+        e.flags &= static_cast<std::uint8_t>(~TweenRunEntry::kUsesCold);
+    }
+    promote(e, r);
 }
 
 void TweenService::promote(TweenRunEntry& e, const TweenRecord& r) {
@@ -664,6 +679,7 @@ void TweenService::evaluateTween(std::uint32_t i, double time) {
 void TweenService::finish(std::uint32_t i) {
     TweenRecord& r = hot(i);
     if (r.state != TweenState::Active) return;
+    if (!(r.flags & tweenflag::Nested)) --live_;
     r.state = TweenState::Completed;
     r.flags |= tweenflag::CompleteFired;
     if (r.flags & tweenflag::HasComplete) fire(i, cold(i).onComplete);
@@ -971,6 +987,7 @@ void TweenService::addItem(std::uint32_t seq, std::uint32_t member, std::uint8_t
     cold(seq).laidOut = false;
     m.flags |= tweenflag::Nested;
     m.flags &= static_cast<std::uint16_t>(~tweenflag::Fresh);
+    --live_;  // counted with its sequence from now on
     cold(member).parent = seq + 1;
 }
 

@@ -162,6 +162,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<Pending> batch_;
     std::vector<TweenRunEntry> entries_;  // run list: top-level tweens and sequences, in the order they started
+    std::size_t live_ = 0;   // active tweens and sequences outside sequences
     std::size_t holes_ = 0;               // entries whose tween has ended, left until the next compaction
     double gameNow_ = 0;                  // service clocks, relative to their epochs (rebased to stay small)
     double realNow_ = 0;

@@ -70,6 +70,7 @@ static_assert(offsetof(TweenRecord, property) + TweenProperty::kFirstLineSize ==
 struct TweenRunEntry {
     static constexpr std::uint32_t kHole = 0xffffffffu;
     static constexpr std::uint8_t kRealTime = 1u << 0;
+    static constexpr std::uint8_t kUsesCold = 1u << 1;  // its update reads the record's cold half (curve, callbacks)
     float origin = 0;
     float invDuration = 0;  // lane: 1 / duration, as the record path computes it
     float start = 0;

@@ -1,0 +1,47 @@
+#pragma once
+// Builds scenes and prefabs from JSON scene files (format: docs/scenes.md). Components are named by their
+// registered class; their field values (script-visible and scene-only alike) are set through the reflection
+// registry. A file that cannot be loaded throws SceneFileError and leaves nothing behind: everything is built
+// detached and inactive, and only attached and activated once the whole file has been applied.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quarn::rt {
+
+class ClassRegistry;
+class Engine;
+class Scene;
+class SceneObject;
+struct TypeInfo;
+
+class SceneLoader {
+public:
+    explicit SceneLoader(const ClassRegistry& registry);
+
+    // Component classes that scene files may place although scripts cannot see them (the start-up component,
+    // engine-only helpers). Found by their type name; fields are set through their nearest registered base.
+    void addComponentType(const TypeInfo& type);
+
+    // Replaces the loaded scenes by the file's scene; objects that survive scene loads stay. When the file
+    // cannot be loaded, the scenes loaded before are left as they were.
+    Scene& loadScene(const std::string& filePath);
+    Scene& loadSceneText(std::string_view text, const std::string& fileName);
+
+    // Builds the file's objects (a scene's roots, or a prefab's one object) under `parent`, or as roots of the
+    // active scene when it is null, and returns the roots in file order.
+    std::vector<SceneObject*> instantiate(const std::string& filePath, SceneObject* parent = nullptr);
+    std::vector<SceneObject*> instantiateText(std::string_view text, const std::string& fileName,
+                                              SceneObject* parent = nullptr);
+
+    const ClassRegistry& registry() const noexcept { return registry_; }
+
+private:
+    const ClassRegistry& registry_;
+    std::unordered_map<std::string, const TypeInfo*> extraTypes_;
+
+    friend class SceneBuild;
+};
+
+}  // namespace quarn::rt

@@ -1,0 +1,29 @@
+#include "layer/LayerClasses.h"
+
+#include "layer/engine/EngineHostClasses.h"
+#include "runtime/scene/SceneLoader.h"
+#include "runtime/script/ClassRegistry.h"
+#include "runtime/script/EngineClasses.h"
+
+namespace quarn {
+
+void registerLayerClasses(rt::ClassRegistry& registry) {
+    registerEngineHostClasses(registry);
+}
+
+void registerLayerSceneTypes(rt::SceneLoader& loader) {
+    registerEngineHostSceneTypes(loader);
+}
+
+std::shared_ptr<const rt::ClassRegistry> layerClassRegistry() {
+    static const std::shared_ptr<const rt::ClassRegistry> registry = [] {
+        auto made = std::make_shared<rt::ClassRegistry>();
+        rt::registerEngineClasses(*made);
+        registerLayerClasses(*made);
+        made->finalize();
+        return std::shared_ptr<const rt::ClassRegistry>(std::move(made));
+    }();
+    return registry;
+}
+
+}  // namespace quarn

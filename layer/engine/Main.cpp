@@ -1,0 +1,13 @@
+#include "layer/engine/Main.h"
+
+#include "layer/engine/QuarnConsole.h"
+#include "layer/engine/QuarnEngine.h"
+
+namespace quarn {
+
+void Main::onFirstFrame() {
+    QuarnEngine::Go();
+    QuarnConsole::Go();
+}
+
+}  // namespace quarn

@@ -1,0 +1,14 @@
+#pragma once
+#include "runtime/core/Component.h"
+
+namespace quarn {
+
+// The console host the start-up component calls after the script host; it has nothing to do on this product.
+class QuarnConsole : public rt::Component {
+    QUARN_OBJECT(QuarnConsole, rt::Component)
+public:
+    static void Go() {}
+    void onApplicationQuit() override {}
+};
+
+}  // namespace quarn

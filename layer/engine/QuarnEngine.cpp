@@ -1,0 +1,271 @@
+#include "layer/engine/QuarnEngine.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+
+#include <lua.hpp>
+
+#include "layer/engine/EngineHostClasses.h"
+#include "layer/engine/QuarnBehaviour.h"
+#include "layer/engine/QuarnBootstrapChunks.h"
+#include "layer/engine/QuarnEnginePlatform.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/Errors.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/SceneObject.h"
+#include "runtime/script/ClassRegistry.h"
+#include "runtime/script/EngineClasses.h"
+#include "runtime/script/LuaState.h"
+#include "runtime/script/NativeCoreLibrary.h"
+
+namespace quarn {
+
+rt::Ref<QuarnEngine> QuarnEngine::instance;
+std::unique_ptr<rt::LuaState> QuarnEngine::lua;
+rt::LuaFunction QuarnEngine::event_func;
+
+namespace {
+
+std::string& lastStartError() {
+    static std::string text;
+    return text;
+}
+
+std::string& coreLibraryOverride() {
+    static std::string name;
+    return name;
+}
+
+std::shared_ptr<const rt::ClassRegistry>& configuredRegistry() {
+    static std::shared_ptr<const rt::ClassRegistry> registry;
+    return registry;
+}
+
+rt::NativeCoreLibrary& core() { return rt::NativeCoreLibrary::get(QuarnEngine::CoreLibraryName()); }
+
+// The core cannot reach the engine log on its own; this routes its messages there with their level.
+void forwardCoreLog(int level, const char* message) {
+    std::string text = std::string("lbind: ") + (message ? message : "");
+    switch (level) {
+        case 2: rt::Log::error(text); break;
+        case 1: rt::Log::warning(text); break;
+        default: rt::Log::info(text); break;
+    }
+}
+
+std::string demangled(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(name);
+}
+
+// Type, message and (for errors that carry one) the stack trace of the exception being handled.
+struct FullText {
+    std::string message;
+    std::string trace;
+};
+
+FullText describeCurrentException() {
+    FullText text;
+    std::exception_ptr current = std::current_exception();
+    try {
+        std::rethrow_exception(current);
+    } catch (const rt::ErrorWithTrace& e) {
+        text.message = demangled(typeid(e).name()) + ": " + e.what();
+        text.trace = e.trace();
+    } catch (const std::exception& e) {
+        text.message = demangled(typeid(e).name()) + ": " + e.what();
+    } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        text.message = (type ? demangled(type->name()) : std::string("unknown exception")) + ": (no message)";
+    }
+    return text;
+}
+
+}  // namespace
+
+QuarnEngine::QuarnEngine() = default;
+QuarnEngine::~QuarnEngine() = default;
+
+const std::string& QuarnEngine::LastStartError() { return lastStartError(); }
+
+void QuarnEngine::SetCoreLibraryOverride(std::string loadNameOrPath) { coreLibraryOverride() = std::move(loadNameOrPath); }
+
+const std::string& QuarnEngine::CoreLibraryName() {
+    static const std::string standard = LUADLL;
+    return coreLibraryOverride().empty() ? standard : coreLibraryOverride();
+}
+
+void QuarnEngine::SetClassRegistry(std::shared_ptr<const rt::ClassRegistry> registry) {
+    configuredRegistry() = std::move(registry);
+}
+
+std::shared_ptr<const rt::ClassRegistry> QuarnEngine::ClassRegistryToBind() {
+    if (!configuredRegistry()) {
+        auto registry = std::make_shared<rt::ClassRegistry>();
+        rt::registerEngineClasses(*registry);
+        registerEngineHostClasses(*registry);
+        registry->finalize();
+        configuredRegistry() = std::move(registry);
+    }
+    return configuredRegistry();
+}
+
+rt::LuaState* QuarnEngine::GetLuaState() { return lua.get(); }
+
+void QuarnEngine::Go() {
+    if (instance.get() != nullptr) return;
+    lastStartError().clear();
+    try {
+        rt::SceneObject* host = rt::SceneObject::create("QuarnEngine");
+        host->markSurviveSceneLoads();
+        instance = host->addComponent<QuarnEngine>();
+        instance->Init();
+    } catch (...) {
+        FullText text = describeCurrentException();
+        lastStartError() = text.trace.empty() ? text.message : text.message + "\n" + text.trace;
+        rt::Log::error("QuarnEngine.Go: " + text.message, text.trace);
+    }
+}
+
+void QuarnEngine::Init() {
+    QuarnEnginePlatform platform = QuarnEnginePlatform::For(rt::Engine::current().settings());
+    if (platform.remove_starter) QuarnEnginePlatform::RemoveDirectoryTree(kStarterDirectory);
+
+    rt::NativeCoreLibrary& library = core();
+    library.setLogHandler(&forwardCoreLog);
+    // The strings are the caller's copies for the duration of the call; the core copies what it keeps.
+    int result = library.init(platform.os_type.c_str(), 0, platform.write_path.c_str(),
+                              platform.readonly_path.c_str(), "bootstrap.xml", &passive_container_extend_func,
+                              platform.use_packet ? 1 : 0);
+    if (result == 0) {
+        // A start callback that ran before the core gave up saw a state the core has closed since.
+        event_func.release();
+        lua.reset();
+        throw std::runtime_error("core engine init failed.");
+    }
+    coreStarted_ = true;
+}
+
+namespace {
+
+// Runs `body` and turns any C++ exception into a Lua error: the callers are Lua C functions, and a C++
+// exception must not unwind through the core's and Lua's C frames. The message is pushed before any C++ object
+// of this frame is gone, and lua_error is raised with none alive.
+template <class Body>
+int guardedLuaFunction(lua_State* L, Body&& body) {
+    bool failed = false;
+    int results = 0;
+    {
+        std::string failure;
+        try {
+            results = body();
+        } catch (...) {
+            FullText text = describeCurrentException();
+            failure = text.trace.empty() ? text.message : text.message + "\n" + text.trace;
+            failed = true;
+        }
+        if (failed) lua_pushlstring(L, failure.data(), failure.size());
+    }
+    if (failed) return lua_error(L);
+    return results;
+}
+
+}  // namespace
+
+// Plain functions have fixed addresses for the life of the process, so the pointers handed to the core and to
+// Lua stay valid without any handle to keep alive.
+int QuarnEngine::passive_container_extend_func(lua_State* L) {
+    return guardedLuaFunction(L, [L] {
+        // 1. Attach to the core's state; the core keeps owning it.
+        lua = std::make_unique<rt::LuaState>(L);
+        // 2. Every script-visible class.
+        lua->bindClasses(ClassRegistryToBind());
+        // 3. The delegate factory: the binding makes the typed callbacks of every callback and event type of
+        //    the classes bound above from Lua functions, so binding them is what prepares it.
+        // 4. Routines started from Lua run on the host component.
+        if (QuarnEngine* host = instance.get()) lua->registerRoutineSupport(*host);
+        // 5. The three natives, as globals, in this order.
+        lua->beginModule("");
+        lua->registerFunction("__lbind__collect__", &lbind_collect);
+        lua->registerFunction("__lbind__step_collect__", &lbind_step_collect);
+        lua->registerFunction("__lbind__objects_ref_info__", &lbind_objects_ref_info);
+        lua->endModule();
+        // 6. The binding layer's own start-up.
+        lua->start();
+        // 7.
+        lua->runChunk(kLbindQuarnInitChunk, kLbindQuarnInitChunkName);
+        lua->checkStackBalance();
+        // 8.
+        event_func = lua->getFunction("lbind_quarn.__event_func__", true);
+        // 9.
+        lua->runChunk(kPlatformTaskInitChunk, kPlatformTaskInitChunkName);
+        lua->checkStackBalance();
+        // 10.
+        return 0;
+    });
+}
+
+int QuarnEngine::lbind_collect(lua_State* L) {
+    return guardedLuaFunction(L, [] {
+        if (lua) lua->collect();
+        return 0;
+    });
+}
+
+int QuarnEngine::lbind_step_collect(lua_State* L) {
+    return guardedLuaFunction(L, [] {
+        if (lua) lua->stepCollect();
+        return 0;
+    });
+}
+
+int QuarnEngine::lbind_objects_ref_info(lua_State* L) {
+    rt::LuaState* state = lua.get();
+    lua_pushinteger(L, static_cast<lua_Integer>(state ? state->objectBackMapCount() : 0));
+    lua_pushinteger(L, static_cast<lua_Integer>(state ? state->functionMapCount() : 0));
+    lua_pushinteger(L, static_cast<lua_Integer>(state ? state->functionRefMapCount() : 0));
+    lua_pushinteger(L, static_cast<lua_Integer>(state ? state->delegateMapCount() : 0));
+    return 4;
+}
+
+void QuarnEngine::onUpdate() { core().onFrameRun(); }
+
+void QuarnEngine::callEventFunction(int tp) {
+    // Start-up failed before the callback ran: there is nothing to forward to.
+    if (!lua || !event_func.valid()) return;
+    lua->call(event_func, tp);
+}
+
+void QuarnEngine::onLateUpdate() { callEventFunction(2); }
+
+void QuarnEngine::onFixedUpdate() { callEventFunction(3); }
+
+void QuarnEngine::onApplicationQuit() { shutDown(); }
+
+// Destroyed without an application quit (an engine torn down, the host object destroyed): nothing could pump
+// or stop the core any more, so it is stopped the same way.
+void QuarnEngine::onDestroy() {
+    if (instance.get() == this || coreStarted_) shutDown();
+}
+
+void QuarnEngine::shutDown() {
+    if (event_func.valid()) event_func.release();
+    event_func = rt::LuaFunction();
+    // The dispatcher the script-bound components share belongs to the state that is about to close.
+    QuarnBehaviour::ForgetDispatcher();
+    if (coreStarted_) {
+        coreStarted_ = false;
+        core().destroy();
+    }
+    if (instance.get() == this) instance.reset();
+    lua.reset();
+}
+
+}  // namespace quarn

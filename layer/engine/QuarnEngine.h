@@ -1,0 +1,76 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "runtime/core/Component.h"
+#include "runtime/core/Ref.h"
+#include "runtime/script/LuaFunction.h"
+
+struct lua_State;
+
+namespace quarn::rt {
+class ClassRegistry;
+class LuaState;
+}  // namespace quarn::rt
+
+namespace quarn {
+
+// The one script host of the process: starts the native core library, receives its Lua state through the start
+// callback, binds the script-visible classes into it and then pumps the core from the frame loop until the
+// application quits. All state is static because there is one host per process.
+class QuarnEngine : public rt::Component {
+    QUARN_OBJECT(QuarnEngine, rt::Component)
+public:
+    // The load name of the native core library that exports the three entry points.
+    static constexpr const char* LUADLL = "lbind";
+
+    static rt::Ref<QuarnEngine> instance;
+    static std::unique_ptr<rt::LuaState> lua;
+    static rt::LuaFunction event_func;
+
+    QuarnEngine();
+    ~QuarnEngine() override;
+
+    // Creates the host and starts the core; does nothing while a live host exists. Never throws: a failure on
+    // the start-up road is logged as an error with its full text.
+    static void Go();
+    // The bound state, or null before the start callback ran and after quit.
+    static rt::LuaState* GetLuaState();
+    // Chooses the platform values and calls core_engine_init (called by Go).
+    void Init();
+
+    // What the last Go() failed with (type, message and trace), empty when it did not fail. The player uses
+    // it to turn a failed start-up into a non-zero exit code.
+    static const std::string& LastStartError();
+
+    // The classes the start callback binds. The program sets the registry of everything it links (the player:
+    // engine and layer classes); unset, the engine's classes and this folder's are bound.
+    static void SetClassRegistry(std::shared_ptr<const rt::ClassRegistry> registry);
+    static std::shared_ptr<const rt::ClassRegistry> ClassRegistryToBind();
+
+    // Test seam: the library to load instead of LUADLL (a load name, or a path when it contains '/').
+    // Empty restores LUADLL. Takes effect for the next core call.
+    static void SetCoreLibraryOverride(std::string loadNameOrPath);
+    static const std::string& CoreLibraryName();
+
+    void onFirstFrame() override {}
+    void onUpdate() override;
+    void onLateUpdate() override;
+    void onFixedUpdate() override;
+    void onApplicationQuit() override;
+    void onDestroy() override;
+
+private:
+    static int passive_container_extend_func(lua_State* L);
+    static int lbind_collect(lua_State* L);
+    static int lbind_step_collect(lua_State* L);
+    static int lbind_objects_ref_info(lua_State* L);
+
+    // Quit sequence: release event_func, core_engine_destroy, forget instance and lua.
+    void shutDown();
+    void callEventFunction(int tp);
+
+    bool coreStarted_ = false;
+};
+
+}  // namespace quarn

@@ -1,0 +1,173 @@
+// The classes scripts can reach, held as one table (script name, registered base, kind) and checked against
+// the registry the host binds. A row marked pending belongs to a class that is not built yet: the work that
+// builds and registers it clears the mark (the check refuses a pending row whose class is registered).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layer/LayerClasses.h"
+#include "runtime/script/ClassRegistry.h"
+
+namespace quarn::test {
+namespace {
+
+using rt::ClassKind;
+
+// Bases as the registry names them.
+constexpr const char* kComponent = "Component";
+constexpr const char* kNoBase = "";
+constexpr const char* kScrollView = "ScrollView";      // the engine's drag-scroll component
+constexpr const char* kButton = "Button";              // the engine's button
+constexpr const char* kImage = "Image";                // the engine's image graphic
+constexpr const char* kEventInt = "ScriptEvent_int";   // the engine's typed events, by argument shape
+constexpr const char* kEventIntInt = "ScriptEvent_int_int";
+constexpr const char* kEventFloatFloat = "ScriptEvent_float_float";
+constexpr const char* kEventCollider = "ScriptEvent_Collider2D";
+
+constexpr bool kPending = true;
+constexpr bool kBuilt = false;
+
+struct ClassRow {
+    const char* scriptName;
+    const char* base;
+    ClassKind kind;
+    bool pending;
+};
+
+const std::vector<ClassRow>& classTable() {
+    static const std::vector<ClassRow> rows = {
+        {"quarn.QuarnBehaviour", kComponent, ClassKind::Component, kBuilt},
+        {"quarn.EditorResourceManager", kNoBase, ClassKind::Static, kBuilt},
+        {"AudioManager", "SingletonComponent<AudioManager>", ClassKind::Component, kPending},
+        {"SingletonComponent<AudioManager>", kComponent, ClassKind::Component, kPending},
+        {"UITweenerBase", kComponent, ClassKind::Component, kPending},
+        {"UIMoveTweener", "UITweenerBase", ClassKind::Component, kPending},
+        {"UIScaleTweener", "UITweenerBase", ClassKind::Component, kPending},
+        {"UITweenSequence", kComponent, ClassKind::Component, kPending},
+        {"TweenRotation", kComponent, ClassKind::Component, kPending},
+        {"FontJump", kComponent, ClassKind::Component, kPending},
+        {"UIFillAmountChangeEffect", kComponent, ClassKind::Component, kPending},
+        {"GearRotation", kComponent, ClassKind::Component, kPending},
+        {"DamageTextHelper", kComponent, ClassKind::Component, kPending},
+        {"CurveScrollRect", kScrollView, ClassKind::Component, kPending},
+        {"CurveScrollRect.ItemSelectEvent_int", kEventInt, ClassKind::EventType, kPending},
+        {"EndlessScrollView", kComponent, ClassKind::Component, kPending},
+        {"ScrollDirection", kNoBase, ClassKind::Enumeration, kPending},
+        {"LatticeScrollRect", kScrollView, ClassKind::Component, kPending},
+        {"LatticeScrollRect.OnShowNextItemEvent_int", kEventInt, ClassKind::EventType, kPending},
+        {"LatticeScrollRect.OnShowLastItemEvent_int", kEventInt, ClassKind::EventType, kPending},
+        {"LatticeScrollRect.OnSuccessShowNextItemEvent_int", kEventInt, ClassKind::EventType, kPending},
+        {"LatticeScrollRect.OnSuccessShowLastItemEvent_int", kEventInt, ClassKind::EventType, kPending},
+        {"UIControlScrollFlow", kComponent, ClassKind::Component, kPending},
+        {"UIControlScrollFlowItem", kComponent, ClassKind::Component, kPending},
+        {"RankableLayoutGroup", kComponent, ClassKind::Component, kPending},
+        {"RankableLayoutGroup.ItemExchangeEvent_int_int", kEventIntInt, ClassKind::EventType, kPending},
+        {"RankableLayoutItem", kComponent, ClassKind::Component, kPending},
+        {"DragableItem", kComponent, ClassKind::Component, kPending},
+        {"DragableItem.DragableItemEvent_float_float", kEventFloatFloat, ClassKind::EventType, kPending},
+        {"SwitchByDrag", kComponent, ClassKind::Component, kPending},
+        {"DragConflictButton", kButton, ClassKind::Component, kPending},
+        {"ItemBase", kComponent, ClassKind::Component, kPending},
+        {"TextScroller", kComponent, ClassKind::Component, kPending},
+        {"TextHorizonScroller", kComponent, ClassKind::Component, kPending},
+        {"TextLength", kComponent, ClassKind::Component, kPending},
+        {"BeyondBoxEllipsis", kComponent, ClassKind::Component, kPending},
+        {"PopVerticalAdaptive", kComponent, ClassKind::Component, kPending},
+        {"NonBreakingSpaceTextComponent", kComponent, ClassKind::Component, kPending},
+        {"ClickAndLongClickEvent", kButton, ClassKind::Component, kPending},
+        {"ClickAndLongClickAndPointerUpEvent", kComponent, ClassKind::Component, kPending},
+        {"PointerDownAndLongClickEvent", kComponent, ClassKind::Component, kPending},
+        {"LongClickDragAndPointerUpEvent", kComponent, ClassKind::Component, kPending},
+        {"HomeLongClickEvent", kComponent, ClassKind::Component, kPending},
+        {"PointerDownUpEvent", kComponent, ClassKind::Component, kPending},
+        {"PointerEnterExitEvent", kComponent, ClassKind::Component, kPending},
+        {"GuidePostEvent", kComponent, ClassKind::Component, kPending},
+        {"Trigger2DEvent", kComponent, ClassKind::Component, kPending},
+        {"MaskButton", kButton, ClassKind::Component, kPending},
+        {"ScaleButton", kButton, ClassKind::Component, kPending},
+        {"Trigger2DEvent.OnTrigger2DEvent_Collider", kEventCollider, ClassKind::EventType, kPending},
+        {"RadarChart", kImage, ClassKind::Component, kPending},
+        {"RadarChartHandler", kComponent, ClassKind::Component, kPending},
+        {"FilledBarFollowHelper", kComponent, ClassKind::Component, kPending},
+        {"PosConvertHelper", kComponent, ClassKind::Component, kPending},
+        {"ShipViewControl", kComponent, ClassKind::Component, kPending},
+        {"ShipViewAnimator", kComponent, ClassKind::Component, kPending},
+        {"MainCameraRotate", kComponent, ClassKind::Component, kPending},
+        {"GyroDemo", kComponent, ClassKind::Component, kPending},
+        {"ChangeSkeletonSlot", kComponent, ClassKind::Component, kPending},
+        {"TouchModelController", kComponent, ClassKind::Component, kPending},
+        {"QelSDKManager", "SingletonComponent<QelSDKManager>", ClassKind::Component, kPending},
+        {"SingletonComponent<QelSDKManager>", kComponent, ClassKind::Component, kPending},
+        {"DeviceInfo", kNoBase, ClassKind::Plain, kPending},
+        {"UpdateApp", kComponent, ClassKind::Component, kPending},
+        {"AndroidJavaQuitManager", kNoBase, ClassKind::Static, kPending},
+        {"CrashReportManager", kNoBase, ClassKind::Static, kPending},
+        {"PushManager", kNoBase, ClassKind::Static, kPending},
+    };
+    return rows;
+}
+
+// Reachable from the layer or the engine only; scripts must not see them under any name.
+const char* const kNotForScripts[] = {
+    "QuarnEngine", "QuarnConsole", "Main", "UITweenSequencePanelSelect", "TweenParam", "PortButtonAnimationPlayer",
+    "FixSpeedTrail", "ClickPoint", "UIGyrosCope",
+};
+
+const rt::ClassRegistry::Summary* findRow(const std::vector<rt::ClassRegistry::Summary>& summary,
+                                          const std::string& name) {
+    for (const auto& s : summary) {
+        if (s.scriptName == name) return &s;
+    }
+    return nullptr;
+}
+
+std::string moduleOf(const std::string& scriptName) {
+    // A generic name like SingletonComponent<AudioManager> has no module; a dotted one lives in its first part.
+    if (scriptName.find('<') != std::string::npos) return "";
+    std::size_t dot = scriptName.find('.');
+    return dot == std::string::npos ? "" : scriptName.substr(0, dot);
+}
+
+TEST(ScriptClassTable, EveryBuiltRowIsRegisteredWithItsNameModuleBaseAndKind) {
+    auto registry = layerClassRegistry();
+    auto summary = registry->summary();
+    for (const ClassRow& row : classTable()) {
+        if (row.pending) continue;
+        SCOPED_TRACE(row.scriptName);
+        const auto* found = findRow(summary, row.scriptName);
+        ASSERT_NE(found, nullptr) << row.scriptName << " is not registered";
+        EXPECT_EQ(found->base, row.base);
+        EXPECT_EQ(found->kind, row.kind) << rt::classKindName(found->kind);
+        EXPECT_EQ(found->module, moduleOf(row.scriptName));
+        EXPECT_NE(registry->find(row.scriptName), nullptr);
+    }
+}
+
+TEST(ScriptClassTable, PendingRowsAreNotRegisteredYet) {
+    auto summary = layerClassRegistry()->summary();
+    for (const ClassRow& row : classTable()) {
+        if (!row.pending) continue;
+        EXPECT_EQ(findRow(summary, row.scriptName), nullptr)
+            << row.scriptName << " is registered now: mark its row as built so that it is checked";
+    }
+}
+
+TEST(ScriptClassTable, HostOnlyClassesAreNotRegistered) {
+    auto registry = layerClassRegistry();
+    for (const char* name : kNotForScripts) {
+        EXPECT_EQ(registry->find(name), nullptr) << name;
+        EXPECT_EQ(registry->find(std::string("quarn.") + name), nullptr) << name;
+    }
+}
+
+TEST(ScriptClassTable, QuarnModuleHoldsOnlyTheHostClasses) {
+    for (const auto& s : layerClassRegistry()->summary()) {
+        if (s.module != "quarn") continue;
+        EXPECT_TRUE(s.scriptName == "quarn.QuarnBehaviour" || s.scriptName == "quarn.EditorResourceManager")
+            << s.scriptName;
+    }
+}
+
+}  // namespace
+}  // namespace quarn::test

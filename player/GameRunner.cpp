@@ -1,0 +1,186 @@
+#include "player/GameRunner.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "layer/LayerClasses.h"
+#include "layer/engine/Main.h"
+#include "layer/engine/QuarnEngine.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/Errors.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/RuntimeSettings.h"
+#include "runtime/core/SceneObject.h"
+#include "runtime/scene/SceneLoader.h"
+#include "runtime/script/ApiReference.h"
+#include "runtime/script/ClassRegistry.h"
+#include "runtime/script/NativeCoreLibrary.h"
+#include "runtime/script/ScriptMessages.h"
+
+namespace quarn::player {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void onInterrupt(int) { g_interrupted.store(true); }
+
+std::string executableDirectory() {
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.parent_path().string();
+}
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    return path;
+}
+
+// The core library ships beside the player; an explicit QUARN_LBIND_PATH still wins.
+void locateCoreLibrary() {
+    const char* fromEnvironment = std::getenv("QUARN_LBIND_PATH");
+    if (fromEnvironment && *fromEnvironment) return;
+    std::string here = executableDirectory();
+    if (!here.empty()) rt::NativeCoreLibrary::setSearchDirectory(here);
+}
+
+rt::RuntimeSettings settingsFor(const PlayerOptions& options, const fs::path& game) {
+    rt::RuntimeSettings settings;
+    settings.platform = options.platform;
+    std::string root = withSlash(game.string());
+    // The desktop rows use "./write/" and "./" relative to the game directory; the phone rows take these
+    // engine paths instead.
+    settings.persistentDataPath =
+        options.persistentDirectory.empty() ? root + "write/" : withSlash(fs::absolute(options.persistentDirectory).string());
+    settings.streamingAssetsPath = root;
+    settings.dataPath = root;
+    settings.resourceRoot = (game / "resources").string();
+    switch (options.platform) {
+        case rt::Platform::AndroidPlayer: settings.operatingSystem = "Android"; break;
+        case rt::Platform::IPhonePlayer: settings.operatingSystem = "iOS"; break;
+        case rt::Platform::WindowsPlayer:
+        case rt::Platform::WindowsEditor: settings.operatingSystem = "Windows"; break;
+        case rt::Platform::MacEditor:
+        case rt::Platform::MacPlayer: settings.operatingSystem = "macOS"; break;
+        default: break;
+    }
+    return settings;
+}
+
+// The first scene: the one named on the command line, else scenes/main.json, else an empty scene whose one
+// object carries the start-up component.
+void loadFirstScene(const PlayerOptions& options, const fs::path& game, rt::SceneLoader& loader, rt::Engine& engine) {
+    std::string file = options.scene;
+    if (file.empty() && fs::exists(game / "scenes" / "main.json")) file = "scenes/main.json";
+    if (!file.empty()) {
+        if (!fs::exists(game / file))
+            throw std::runtime_error("the scene file " + (game / file).string() + " does not exist");
+        // Named relative to the game directory, which is the working directory now.
+        loader.loadScene(file);
+        return;
+    }
+    engine.loadEmptyScene("Main");
+    rt::SceneObject::create("Main")->addComponent<Main>();
+}
+
+int finish(rt::Engine& engine, const PlayerOptions& options, int code) {
+    engine.applicationQuit();
+    if (options.strict && code == 0 && rt::Log::errorCount() > 0) {
+        std::fprintf(stderr, "quarn-player: %llu error(s) were logged (--strict)\n",
+                     static_cast<unsigned long long>(rt::Log::errorCount()));
+        return kExitStrictErrors;
+    }
+    return code;
+}
+
+}  // namespace
+
+int runGame(const PlayerOptions& options) {
+    std::error_code error;
+    fs::path game = fs::canonical(options.gameDirectory, error);
+    if (error || !fs::is_directory(game))
+        throw std::runtime_error("the game directory \"" + options.gameDirectory + "\" does not exist or is not a directory");
+    locateCoreLibrary();  // before the working directory changes, so a relative executable path still resolves
+    if (::chdir(game.c_str()) != 0)
+        throw std::runtime_error("cannot enter the game directory " + game.string());
+
+    std::shared_ptr<const rt::ClassRegistry> registry = layerClassRegistry();
+    QuarnEngine::SetClassRegistry(registry);
+
+    rt::Engine engine(settingsFor(options, game));
+    rt::installMessageDispatcher(engine, registry);
+    rt::Log::resetCounts();
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+
+    try {
+        rt::SceneLoader loader(*registry);
+        registerLayerSceneTypes(loader);
+        loadFirstScene(options, game, loader, engine);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quarn-player: cannot load the first scene: %s\n", e.what());
+        engine.applicationQuit();
+        return kExitStartupFailed;
+    }
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    long long frame = 0;
+    for (;;) {
+        if (options.frames && frame >= *options.frames) break;
+        // A small tolerance so that 5 s at 1/60 s per frame is exactly 300 frames despite rounding.
+        if (options.seconds && engine.clocks().realtimeSinceStartup() + options.dt * 1e-6 >= *options.seconds) break;
+        if (g_interrupted.load()) break;
+
+        engine.tick(options.dt);
+        ++frame;
+
+        if (!QuarnEngine::LastStartError().empty()) {
+            std::fprintf(stderr, "quarn-player: the script host failed to start: %s\n",
+                         QuarnEngine::LastStartError().c_str());
+            engine.applicationQuit();
+            return kExitStartupFailed;
+        }
+        if (engine.quitRequested()) break;
+        if (options.realtime) {
+            auto due = wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(options.dt * static_cast<double>(frame)));
+            std::this_thread::sleep_until(due);
+        }
+    }
+    int code = engine.quitRequested() ? engine.exitCode() : 0;
+    return finish(engine, options, code);
+}
+
+int writeApi(const PlayerOptions& options) {
+    fs::path out(options.outputDirectory);
+    std::error_code error;
+    fs::create_directories(out, error);
+    if (error) throw std::runtime_error("cannot create " + out.string() + ": " + error.message());
+    std::shared_ptr<const rt::ClassRegistry> registry = layerClassRegistry();
+    fs::path markdownPath = out / "scripting-api.md";
+    fs::path annotationPath = out / "quarn-api.lua";
+    std::ofstream markdown(markdownPath);
+    std::ofstream annotations(annotationPath);
+    if (!markdown || !annotations) throw std::runtime_error("cannot write into " + out.string());
+    rt::writeApiReference(*registry, markdown, annotations);
+    markdown.close();
+    annotations.close();
+    if (!markdown || !annotations) throw std::runtime_error("writing the API reference into " + out.string() + " failed");
+    std::printf("wrote %s and %s\n", markdownPath.c_str(), annotationPath.c_str());
+    return 0;
+}
+
+}  // namespace quarn::player

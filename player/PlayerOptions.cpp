@@ -1,0 +1,107 @@
+#include "player/PlayerOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace quarn::player {
+namespace {
+
+[[noreturn]] void fail(const std::string& message) { throw std::invalid_argument(message); }
+
+double parseNumber(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value))
+        fail(option + " needs a number, got \"" + text + "\"");
+    return value;
+}
+
+long long parseCount(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE)
+        fail(option + " needs a whole number, got \"" + text + "\"");
+    return value;
+}
+
+}  // namespace
+
+const char* playerUsage() {
+    return "usage:\n"
+           "  quarn-player run DIR [options]   run the game in DIR headless\n"
+           "  quarn-player api OUTDIR          write the script API reference (Markdown) and LuaLS annotations\n"
+           "\n"
+           "run options:\n"
+           "  --frames N        stop after N frames\n"
+           "  --seconds S       stop after S seconds of simulated time\n"
+           "  --dt S            real time per frame, fixed for deterministic runs (default 1/60)\n"
+           "  --platform P      report platform P: android, ios, win, macos or linux (default linux);\n"
+           "                    other stands for a platform the host does not support\n"
+           "  --persistent DIR  on android/ios: the persistent data path (default DIR/write/)\n"
+           "  --scene FILE      the first scene, relative to DIR (default scenes/main.json if present)\n"
+           "  --strict          exit non-zero if any error or exception was logged\n"
+           "  --realtime        pace frames to the wall clock instead of running as fast as possible\n";
+}
+
+PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
+    PlayerOptions options;
+    if (arguments.empty()) return options;
+    const std::string& command = arguments[0];
+    if (command == "help" || command == "--help" || command == "-h") return options;
+    if (command == "api") {
+        if (arguments.size() != 2) fail("api needs exactly one argument, the output directory");
+        options.command = PlayerOptions::Command::Api;
+        options.outputDirectory = arguments[1];
+        return options;
+    }
+    if (command != "run") fail("unknown command \"" + command + "\"; use run or api");
+    options.command = PlayerOptions::Command::Run;
+
+    auto value = [&](std::size_t& i) -> const std::string& {
+        if (i + 1 >= arguments.size()) fail(arguments[i] + " needs a value");
+        return arguments[++i];
+    };
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--frames") {
+            long long n = parseCount(a, value(i));
+            if (n < 0) fail("--frames cannot be negative");
+            options.frames = n;
+        } else if (a == "--seconds") {
+            double s = parseNumber(a, value(i));
+            if (s < 0) fail("--seconds cannot be negative");
+            options.seconds = s;
+        } else if (a == "--dt") {
+            double dt = parseNumber(a, value(i));
+            if (!(dt > 0) || dt > 10) fail("--dt must be above 0 and at most 10 seconds");
+            options.dt = dt;
+        } else if (a == "--platform") {
+            options.platformText = value(i);
+            if (!rt::parsePlatform(options.platformText, options.platform))
+                fail("--platform must be one of android, ios, win, macos, linux, other; got \"" + options.platformText +
+                     "\"");
+        } else if (a == "--persistent") {
+            options.persistentDirectory = value(i);
+        } else if (a == "--scene") {
+            options.scene = value(i);
+        } else if (a == "--strict") {
+            options.strict = true;
+        } else if (a == "--realtime") {
+            options.realtime = true;
+        } else if (!a.empty() && a[0] == '-') {
+            fail("unknown option \"" + a + "\"");
+        } else if (options.gameDirectory.empty()) {
+            options.gameDirectory = a;
+        } else {
+            fail("more than one game directory given (\"" + options.gameDirectory + "\" and \"" + a + "\")");
+        }
+    }
+    if (options.gameDirectory.empty()) fail("run needs the game directory");
+    return options;
+}
+
+}  // namespace quarn::player

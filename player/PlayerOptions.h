@@ -1,0 +1,36 @@
+#pragma once
+// The command line of quarn-player, parsed into one value. Parsing never touches the file system.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/core/RuntimeSettings.h"
+
+namespace quarn::player {
+
+struct PlayerOptions {
+    enum class Command { Run, Api, Help };
+    Command command = Command::Help;
+
+    // run
+    std::string gameDirectory;
+    std::optional<long long> frames;   // stop after this many frames
+    std::optional<double> seconds;     // stop once this much game-clock time has been simulated
+    double dt = 1.0 / 60.0;            // fixed real time step per frame
+    rt::Platform platform = rt::Platform::LinuxDesktop;
+    std::string platformText = "linux";
+    bool strict = false;               // a logged error or exception makes the exit code non-zero
+    bool realtime = false;             // sleep so that frames follow the wall clock
+    std::string scene;                 // scene file relative to the game directory; empty: the default lookup
+    std::string persistentDirectory;   // phone rows: the persistent data path; empty: DIR/write/
+
+    // api
+    std::string outputDirectory;
+};
+
+// Throws std::invalid_argument with a message that names the bad argument.
+PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments);
+
+const char* playerUsage();
+
+}  // namespace quarn::player

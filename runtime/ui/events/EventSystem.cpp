@@ -423,6 +423,8 @@ void EventSystem::processDrag(PointerEvent& p) {
         const Vector2 d = p.position - p.pressPosition;
         const bool start = !p.useDragThreshold || d.sqrMagnitude() > dragThreshold_ * dragThreshold_;
         if (!start) return;
+        // A press that became a drag no longer clicks, whoever handles the drag.
+        p.eligibleForClick = false;
         execute<BeginDragHandler>(*p.pointerDrag.get(), p);
         p.dragging = true;
     }
@@ -439,11 +441,24 @@ void EventSystem::processDrag(PointerEvent& p) {
 void EventSystem::handleExitEnter(PointerEvent& p, SceneObject* newEnter) {
     SceneObject* oldEnter = p.pointerEnter.get();
     if (!newEnter || !oldEnter) {
-        // Exit everything hovered.
-        for (std::size_t i = 0; i < p.hovered.size(); ++i) {
-            if (SceneObject* h = p.hovered[i].get()) execute<PointerExitHandler>(*h, p);
+        // Exit everything hovered, nearest first: the entered object and its ancestors, then anything left over
+        // (objects that were moved out of the chain while hovered).
+        for (Ref<SceneObject> t = oldEnter; t.get();) {
+            SceneObject* o = t.get();
+            Ref<SceneObject> next = o->parent();
+            bool wasHovered = false;
+            for (const Ref<SceneObject>& h : p.hovered) wasHovered = wasHovered || h.get() == o;
+            if (wasHovered) {
+                removeHovered(p, o);
+                execute<PointerExitHandler>(*o, p);
+            }
+            t = next;
         }
-        p.hovered.clear();
+        while (!p.hovered.empty()) {
+            Ref<SceneObject> h = p.hovered.front();
+            p.hovered.erase(p.hovered.begin());
+            if (SceneObject* o = h.get()) execute<PointerExitHandler>(*o, p);
+        }
         if (!newEnter) {
             p.pointerEnter.reset();
             return;

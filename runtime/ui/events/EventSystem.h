@@ -26,8 +26,8 @@
 //    enter, nearest first. This also runs while dragging.
 //  - Drag: in a frame in which the pointer moved, a drag of pointerDrag begins once the pointer is MORE than
 //    dragThreshold pixels from pressPosition (squared distance > threshold², so a drift of exactly the threshold
-//    does not start one; with useDragThreshold cleared, at the first movement). Once dragging, a pressed object
-//    that is not the dragged one gets its pointer-up at once and can no longer be clicked; drag goes to
+//    does not start one; with useDragThreshold cleared, at the first movement). From then on the press can no
+//    longer click; a pressed object that is not the dragged one gets its pointer-up at once; drag goes to
 //    pointerDrag every frame the pointer moves.
 //  - Scroll: the mouse wheel sends scroll up the hierarchy from the object under the mouse.
 //

@@ -21,7 +21,7 @@ struct RaycastResult {
     Vector2 screenPosition;     // the screen point that was cast, in pixels
     Vector3 worldPosition;      // where the ray met the graphic's plane
     Vector3 worldNormal;        // the plane's normal, facing the viewer
-    float distance = 0;         // along the ray from the camera (0 for overlay canvases)
+    float distance = 0;         // along the camera ray from its start on the near plane (0 for overlay canvases)
     int index = 0;              // place in the result list, topmost first
     int depth = 0;              // draw order within the root canvas: later siblings and deeper objects are higher
     int sortingOrder = 0;       // the root canvas's sorting order

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "EventTestSupport.h"
+#include "runtime/ui/GroupFader.h"
+#include "runtime/ui/controls/Button.h"
+
+namespace quarn::rt::test {
+namespace {
+
+class ButtonTest : public EventTest {
+protected:
+    void SetUp() override {
+        EventTest::SetUp();
+        canvas = &makeCanvas();
+        SceneObject& o = makeImage("button", canvas->owner(), 100, 100, 200, 100);
+        image = o.getComponent<Image>();
+        image->setColor({1.0f, 0.5f, 0.25f, 1.0f});
+        button = o.addComponent<Button>();
+        button->onClick().addListener([this] { ++clicks; });
+    }
+    void tap(Vector2 p) {
+        mouseDown(p);
+        mouseUp(p);
+    }
+    Canvas* canvas = nullptr;
+    Image* image = nullptr;
+    Button* button = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(ButtonTest, ClickRaisesOnClickOnce) {
+    tap({150, 150});
+    EXPECT_EQ(clicks, 1);
+    // Pressed on the button, released elsewhere: no click.
+    mouseDown({150, 150});
+    mouseMove({500, 500});
+    mouseUp({500, 500});
+    EXPECT_EQ(clicks, 1);
+    // A touch tap clicks as well.
+    touch(0, TouchPhase::Began, {200, 150});
+    touch(0, TouchPhase::Ended, {200, 150});
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ButtonTest, OnlyTheLeftButtonClicks) {
+    input().injectMouseDown(1, {150, 150});
+    frame();
+    input().injectMouseUp(1, {150, 150});
+    frame();
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ButtonTest, NonInteractableButtonDoesNothing) {
+    button->setInteractable(false);
+    tap({150, 150});
+    button->press();
+    events().setSelected(&button->owner());
+    events().submit();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled);
+
+    button->setInteractable(true);
+    tap({150, 150});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTest, GroupFaderAboveCanTakeInteractionAway) {
+    auto* fader = canvas->owner().addComponent<GroupFader>();
+    fader->setInteractable(false);
+    tap({150, 150});
+    EXPECT_EQ(clicks, 0);
+    frame();
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled);
+    fader->setInteractable(true);
+    tap({150, 150});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTest, TintShowsHoverPressAndDisabledOverTheImageColour) {
+    const Color base{1.0f, 0.5f, 0.25f, 1.0f};
+    const ColorBlock& cb = button->colors();
+    auto expectTint = [&](const Color& tint, const char* when) {
+        const Color want = base * tint;
+        const Color got = image->color();
+        EXPECT_NEAR(got.r, want.r, 1e-5f) << when;
+        EXPECT_NEAR(got.g, want.g, 1e-5f) << when;
+        EXPECT_NEAR(got.b, want.b, 1e-5f) << when;
+        EXPECT_NEAR(got.a, want.a, 1e-5f) << when;
+    };
+    frame();
+    expectTint(cb.normalColor, "at rest");
+    mouseMove({150, 150});
+    expectTint(cb.highlightedColor, "hovered");
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Highlighted);
+    mouseDown({150, 150});
+    expectTint(cb.pressedColor, "pressed");
+    mouseMove({500, 500});
+    expectTint(cb.pressedColor, "pressed, pointer outside");  // the press is still held
+    mouseMove({150, 150});
+    mouseUp({150, 150});
+    expectTint(cb.highlightedColor, "released over it");
+    mouseMove({500, 500});
+    expectTint(cb.normalColor, "left");
+    button->setInteractable(false);
+    expectTint(cb.disabledColor, "disabled");
+    button->setEnabled(false);
+    EXPECT_EQ(image->color(), base);  // untinted while the control is off
+}
+
+TEST_F(ButtonTest, PressSelectsAndSubmitClicksWithABriefPressedState) {
+    tap({150, 150});
+    EXPECT_EQ(events().currentSelected(), &button->owner());
+    EXPECT_TRUE(button->hasSelection());
+    mouseMove({500, 500});
+    EXPECT_TRUE(events().submit());
+    EXPECT_EQ(clicks, 2);
+    frame();
+    EXPECT_EQ(image->color(), Color(1.0f, 0.5f, 0.25f, 1.0f) * button->colors().pressedColor);
+    frames(10);  // longer than fadeDuration
+    EXPECT_EQ(image->color(), Color(1.0f, 0.5f, 0.25f, 1.0f));
+
+    // A press on something that is not selectable clears the selection.
+    makeImage("background", canvas->owner(), 400, 400, 300, 300);
+    mouseDown({500, 500});
+    EXPECT_EQ(events().currentSelected(), nullptr);
+    EXPECT_FALSE(button->hasSelection());
+    EXPECT_FALSE(events().submit());
+}
+
+// The extension pattern: a button that swallows clicks while a flag is set, and one that adds its own step
+// after the ordinary click.
+class GuardedButton : public Button {
+    QUARN_OBJECT(GuardedButton, Button)
+public:
+    bool dragging = false;
+    int after = 0;
+    void onPointerClick(PointerEvent& e) override {
+        if (dragging) return;
+        Button::onPointerClick(e);
+        ++after;
+    }
+};
+
+TEST_F(ButtonTest, DerivedButtonRunsTheButtonsHandlingThenItsOwn) {
+    SceneObject& o = makeImage("guarded", canvas->owner(), 400, 100, 100, 100);
+    auto* guarded = o.addComponent<GuardedButton>();
+    int guardedClicks = 0;
+    guarded->onClick().addListener([&] {
+        ++guardedClicks;
+        EXPECT_EQ(guarded->after, guardedClicks - 1);  // the button's own click runs first
+    });
+    tap({450, 150});
+    EXPECT_EQ(guardedClicks, 1);
+    EXPECT_EQ(guarded->after, 1);
+    guarded->dragging = true;
+    tap({450, 150});
+    EXPECT_EQ(guardedClicks, 1);
+    // Pressed visuals still come from the base handlers.
+    mouseDown({450, 150});
+    EXPECT_EQ(guarded->currentSelectionState(), SelectionState::Pressed);
+}
+
+TEST_F(ButtonTest, ListenersMayRemoveThemselvesWhileTheClickIsRaised) {
+    Button::ClickEvent::ListenerId id = 0;
+    int once = 0;
+    id = button->onClick().addListener([&] {
+        ++once;
+        button->onClick().removeListener(id);
+        button->onClick().addListener([&] { ++once; });  // first called on the next click
+    });
+    tap({150, 150});
+    EXPECT_EQ(once, 1);
+    tap({150, 150});
+    EXPECT_EQ(once, 2);
+    EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace
+}  // namespace quarn::rt::test

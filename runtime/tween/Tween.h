@@ -18,6 +18,8 @@ struct TweenRecord;
 using TweenCallback = InlineFunction<void()>;
 using TweenValueCallback = InlineFunction<void(float)>;
 
+// Callbacks that throw are logged and stop their tween (without completion); the other tweens go on.
+
 // How a tween with more than one loop repeats: from the start each time, back and forth, or adding the change
 // again on every loop (0 -> 10, 10 -> 20, ...). Sequences treat Incremental as Restart.
 enum class LoopType : std::uint8_t { Restart, Yoyo, Incremental };
@@ -30,7 +32,8 @@ public:
     bool isActive() const noexcept;
     // Active and not paused.
     bool isPlaying() const noexcept;
-    // True once it has run to its end (also when completed by a kill with completion), while the handle is fresh.
+    // True once it has run to its end (also when completed by a kill with completion). An ended tween's record is
+    // recycled in the update that sees it ended, after which its handle is stale and this reads false.
     bool isComplete() const noexcept;
     // True once it has passed its delay and read its start value.
     bool hasStarted() const noexcept;
@@ -39,7 +42,8 @@ public:
     bool isValid() const noexcept;
     explicit operator bool() const noexcept { return isActive(); }
 
-    // --- settings (best made before the tween starts; a tween inside a sequence must be set up before it is added)
+    // --- settings (best made before the tween starts; a sequence lays out its members' delays, durations and loops
+    // when it starts). The ease of a sequence is ignored: its timeline always runs evenly.
     Tween& setEase(Ease ease);
     // Back: overshoot; elastic: amplitude and period; flash: number of flashes and power (see Easing.h).
     Tween& setEase(Ease ease, float overshootOrAmplitude, float period = Easing::kUseDefault);
@@ -57,7 +61,8 @@ public:
     Tween& setSnapping(bool snapping = true);
     Tween& onStart(TweenCallback callback);
     Tween& onUpdate(TweenCallback callback);
-    // Runs once, when the tween reaches its end (or is killed with completion). Not run when killed otherwise.
+    // Runs once, when the tween reaches its end (or is killed with completion). Not run when killed otherwise, nor
+    // when its target is destroyed. A member of a looping sequence completes once per forward pass of the timeline.
     Tween& onComplete(TweenCallback callback);
 
     // --- control
@@ -65,6 +70,7 @@ public:
     // sequence moves every member to its end, in timeline order). Killing an ended tween does nothing.
     void kill(bool complete = false);
     void complete() { kill(true); }
+    // Holds a tween or sequence where it is (members follow their sequence and ignore this); play resumes it.
     void pause();
     void play();
 

@@ -3,7 +3,13 @@
 // (not yet started, not in another sequence); the sequence owns them from then on, and each member reads its
 // start value when the timeline reaches it. A member's own delay is a wait in front of it in the timeline.
 // The timeline is laid out when the sequence starts, so members' settings made before that count; once
-// started, a sequence cannot be changed.
+// started, a sequence cannot be changed. Members run on the sequence's clock (their own real-time setting and
+// pause are ignored); a member with endless loops plays once in the timeline. Items at the same time run in the
+// order they were added; a kill with completion plays the rest of the timeline at once, in that order.
+//
+// Loops: Restart puts every member back to its start value and replays the timeline. Yoyo plays it backwards on
+// odd loops: members show their values at the mirrored time and callbacks fire again as the playhead passes
+// them, while members' completion callbacks fire on forward passes only.
 #include "runtime/tween/Tween.h"
 
 namespace quarn::rt {

@@ -125,6 +125,8 @@ TEST(Easing, WellKnownValues) {
     EXPECT_FLOAT_EQ(Easing::evaluate(Ease::InOutQuad, 0.25f), 0.125f);
     EXPECT_FLOAT_EQ(Easing::evaluate(Ease::OutBounce, 0.5f), 0.765625f);
     EXPECT_FLOAT_EQ(Easing::evaluate(Ease::InOutCubic, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(Easing::evaluate(Ease::Unset, 0.3f), Easing::evaluate(Ease::OutQuad, 0.3f))
+        << "Unset reads as the service's starting default";
     // OutBack overshoots by about 10% with the default 1.70158.
     float peak = 0;
     for (int i = 0; i <= 1000; ++i) peak = std::max(peak, Easing::evaluate(Ease::OutBack, i / 1000.0f));

@@ -109,3 +109,16 @@ TEST_F(SceneShortcuts, TheObjectIsTheTweensTagAndItsDestructionStopsIt) {
     frames(2, kDt);
     EXPECT_FALSE(t.isActive());
 }
+
+TEST_F(SceneShortcuts, AnAxisMoveStopsQuietlyWhenItsObjectIsDestroyed) {
+    SceneObject* o = SceneObject::create("o");
+    int completions = 0;
+    Tween t = SceneTweens::moveLocalX(*o, 10, 1.0f).onComplete([&] { ++completions; });
+    Tween plain = SceneTweens::moveLocalY(*o, 10, 1.0f);  // no callbacks: updated from the run list alone
+    frames(3, kDt);
+    engine.destroyNow(o);
+    frames(2, kDt);
+    EXPECT_FALSE(t.isActive());
+    EXPECT_FALSE(plain.isActive());
+    EXPECT_EQ(completions, 0);
+}

@@ -444,3 +444,65 @@ TEST_F(TweenBasics, ANanDurationIsRefusedWithAMessage) {
     Tween negative = floatTo(&v, 1, -3.0f);
     EXPECT_FLOAT_EQ(negative.duration(), 0);
 }
+
+TEST_F(TweenBasics, LongTweensKeepExactTimingOverManyMinutes) {
+    // Ten minutes at four frames a second: the service's clocks are rebased several times meanwhile.
+    float v = 0;
+    int completions = 0;
+    Tween t = floatTo(&v, 600, 600.0f).setEase(Ease::Linear);
+    t.onComplete([&] { ++completions; });
+    frames(1 + 4 * 300, 0.25);
+    EXPECT_NEAR(v, 300, 1e-3);
+    EXPECT_NEAR(t.elapsed(), 300, 1e-3);
+    frames(4 * 300 - 1, 0.25);
+    EXPECT_EQ(completions, 0);
+    EXPECT_NEAR(v, 599.75f, 1e-3);
+    engine.tick(0.25);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FLOAT_EQ(v, 600);
+}
+
+TEST_F(TweenBasics, SwitchingToRealTimeWhileRunningKeepsTheProgress) {
+    float v = 0;
+    Tween t = floatTo(&v, 10, 1.0f).setEase(Ease::Linear);
+    frames(3, kDt);  // 0.25
+    engine.clocks().setTimeScale(0);
+    t.setUpdateOnRealTime(true);
+    engine.tick(kDt);
+    EXPECT_FLOAT_EQ(v, 3.75f);
+    t.setUpdateOnRealTime(false);
+    engine.tick(kDt);
+    EXPECT_FLOAT_EQ(v, 3.75f);
+}
+
+TEST_F(TweenBasics, AFailingSetterIsLoggedAndStopsOnlyItsTween) {
+    LogCapture log;
+    float a = 0, b = 0;
+    float* pa = &a;
+    Tween bad = tweens.to([pa] { return *pa; },
+                          [pa](float x) {
+                              if (x > 1) throw std::runtime_error("setter refused");
+                              *pa = x;
+                          },
+                          10.0f, 1.0f)
+                    .setEase(Ease::Linear);
+    Tween good = floatTo(&b, 10, 1.0f).setEase(Ease::Linear);
+    frames(4, kDt);
+    EXPECT_FALSE(bad.isActive());
+    EXPECT_TRUE(good.isActive());
+    EXPECT_FLOAT_EQ(a, 0);
+    EXPECT_FLOAT_EQ(b, 3.75f);
+    EXPECT_EQ(log.count(LogLevel::Exception), 1u);
+}
+
+TEST_F(TweenBasics, ActiveCountFollowsTweensAndSequencesButNotTheirMembers) {
+    float v = 0;
+    TweenSequence seq = tweens.sequence();
+    seq.append(floatTo(&v, 1, 0.25f)).append(floatTo(&v, 2, 0.25f));
+    floatTo(&v, 3, 1.0f);
+    EXPECT_EQ(tweens.activeCount(), 2u);
+    frames(5, kDt);  // 0.5 s: the sequence has ended
+    EXPECT_EQ(tweens.activeCount(), 1u);
+    tweens.killAll();
+    EXPECT_EQ(tweens.activeCount(), 0u);
+}

@@ -213,7 +213,10 @@ void TweenService::release(std::uint32_t i) {
 void TweenService::startPending() {
     if (pending_.empty()) return;
     batch_.swap(pending_);
-    entries_.reserve(entries_.size() + batch_.size());  // the only place the run list grows
+    // The only place the run list grows; it grows geometrically so a warm service stops allocating.
+    if (entries_.size() + batch_.size() > entries_.capacity()) {
+        entries_.reserve(std::max(entries_.size() + batch_.size(), entries_.capacity() * 2));
+    }
     // By index: releasing a record runs its callbacks' destructors, which may make tweens and grow the lists.
     for (std::size_t k = 0; k < batch_.size(); ++k) {
         const Pending p = batch_[k];
@@ -327,7 +330,21 @@ void applyValueCallback(TweenProperty& p, std::uint16_t, Object*, float progress
     ValueCallbackState& s = p.as<ValueCallbackState>();
     if (*s.callback) (*s.callback)(s.from + (s.to - s.from) * progress);
 }
-constexpr TweenPlugin kValueCallbackPlugin{&captureNothing, &applyValueCallback};
+bool laneValueCallback(std::uint64_t context, float value) {
+    auto* cb = reinterpret_cast<TweenValueCallback*>(static_cast<std::uintptr_t>(context));
+    if (*cb) (*cb)(value);
+    return true;
+}
+bool laneValue(TweenProperty& p, std::uint16_t, ObjectId, TweenFloatLane& out) {
+    static const std::uint16_t id = registerTweenLaneSetter(&laneValueCallback);
+    ValueCallbackState& s = p.as<ValueCallbackState>();
+    out.start = s.from;
+    out.change = s.to - s.from;
+    out.context = reinterpret_cast<std::uintptr_t>(s.callback);
+    out.setter = id;
+    return id != 0;
+}
+constexpr TweenPlugin kValueCallbackPlugin{&captureNothing, &applyValueCallback, &laneValue};
 }  // namespace
 
 Tween TweenService::toValue(float from, float to, float duration, TweenValueCallback onValue) {

@@ -17,10 +17,19 @@ constexpr double kPi = 3.14159265358979323846;
 using Ref = std::function<double(double)>;
 
 double outBounceRef(double t, double b, double c, double d) {
-    if ((t /= d) < (1 / 2.75)) return c * (7.5625 * t * t) + b;
-    if (t < (2 / 2.75)) return c * (7.5625 * (t -= (1.5 / 2.75)) * t + .75) + b;
-    if (t < (2.5 / 2.75)) return c * (7.5625 * (t -= (2.25 / 2.75)) * t + .9375) + b;
-    return c * (7.5625 * (t -= (2.625 / 2.75)) * t + .984375) + b;
+    t /= d;
+    if (t < (1 / 2.75)) return c * (7.5625 * t * t) + b;
+    double u;
+    if (t < (2 / 2.75)) {
+        u = t - 1.5 / 2.75;
+        return c * (7.5625 * u * u + .75) + b;
+    }
+    if (t < (2.5 / 2.75)) {
+        u = t - 2.25 / 2.75;
+        return c * (7.5625 * u * u + .9375) + b;
+    }
+    u = t - 2.625 / 2.75;
+    return c * (7.5625 * u * u + .984375) + b;
 }
 double inBounceRef(double t, double b, double c, double d) { return c - outBounceRef(d - t, 0, c, d) + b; }
 
@@ -35,7 +44,8 @@ double elasticRef(int kind, double t, double b, double c, double d) {
         return -(a * std::pow(2, 10 * t) * std::sin((t * d - s) * (2 * kPi) / p)) + b;
     }
     if (kind == 1) return a * std::pow(2, -10 * t) * std::sin((t * d - s) * (2 * kPi) / p) + c + b;
-    if ((t /= d / 2) < 1) {
+    t /= d / 2;
+    if (t < 1) {
         t -= 1;
         return -.5 * (a * std::pow(2, 10 * t) * std::sin((t * d - s) * (2 * kPi) / p)) + b;
     }
@@ -57,43 +67,91 @@ std::vector<EaseCase> referenceTable() {
         {Ease::InOutSine, [](double t) { return -0.5 * (std::cos(kPi * t) - 1); }},
         {Ease::InQuad, [](double t) { return t * t; }},
         {Ease::OutQuad, [](double t) { return -t * (t - 2); }},
-        {Ease::InOutQuad, [](double t) { return (t *= 2) < 1 ? 0.5 * t * t : -0.5 * ((--t) * (t - 2) - 1); }},
+        {Ease::InOutQuad,
+         [](double t) {
+             double u = t * 2;
+             if (u < 1) return 0.5 * u * u;
+             u -= 1;
+             return -0.5 * (u * (u - 2) - 1);
+         }},
         {Ease::InCubic, [](double t) { return t * t * t; }},
-        {Ease::OutCubic, [](double t) { return (t -= 1) * t * t + 1; }},
-        {Ease::InOutCubic, [](double t) { return (t *= 2) < 1 ? 0.5 * t * t * t : 0.5 * ((t -= 2) * t * t + 2); }},
+        {Ease::OutCubic,
+         [](double t) {
+             double u = t - 1;
+             return u * u * u + 1;
+         }},
+        {Ease::InOutCubic,
+         [](double t) {
+             double u = t * 2;
+             if (u < 1) return 0.5 * u * u * u;
+             u -= 2;
+             return 0.5 * (u * u * u + 2);
+         }},
         {Ease::InQuart, [](double t) { return t * t * t * t; }},
-        {Ease::OutQuart, [](double t) { return -((t -= 1) * t * t * t - 1); }},
+        {Ease::OutQuart,
+         [](double t) {
+             double u = t - 1;
+             return -(u * u * u * u - 1);
+         }},
         {Ease::InOutQuart,
-         [](double t) { return (t *= 2) < 1 ? 0.5 * t * t * t * t : -0.5 * ((t -= 2) * t * t * t - 2); }},
+         [](double t) {
+             double u = t * 2;
+             if (u < 1) return 0.5 * u * u * u * u;
+             u -= 2;
+             return -0.5 * (u * u * u * u - 2);
+         }},
         {Ease::InQuint, [](double t) { return t * t * t * t * t; }},
-        {Ease::OutQuint, [](double t) { return (t -= 1) * t * t * t * t + 1; }},
+        {Ease::OutQuint,
+         [](double t) {
+             double u = t - 1;
+             return u * u * u * u * u + 1;
+         }},
         {Ease::InOutQuint,
-         [](double t) { return (t *= 2) < 1 ? 0.5 * t * t * t * t * t : 0.5 * ((t -= 2) * t * t * t * t + 2); }},
+         [](double t) {
+             double u = t * 2;
+             if (u < 1) return 0.5 * u * u * u * u * u;
+             u -= 2;
+             return 0.5 * (u * u * u * u * u + 2);
+         }},
         {Ease::InExpo, [](double t) { return t == 0 ? 0 : std::pow(2, 10 * (t - 1)); }},
         {Ease::OutExpo, [](double t) { return t == 1 ? 1 : -std::pow(2, -10 * t) + 1; }},
         {Ease::InOutExpo,
          [](double t) {
              if (t == 0) return 0.0;
              if (t == 1) return 1.0;
-             if ((t *= 2) < 1) return 0.5 * std::pow(2, 10 * (t - 1));
-             return 0.5 * (-std::pow(2, -10 * --t) + 2);
+             double u = t * 2;
+             if (u < 1) return 0.5 * std::pow(2, 10 * (u - 1));
+             return 0.5 * (-std::pow(2, -10 * (u - 1)) + 2);
          }},
         {Ease::InCirc, [](double t) { return -(std::sqrt(1 - t * t) - 1); }},
-        {Ease::OutCirc, [](double t) { return std::sqrt(1 - (t -= 1) * t); }},
+        {Ease::OutCirc,
+         [](double t) {
+             double u = t - 1;
+             return std::sqrt(1 - u * u);
+         }},
         {Ease::InOutCirc,
          [](double t) {
-             return (t *= 2) < 1 ? -0.5 * (std::sqrt(1 - t * t) - 1) : 0.5 * (std::sqrt(1 - (t -= 2) * t) + 1);
+             double u = t * 2;
+             if (u < 1) return -0.5 * (std::sqrt(1 - u * u) - 1);
+             u -= 2;
+             return 0.5 * (std::sqrt(1 - u * u) + 1);
          }},
         {Ease::InElastic, [](double t) { return elasticRef(0, t, 0, 1, 1); }},
         {Ease::OutElastic, [](double t) { return elasticRef(1, t, 0, 1, 1); }},
         {Ease::InOutElastic, [](double t) { return elasticRef(2, t, 0, 1, 1); }},
         {Ease::InBack, [s](double t) { return t * t * ((s + 1) * t - s); }},
-        {Ease::OutBack, [s](double t) { return (t -= 1) * t * ((s + 1) * t + s) + 1; }},
+        {Ease::OutBack,
+         [s](double t) {
+             double u = t - 1;
+             return u * u * ((s + 1) * u + s) + 1;
+         }},
         {Ease::InOutBack,
          [s](double t) {
              double k = s * 1.525;
-             if ((t *= 2) < 1) return 0.5 * (t * t * ((k + 1) * t - k));
-             return 0.5 * ((t -= 2) * t * ((k + 1) * t + k) + 2);
+             double u = t * 2;
+             if (u < 1) return 0.5 * (u * u * ((k + 1) * u - k));
+             u -= 2;
+             return 0.5 * (u * u * ((k + 1) * u + k) + 2);
          }},
         {Ease::InBounce, [](double t) { return inBounceRef(t, 0, 1, 1); }},
         {Ease::OutBounce, [](double t) { return outBounceRef(t, 0, 1, 1); }},

@@ -1,5 +1,6 @@
 #include "layer/LayerClasses.h"
 
+#include "layer/audio/AudioClasses.h"
 #include "layer/engine/EngineHostClasses.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassRegistry.h"
@@ -9,6 +10,7 @@ namespace quarn {
 
 void registerLayerClasses(rt::ClassRegistry& registry) {
     registerEngineHostClasses(registry);
+    registerAudioClasses(registry);
 }
 
 void registerLayerSceneTypes(rt::SceneLoader& loader) {

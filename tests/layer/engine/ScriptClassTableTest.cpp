@@ -39,8 +39,8 @@ const std::vector<ClassRow>& classTable() {
     static const std::vector<ClassRow> rows = {
         {"quarn.QuarnBehaviour", kComponent, ClassKind::Component, kBuilt},
         {"quarn.EditorResourceManager", kNoBase, ClassKind::Static, kBuilt},
-        {"AudioManager", "SingletonComponent<AudioManager>", ClassKind::Component, kPending},
-        {"SingletonComponent<AudioManager>", kComponent, ClassKind::Component, kPending},
+        {"AudioManager", "SingletonComponent<AudioManager>", ClassKind::Component, kBuilt},
+        {"SingletonComponent<AudioManager>", kComponent, ClassKind::Component, kBuilt},
         {"UITweenerBase", kComponent, ClassKind::Component, kPending},
         {"UIMoveTweener", "UITweenerBase", ClassKind::Component, kPending},
         {"UIScaleTweener", "UITweenerBase", ClassKind::Component, kPending},

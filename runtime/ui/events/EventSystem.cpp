@@ -190,6 +190,15 @@ bool EventSystem::canHandleImpl(const SceneObject& object, CastFn cast) {
     return false;
 }
 
+SceneObject* EventSystem::executeHierarchyImpl(SceneObject& root, PointerEvent& e, CastFn cast, CallFn call,
+                                               const char* name) {
+    SceneObject* target = findHandlerImpl(&root, cast);
+    if (!target) return nullptr;
+    const ObjectId id = target->id();
+    executeImpl(*target, e, cast, call, name);
+    return objectCast<SceneObject>(ObjectTable::resolve(id));
+}
+
 SceneObject* EventSystem::findHandlerImpl(SceneObject* root, CastFn cast) {
     for (SceneObject* o = root; o; o = o->parent()) {
         if (canHandleImpl(*o, cast)) return o;

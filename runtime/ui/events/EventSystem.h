@@ -133,13 +133,12 @@ public:
         return executeImpl(target, e, &detail::HandlerTraits<H>::cast, &detail::HandlerTraits<H>::call,
                            detail::HandlerTraits<H>::name);
     }
-    // Sends H to the nearest object at or above `root` that handles it; returns that object, or null.
+    // Sends H to the nearest object at or above `root` that handles it; returns that object, or null (also when
+    // a handler destroyed it).
     template <class H>
     static SceneObject* executeHierarchy(SceneObject& root, PointerEvent& e) {
-        SceneObject* target = getEventHandler<H>(&root);
-        if (!target) return nullptr;
-        execute<H>(*target, e);
-        return target;
+        return executeHierarchyImpl(root, e, &detail::HandlerTraits<H>::cast, &detail::HandlerTraits<H>::call,
+                                    detail::HandlerTraits<H>::name);
     }
     // The nearest object at or above `root` with an active and enabled H, or null.
     template <class H>
@@ -155,6 +154,8 @@ private:
     using CastFn = void* (*)(Component*);
     using CallFn = void (*)(void*, PointerEvent&);
     static bool executeImpl(SceneObject& target, PointerEvent& e, CastFn cast, CallFn call, const char* name);
+    static SceneObject* executeHierarchyImpl(SceneObject& root, PointerEvent& e, CastFn cast, CallFn call,
+                                             const char* name);
     static SceneObject* findHandlerImpl(SceneObject* root, CastFn cast);
     static bool canHandleImpl(const SceneObject& object, CastFn cast);
 

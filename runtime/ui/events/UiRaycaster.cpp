@@ -111,7 +111,7 @@ void UiRaycaster::visit(SceneObject& o, int filter, int section, int& depth) {
     if (section < 0) {
         if (Canvas* canvas = o.getComponent<Canvas>()) {
             section = int(sections_.size());
-            sections_.push_back(Section{canvas, std::uint32_t(targets_.size()), 0, section});
+            sections_.push_back(Section{canvas->id(), std::uint32_t(targets_.size()), 0, section});
             depth = 0;
             opened = true;
         }
@@ -140,9 +140,8 @@ void UiRaycaster::visit(SceneObject& o, int filter, int section, int& depth) {
             auto* g = objectCast<Graphic>(o.componentAt(i));
             if (!g || !rect) continue;
             Target t;
-            t.graphic = g;
-            t.rect = rect;
-            t.object = &o;
+            t.graphic = g->id();
+            t.rect = rect->id();
             t.filter = filter;
             t.depth = depth++;
             targets_.push_back(t);
@@ -159,9 +158,9 @@ void UiRaycaster::visit(SceneObject& o, int filter, int section, int& depth) {
 
 // --- hit tests -------------------------------------------------------------------------------------------------
 
-void UiRaycaster::refreshPlane(Target& t) {
-    t.placement = t.object->placementVersion();
-    const Matrix4x4& m = t.object->localToWorldMatrix();
+void UiRaycaster::refreshPlane(Target& t, const SceneObject& object) {
+    t.placement = object.placementVersion();
+    const Matrix4x4& m = object.localToWorldMatrix();
     Vector3 x(m.m[0], m.m[1], m.m[2]);
     Vector3 y(m.m[4], m.m[5], m.m[6]);
     t.origin = Vector3(m.m[12], m.m[13], m.m[14]);
@@ -213,9 +212,14 @@ bool UiRaycaster::filterPasses(int index, Vector2 screen, const Camera* cam) {
     return masks && faders;
 }
 
+void UiRaycaster::refresh() {
+    checkedFrame_ = engine_.clocks().frameCount();
+    if (structureChanged()) rebuild();
+}
+
 void UiRaycaster::raycast(Vector2 screen, std::vector<RaycastResult>& out) {
     out.clear();
-    if (structureChanged()) rebuild();
+    if (!built_ || checkedFrame_ != engine_.clocks().frameCount()) refresh();
 
     std::vector<HitKey>& keys = keys_;
     std::vector<RaycastResult>& hits = hits_;
@@ -223,8 +227,8 @@ void UiRaycaster::raycast(Vector2 screen, std::vector<RaycastResult>& out) {
     hits.clear();
 
     for (const Section& s : sections_) {
-        Canvas* canvas = s.canvas;
-        if (!canvas->isActiveAndEnabled()) continue;
+        auto* canvas = static_cast<Canvas*>(ObjectTable::resolve(s.canvas));
+        if (!canvas || !canvas->isActiveAndEnabled()) continue;
         const CanvasRenderMode mode = canvas->renderMode();
         Camera* cam = eventCameraFor(*canvas);
         if (mode == CanvasRenderMode::WorldSpace && !cam) continue;
@@ -243,10 +247,13 @@ void UiRaycaster::raycast(Vector2 screen, std::vector<RaycastResult>& out) {
 
         for (std::uint32_t i = s.first, end = s.first + s.count; i < end; ++i) {
             Target& t = targets_[i];
-            Graphic* g = t.graphic;
-            if (!g->isActiveAndEnabled() || !g->raycastTarget()) continue;
-            const Rect rc = t.rect->rect();  // brings the layout up to date, which may move the object
-            if (t.object->placementVersion() != t.placement) refreshPlane(t);
+            auto* g = static_cast<Graphic*>(ObjectTable::resolve(t.graphic));
+            if (!g || !g->isActiveAndEnabled() || !g->raycastTarget()) continue;
+            auto* rect = static_cast<UiRect*>(ObjectTable::resolve(t.rect));
+            if (!rect) continue;
+            SceneObject& object = *g->sceneObject();
+            const Rect rc = rect->rect();  // brings the layout up to date, which may move the object
+            if (object.placementVersion() != t.placement) refreshPlane(t, object);
             if (t.degenerate) continue;
             const float denom = Vector3::dot(ray.direction, t.normal);
             if (std::fabs(denom) < 1e-6f) continue;  // the ray runs along the plane
@@ -259,7 +266,7 @@ void UiRaycaster::raycast(Vector2 screen, std::vector<RaycastResult>& out) {
             if (!g->raycast(screen, cam)) continue;
 
             RaycastResult& r = hits.emplace_back();
-            r.object = t.object;
+            r.object = &object;
             r.graphic = g;
             r.canvas = canvas;
             r.eventCamera = cam;

@@ -19,10 +19,13 @@
 //
 // Speed: the raycaster keeps a flat list of every graphic of every root canvas in draw order, with the chain of
 // masks and faders above each, and each graphic's plane in world space cached by its object's placement
-// version. Each raycast first checks the scene structure against a compact record of the last build (objects,
-// order, activity, component lists: one comparison pass, no allocation) and rebuilds only when it changed; flags
-// that change without a structure change (enabled, raycastTarget, mask and fader settings, canvas settings) are
-// read live. Masks and faders are tested once per raycast however many graphics they cover.
+// version. Once per engine frame (at the frame's first raycast) it checks the scene structure against a compact
+// record of the last build (objects, order, activity, component lists: one comparison pass, no allocation) and
+// rebuilds only when something changed. So objects added, re-parented or re-ordered during a frame take part
+// from the next frame on (or at once after invalidate() or refresh()), the way a drawn UI only knows a new
+// graphic's place once it has been drawn; everything else is read live at every raycast: a destroyed or
+// deactivated object, enabled and raycastTarget flags, mask and fader settings, canvas settings, placement and
+// rect sizes. Masks and faders are tested once per raycast however many graphics they cover.
 
 #include <cstdint>
 #include <vector>
@@ -56,8 +59,11 @@ public:
     // canvases without a camera; the world camera, or the main camera, for world-space canvases.
     static Camera* eventCameraFor(const Canvas& canvas);
 
+    // Checks the scene structure now and rebuilds the cached lists if it changed (raycasts do this by themselves
+    // once per frame).
+    void refresh();
     // Forces a rebuild of the cached lists at the next raycast.
-    void invalidate() noexcept { stamps_.clear(); }
+    void invalidate() noexcept { built_ = false; }
 
     // Statistics for tests and benchmarks.
     std::size_t targetCount() const noexcept { return targets_.size(); }
@@ -83,10 +89,10 @@ private:
         bool masksPass = true;
         bool fadersPass = true;
     };
+    // Components are held by id: within a frame they may be destroyed before the next structure check.
     struct Target {
-        Graphic* graphic = nullptr;
-        UiRect* rect = nullptr;
-        SceneObject* object = nullptr;
+        ObjectId graphic;
+        ObjectId rect;
         int filter = -1;
         int depth = 0;
         // The rect's plane, cached by the object's placement version.
@@ -95,7 +101,7 @@ private:
         Vector3 origin, normal, uDual, vDual;
     };
     struct Section {
-        Canvas* canvas = nullptr;
+        ObjectId canvas;
         std::uint32_t first = 0, count = 0;  // into targets_
         int order = 0;                       // place among root canvases in scene order
     };
@@ -113,7 +119,7 @@ private:
     void rebuild();
     void visit(SceneObject& object, int filter, int section, int& depth);
     bool filterPasses(int index, Vector2 screen, const Camera* cam);
-    static void refreshPlane(Target& t);
+    static void refreshPlane(Target& t, const SceneObject& object);
     static bool topmostFirst(const HitKey& a, const HitKey& b);
 
     Engine& engine_;
@@ -127,6 +133,7 @@ private:
     std::vector<RaycastResult> hits_;
     std::uint64_t queryStamp_ = 0;
     std::uint64_t rebuilds_ = 0;
+    std::uint64_t checkedFrame_ = 0;
     bool built_ = false;
 };
 

@@ -324,5 +324,42 @@ TEST_F(PointerTest, WheelScrollGoesUpTheHierarchyFromTheObjectUnderTheMouse) {
     EXPECT_EQ(wheel->total, Vector2(0, -2));
 }
 
+
+// Destroys an object from inside a handler: the rest of the event must carry on without it.
+class Destroyer : public Component, public PointerDownHandler, public PointerExitHandler {
+    QUARN_OBJECT(Destroyer, Component)
+public:
+    Destroyer() = default;
+    Destroyer(SceneObject* onDown, SceneObject* onExit) : onDown(onDown), onExit(onExit) {}
+    Ref<SceneObject> onDown, onExit;
+    void onPointerDown(PointerEvent&) override {
+        if (SceneObject* o = onDown.get()) Engine::current().destroyNow(o);
+    }
+    void onPointerExit(PointerEvent&) override {
+        if (SceneObject* o = onExit.get()) Engine::current().destroyNow(o);
+    }
+};
+
+TEST_F(PointerTest, HandlersMayDestroyObjectsOfTheEventInProgress) {
+    SceneObject& outer = target("outer", canvas->owner(), 0, 0, true);
+    UiRect::of(outer).setSizeDelta({400, 400});
+    SceneObject& inner = target("inner", outer, 100, 100);
+    // Pressing the inner object destroys it at once: the press is void (no drag, up or click for anyone); the
+    // pointer then simply hovers what is left.
+    inner.addComponent<Destroyer>(&inner, nullptr);
+    mouseDown({150, 150});
+    mouseMove({150, 200});
+    mouseUp({150, 200});
+    EXPECT_EQ(log, (Events{"inner:down", "outer:enter"}));
+    // Leaving the outer object destroys the whole tree from its exit handler.
+    log.clear();
+    outer.addComponent<Destroyer>(nullptr, &outer);
+    mouseMove({700, 700});
+    EXPECT_EQ(log, (Events{"outer:exit"}));
+    mouseMove({150, 150});
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_FALSE(events().isPointerOverUi());
+}
+
 }  // namespace
 }  // namespace quarn::rt::test

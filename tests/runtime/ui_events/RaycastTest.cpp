@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST_F(EventTest, RaycastSeesHierarchyChangesAtOnceAndRebuildsOnlyForThem) {
+TEST_F(EventTest, RaycastReadsFlagsAndPlacementLiveAndRebuildsOnlyForStructureChanges) {
     Canvas& canvas = makeCanvas();
     SceneObject& a = makeImage("a", canvas.owner(), 0, 0, 100, 100);
     SceneObject& b = makeImage("b", canvas.owner(), 0, 0, 100, 100);
@@ -151,26 +151,53 @@ TEST_F(EventTest, RaycastSeesHierarchyChangesAtOnceAndRebuildsOnlyForThem) {
     EXPECT_EQ(names(raycast({50, 50})), (Names{"b", "a"}));
     const auto builds = rc.rebuildCount();
 
-    // Moving things and changing flags needs no rebuild.
+    // Moves, size changes and flags are seen at once and need no rebuild.
     UiRect::of(b).setAnchoredPosition({200, 0});
     EXPECT_EQ(names(raycast({50, 50})), (Names{"a"}));
     EXPECT_EQ(names(raycast({250, 50})), (Names{"b"}));
+    UiRect::of(b).setSizeDelta({300, 100});
+    EXPECT_EQ(names(raycast({450, 50})), (Names{"b"}));
     a.getComponent<Image>()->setRaycastTarget(false);
     EXPECT_TRUE(raycast({50, 50}).empty());
     a.getComponent<Image>()->setRaycastTarget(true);
+    frame();
+    EXPECT_EQ(names(raycast({50, 50})), (Names{"a"}));
     EXPECT_EQ(rc.rebuildCount(), builds);
 
-    // Structure changes are seen by the next raycast, in the same frame.
-    UiRect::of(b).setAnchoredPosition({0, 0});
+    // Deactivated and destroyed objects drop out at once, even within the frame.
+    a.setActive(false);
+    EXPECT_TRUE(raycast({50, 50}).empty());
+    a.setActive(true);
+    EXPECT_EQ(names(raycast({50, 50})), (Names{"a"}));
+}
+
+TEST_F(EventTest, RaycastTakesStructureChangesFromTheNextFrame) {
+    Canvas& canvas = makeCanvas();
+    SceneObject& a = makeImage("a", canvas.owner(), 0, 0, 100, 100);
+    SceneObject& b = makeImage("b", canvas.owner(), 0, 0, 100, 100);
+    UiRaycaster& rc = events().raycaster();
+    EXPECT_EQ(names(raycast({50, 50})), (Names{"b", "a"}));
+    const auto builds = rc.rebuildCount();
+
     b.setAsFirstSibling();
+    frame();
     EXPECT_EQ(names(raycast({50, 50})), (Names{"a", "b"}));
     SceneObject& c = makeImage("c", canvas.owner(), 0, 0, 100, 100);
+    frame();
     EXPECT_EQ(names(raycast({50, 50})), (Names{"c", "a", "b"}));
     c.setParent(&b, false);
+    rc.refresh();  // or at once, on request
     EXPECT_EQ(names(raycast({50, 50})), (Names{"a", "c", "b"}));
     engine.destroyNow(&a);
     EXPECT_EQ(names(raycast({50, 50})), (Names{"c", "b"}));
-    EXPECT_GT(rc.rebuildCount(), builds);
+    // A graphic added to an object that had none.
+    SceneObject& plain = makeBox("plain", canvas.owner(), 0, 0, 100, 100);
+    frame();
+    EXPECT_EQ(names(raycast({50, 50})), (Names{"c", "b"}));
+    plain.addComponent<Image>();
+    frame();
+    EXPECT_EQ(names(raycast({50, 50})), (Names{"plain", "c", "b"}));
+    EXPECT_EQ(rc.rebuildCount(), builds + 5);
 }
 
 TEST_F(EventTest, RaycastAllocatesNothingOnceWarm) {

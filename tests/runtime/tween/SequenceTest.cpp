@@ -335,3 +335,33 @@ TEST_F(Sequences, AMemberPausedOrSetToRealTimeStillFollowsItsSequence) {
     frames(3, kDt);  // 0.125 of game time
     EXPECT_FLOAT_EQ(v, 0.25f);
 }
+
+TEST_F(Sequences, AnEndlessLoopOfZeroLengthStaysPutWithoutSpinning) {
+    // A closed path of one point: the only leg has length 0.
+    Vector2 pos{3, 3};
+    int legDone = 0;
+    TweenSequence seq = tweens.sequence();
+    seq.append(tweens.to([&] { return pos; }, [&](Vector2 v) { pos = v; }, Vector2{1, 2}, 0.0f)
+                   .onComplete([&] { ++legDone; }))
+        .setLoops(-1, LoopType::Restart);
+    frames(10, kDt);
+    EXPECT_EQ(pos, Vector2(1, 2));
+    EXPECT_TRUE(seq.isActive());
+    EXPECT_EQ(legDone, 1);
+    seq.kill(true);
+    EXPECT_FALSE(seq.isActive());
+}
+
+TEST_F(Sequences, AZeroLengthFirstLegOfALoopingPathTakesNoTime) {
+    Vector2 pos{0, 0};
+    auto leg = [&](Vector2 to, float d) {
+        return tweens.to([&] { return pos; }, [&](Vector2 v) { pos = v; }, to, d).setEase(Ease::Linear);
+    };
+    TweenSequence seq = tweens.sequence();
+    seq.append(leg({0, 0}, 0.0f)).append(leg({1, 0}, 0.5f)).append(leg({0, 0}, 0.5f)).setLoops(-1);
+    EXPECT_FLOAT_EQ(seq.duration(), 1.0f);
+    frames(3, kDt);  // 0.25
+    EXPECT_EQ(pos, Vector2(0.5f, 0));
+    frames(8, kDt);  // 1.25: a quarter into the second lap
+    EXPECT_EQ(pos, Vector2(0.5f, 0));
+}

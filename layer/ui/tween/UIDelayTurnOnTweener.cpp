@@ -1,0 +1,17 @@
+#include "layer/ui/tween/UIDelayTurnOnTweener.h"
+
+#include "runtime/core/SceneObject.h"
+#include "runtime/tween/SceneTweens.h"
+
+namespace quarn {
+
+void UIDelayTurnOnTweener::Init() { target->setActive(false); }
+
+rt::Tween UIDelayTurnOnTweener::Play(float) {
+    target->setActive(true);
+    return rt::SceneTweens::scale(owner(), 1.0f, 0.0f);
+}
+
+void UIDelayTurnOnTweener::reset() { target = &owner(); }
+
+}  // namespace quarn

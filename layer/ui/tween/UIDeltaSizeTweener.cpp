@@ -1,0 +1,47 @@
+#include "layer/ui/tween/UIDeltaSizeTweener.h"
+
+#include "layer/ui/tween/UiPropertyTweens.h"
+#include "runtime/ui/Mask.h"
+#include "runtime/ui/RectMask.h"
+#include "runtime/ui/UiRect.h"
+
+namespace quarn {
+
+void UIDeltaSizeTweener::Init() {
+    if (rt::UiRect* rect = target.get()) rect->setSizeDelta(originSize);
+    rt::Component* found = owner().getComponent<rt::RectMask>();
+    if (!found) found = owner().getComponent<rt::Mask>();
+    mask = found;
+}
+
+rt::Tween UIDeltaSizeTweener::Play(float duration) {
+    const rt::Ease e = ease();
+    if (rt::Component* m = mask.get()) m->setEnabled(true);
+    currentTween = UiPropertyTweens::sizeDelta(*target, targetSize, duration, false).setEase(e);
+    return currentTween;
+}
+
+void UIDeltaSizeTweener::reset() {
+    target = owner().getComponent<rt::UiRect>();
+    OnValueChanged();
+}
+
+void UIDeltaSizeTweener::OnValueChanged() {
+    const bool known = direction == eDirection::Horizontal || direction == eDirection::Vertical ||
+                       direction == eDirection::Both || direction == eDirection::CenterStretch;
+    rt::UiRect* rect = target.get();
+    if (!known || !rect) return;
+    const rt::Vector2 full = rect->sizeDelta();
+    rt::Vector2 collapsed;
+    switch (direction) {
+        case eDirection::Horizontal: collapsed = {0, full.y}; break;
+        case eDirection::Vertical: collapsed = {full.x, 0}; break;
+        // A centre stretch grows from nothing to the size the rect has now, as Both does. (Growing it to
+        // nothing, or collapsing the rect here, would leave a rect that never shows.)
+        default: collapsed = {0, 0}; break;
+    }
+    originSize = isReverse ? full : collapsed;
+    targetSize = isReverse ? collapsed : full;
+}
+
+}  // namespace quarn

@@ -1,0 +1,34 @@
+#include "layer/ui/tween/UIFadeTweener.h"
+
+#include "layer/ui/tween/UiPropertyTweens.h"
+#include "runtime/ui/Graphic.h"
+#include "runtime/ui/Mask.h"
+
+namespace quarn {
+
+void UIFadeTweener::Init() {
+    if (rt::Graphic* graphic = target.get()) {
+        rt::Color c = graphic->color();
+        c.a = from;
+        graphic->setColor(c);
+    }
+    if (!mask) mask = owner().getComponent<rt::Mask>();
+}
+
+rt::Tween UIFadeTweener::Play(float duration) {
+    const rt::Ease e = ease();
+    if (rt::Mask* m = mask.get()) m->setEnabled(true);
+    return UiPropertyTweens::colorAlpha(*target, to, duration).setEase(e);
+}
+
+void UIFadeTweener::reset() {
+    target = owner().getComponent<rt::Graphic>();
+    mask = owner().getComponent<rt::Mask>();
+}
+
+void UIFadeTweener::OnValueChanged() {
+    from = isReverse ? 1.0f : 0.0f;
+    to = isReverse ? 0.0f : 1.0f;
+}
+
+}  // namespace quarn

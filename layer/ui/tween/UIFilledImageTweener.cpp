@@ -1,0 +1,35 @@
+#include "layer/ui/tween/UIFilledImageTweener.h"
+
+#include "layer/ui/tween/UiPropertyTweens.h"
+#include "runtime/core/SceneObject.h"
+#include "runtime/ui/Image.h"
+#include "runtime/ui/Mask.h"
+
+namespace quarn {
+
+void UIFilledImageTweener::Init() {
+    rt::SceneObject* own = sceneObject();
+    if (!alive() || !own || !own->alive()) return;
+    if (rt::Image* image = target.get()) image->setFillAmount(from);
+    if (!mask) mask = own->getComponent<rt::Mask>();
+}
+
+rt::Tween UIFilledImageTweener::Play(float duration) {
+    const rt::Ease e = ease();
+    if (rt::Mask* m = mask.get()) m->setEnabled(true);
+    rt::Image& image = *target;
+    image.setFillAmount(from);
+    return UiPropertyTweens::fillAmount(image, to, duration).setEase(e);
+}
+
+void UIFilledImageTweener::reset() {
+    target = owner().getComponent<rt::Image>();
+    mask = owner().getComponent<rt::Mask>();
+}
+
+void UIFilledImageTweener::OnValueChanged() {
+    from = isReverse ? 1.0f : 0.0f;
+    to = isReverse ? 0.0f : 1.0f;
+}
+
+}  // namespace quarn

@@ -1,0 +1,24 @@
+#include "layer/ui/tween/UIGroupFadeTweener.h"
+
+#include "layer/ui/tween/UiPropertyTweens.h"
+#include "runtime/ui/GroupFader.h"
+
+namespace quarn {
+
+void UIGroupFadeTweener::Init() {
+    if (rt::GroupFader* fader = target.get()) fader->setAlpha(from);
+}
+
+rt::Tween UIGroupFadeTweener::Play(float duration) {
+    const rt::Ease e = ease();
+    return UiPropertyTweens::groupAlpha(*target, to, duration).setEase(e);
+}
+
+void UIGroupFadeTweener::reset() { target = owner().getComponent<rt::GroupFader>(); }
+
+void UIGroupFadeTweener::OnValueChanged() {
+    from = isReverse ? 1.0f : 0.0f;
+    to = isReverse ? 0.0f : 1.0f;
+}
+
+}  // namespace quarn

@@ -1,0 +1,23 @@
+#include "layer/ui/tween/UIMoveTweener.h"
+
+#include "layer/ui/tween/UiPropertyTweens.h"
+#include "runtime/ui/UiRect.h"
+
+namespace quarn {
+
+void UIMoveTweener::Init() {
+    if (rt::UiRect* rect = target.get()) rect->setAnchoredPosition(from);
+}
+
+rt::Tween UIMoveTweener::Play(float duration) {
+    const rt::Ease e = ease();
+    return UiPropertyTweens::anchoredPosition(*target, to, duration, false).setEase(e);
+}
+
+void UIMoveTweener::reset() {
+    rt::UiRect* rect = owner().getComponent<rt::UiRect>();
+    target = rect;
+    if (rect) from = rect->anchoredPosition();
+}
+
+}  // namespace quarn

@@ -17,6 +17,7 @@
 #include "layer/LayerClasses.h"
 #include "layer/engine/Main.h"
 #include "layer/engine/QuarnEngine.h"
+#include "runtime/audio/AudioService.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Errors.h"
 #include "runtime/core/Log.h"
@@ -113,6 +114,8 @@ int runGame(const PlayerOptions& options) {
     if (error || !fs::is_directory(game))
         throw std::runtime_error("the game directory \"" + options.gameDirectory + "\" does not exist or is not a directory");
     locateCoreLibrary();  // before the working directory changes, so a relative executable path still resolves
+    // Named relative to where the player was started, like the game directory.
+    const std::string audioOut = options.audioOut.empty() ? std::string() : fs::absolute(options.audioOut).string();
     if (::chdir(game.c_str()) != 0)
         throw std::runtime_error("cannot enter the game directory " + game.string());
 
@@ -121,6 +124,9 @@ int runGame(const PlayerOptions& options) {
 
     rt::Engine engine(settingsFor(options, game));
     rt::installMessageDispatcher(engine, registry);
+    // The audio service from the start, so that clips load by path before anything has played.
+    rt::AudioService& audio = engine.service<rt::AudioService>();
+    if (!audioOut.empty()) audio.openWavOutput(audioOut);
     rt::Log::resetCounts();
 
     std::signal(SIGINT, onInterrupt);

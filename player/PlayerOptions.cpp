@@ -44,7 +44,8 @@ const char* playerUsage() {
            "  --persistent DIR  on android/ios: the persistent data path (default DIR/write/)\n"
            "  --scene FILE      the first scene, relative to DIR (default scenes/main.json if present)\n"
            "  --strict          exit non-zero if any error or exception was logged\n"
-           "  --realtime        pace frames to the wall clock instead of running as fast as possible\n";
+           "  --realtime        pace frames to the wall clock instead of running as fast as possible\n"
+           "  --audio-out FILE  write everything the game plays to FILE (16-bit stereo WAV)\n";
 }
 
 PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
@@ -92,6 +93,9 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
             options.strict = true;
         } else if (a == "--realtime") {
             options.realtime = true;
+        } else if (a == "--audio-out") {
+            options.audioOut = value(i);
+            if (options.audioOut.empty()) fail("--audio-out needs a file name");
         } else if (!a.empty() && a[0] == '-') {
             fail("unknown option \"" + a + "\"");
         } else if (options.gameDirectory.empty()) {

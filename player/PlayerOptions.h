@@ -23,6 +23,7 @@ struct PlayerOptions {
     bool realtime = false;             // sleep so that frames follow the wall clock
     std::string scene;                 // scene file relative to the game directory; empty: the default lookup
     std::string persistentDirectory;   // phone rows: the persistent data path; empty: DIR/write/
+    std::string audioOut;              // write the mixed sound to this WAV file; empty: nowhere
 
     // api
     std::string outputDirectory;

@@ -204,7 +204,6 @@ void TweenService::release(std::uint32_t i) {
         c.callbacks.clear();
         c.currentLoop = 0;
         c.playhead = 0;
-        c.lastAnchor = 0;
         c.laidOut = false;
     }
     free_.push_back(i);
@@ -367,16 +366,18 @@ TweenSequence TweenService::sequence() {
 int TweenService::killTweensOf(TweenTag tag, bool complete) {
     if (tag.isNone()) return 0;
     int killed = 0;
-    // Snapshot-free walk: kills only mark records, and tweens made by completion callbacks go to pending_, which
-    // we walk by index so that new entries are seen but not disturbed.
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
+    // Only the tweens there when the call began: a completion callback that starts a new tween on the same target
+    // must not have it completed too (and so on for ever). By index, since pending_ may grow meanwhile.
+    const std::size_t running = entries_.size();
+    const std::size_t waiting = pending_.size();
+    for (std::size_t k = 0; k < running && k < entries_.size(); ++k) {
         const std::uint32_t i = entries_[k].record;
         if (i != TweenRunEntry::kHole && isActive(hot(i)) && cold(i).tag == tag) {
             killRecord(i, complete);
             ++killed;
         }
     }
-    for (std::size_t k = 0; k < pending_.size(); ++k) {
+    for (std::size_t k = 0; k < waiting && k < pending_.size(); ++k) {
         const Pending p = pending_[k];
         const TweenRecord& r = hot(p.index);
         if (isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation &&
@@ -394,14 +395,16 @@ int TweenService::killTweensOf(const Object* target, bool complete) {
 
 int TweenService::killAll(bool complete) {
     int killed = 0;
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
+    const std::size_t running = entries_.size();
+    const std::size_t waiting = pending_.size();
+    for (std::size_t k = 0; k < running && k < entries_.size(); ++k) {
         const std::uint32_t i = entries_[k].record;
         if (i != TweenRunEntry::kHole && isActive(hot(i))) {
             killRecord(i, complete);
             ++killed;
         }
     }
-    for (std::size_t k = 0; k < pending_.size(); ++k) {
+    for (std::size_t k = 0; k < waiting && k < pending_.size(); ++k) {
         const Pending p = pending_[k];
         const TweenRecord& r = hot(p.index);
         if (isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation) {

@@ -107,7 +107,6 @@ struct TweenCold {
     std::vector<TweenCallback> callbacks;
     std::int64_t currentLoop = 0;
     double playhead = 0;  // position inside the current loop's timeline
-    double lastAnchor = 0;
     bool laidOut = false;
 };
 

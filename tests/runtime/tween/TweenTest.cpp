@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -505,4 +506,21 @@ TEST_F(TweenBasics, ActiveCountFollowsTweensAndSequencesButNotTheirMembers) {
     EXPECT_EQ(tweens.activeCount(), 1u);
     tweens.killAll();
     EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
+TEST_F(TweenBasics, KillingATargetsTweensWithCompletionSparesTweensItsCallbacksStart) {
+    // A pulse that restarts itself from its completion callback, on the same target.
+    Dial& dial = makeDial();
+    int pulses = 0;
+    std::function<void()> pulse = [&] {
+        ++pulses;
+        dialTo(dial, pulses % 2 ? 1.0f : 0.0f, 0.5f).onComplete([&] { pulse(); });
+    };
+    pulse();
+    frames(3, kDt);
+    EXPECT_EQ(tweens.killTweensOf(&dial, true), 1);
+    EXPECT_EQ(pulses, 2) << "the completed pulse started the next one";
+    EXPECT_TRUE(tweens.isTweening(TweenTag::of(&dial)));
+    EXPECT_EQ(tweens.killAll(), 1);
+    EXPECT_FALSE(tweens.isTweening(TweenTag::of(&dial)));
 }

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@ namespace quarn::rt {
 
 class ClassInfo;
 class ClassRegistry;
+struct FieldInfo;
 class Component;
 
 namespace detail {
@@ -26,6 +28,14 @@ struct RefSlot {
     bool used = false;
     bool queued = false;    // in releaseQueue
     bool function = false;  // a function (also listed in the function-id table)
+};
+
+// What an instance __newindex needs, in one upvalue: the class's writable fields keyed by their interned name
+// strings (anchored in the metatable, so the pointers stay valid), the class and the core.
+struct SetterTable {
+    struct BindingCore* core = nullptr;
+    const ClassInfo* cls = nullptr;
+    std::vector<std::pair<const char*, const FieldInfo*>> entries;
 };
 
 struct BindingCore : std::enable_shared_from_this<BindingCore> {
@@ -65,6 +75,7 @@ struct BindingCore : std::enable_shared_from_this<BindingCore> {
 
     std::string lastTrace;  // written by the message handler
     std::vector<int> moduleStack;
+    std::deque<SetterTable> setterTables;
     int recordedTop = 0;
     bool started = false;
     Ref<Component> routineHost;

@@ -129,3 +129,13 @@ void setValueStorage(ClassInfo& cls, std::size_t size, const ClassInfo::Hooks& h
 }
 
 }  // namespace quarn::rt::detail
+
+namespace quarn::rt {
+
+ClassBuilder<void> ClassRegistry::addStatic(std::string scriptName) {
+    ClassInfo& info = createClass(std::move(scriptName), -1, nullptr);
+    detail::setKind(info, ClassKind::Static, "", true);
+    return ClassBuilder<void>(info);
+}
+
+}  // namespace quarn::rt

@@ -121,9 +121,8 @@ template <class T, class P, class Traits = typename Callable<P>::Canonical>
 struct MemberMethod;
 template <class T, class P, class C, class R, class... A>
 struct MemberMethod<T, P, Callable<R (C::*)(A...)>> {
-    static int body(lua_State* L) {
-        const MethodInfo& m = boundInfo<MethodInfo>(L);
-        BindingCore* core = boundCore(L);
+    static int body(lua_State* L, const MemberInfo& info, BindingCore* core) {
+        const auto& m = static_cast<const MethodInfo&>(info);
         T* self = selfOf<T>(L, 1, m.owner);
         auto args = ArgList<A...>::read(L, core, 2);
         P pm = m.targetAs<P>();
@@ -143,9 +142,8 @@ struct ExtensionMethod;
 template <class T, class R, class S, class... A>
 struct ExtensionMethod<T, R (*)(S, A...), void> {
     using P = R (*)(S, A...);
-    static int body(lua_State* L) {
-        const MethodInfo& m = boundInfo<MethodInfo>(L);
-        BindingCore* core = boundCore(L);
+    static int body(lua_State* L, const MemberInfo& info, BindingCore* core) {
+        const auto& m = static_cast<const MethodInfo&>(info);
         T* self = selfOf<T>(L, 1, m.owner);
         auto args = ArgList<A...>::read(L, core, 2);
         P fn = m.targetAs<P>();
@@ -165,9 +163,8 @@ struct StaticMethod;
 template <class R, class... A>
 struct StaticMethod<R (*)(A...)> {
     using P = R (*)(A...);
-    static int body(lua_State* L) {
-        const MethodInfo& m = boundInfo<MethodInfo>(L);
-        BindingCore* core = boundCore(L);
+    static int body(lua_State* L, const MemberInfo& info, BindingCore* core) {
+        const auto& m = static_cast<const MethodInfo&>(info);
         auto args = ArgList<A...>::read(L, core, 1);
         P fn = m.targetAs<P>();
         return pushResult<R>(L, core, [&]() -> decltype(auto) {
@@ -182,8 +179,7 @@ struct StaticMethod<R (*)(A...)> {
 // New for value classes: constructs straight into the Lua-owned storage.
 template <class T, class... A>
 struct ValueConstructor {
-    static int body(lua_State* L) {
-        BindingCore* core = boundCore(L);
+    static int body(lua_State* L, const MemberInfo&, BindingCore* core) {
         auto args = ArgList<A...>::read(L, core, 1);
         void* p = newValueBox(L, core, typeSlot<T>(), sizeof(T));
         applyStored<decltype(args), A...>(args, std::index_sequence_for<A...>{}, [&](auto&&... a) {
@@ -197,7 +193,9 @@ struct ValueConstructor {
 
 // A hand-written lua_CFunction member, still run inside the boundary.
 struct RawMethod {
-    static int body(lua_State* L) { return boundInfo<MethodInfo>(L).targetAs<lua_CFunction>()(L); }
+    static int body(lua_State* L, const MemberInfo& info, BindingCore*) {
+        return static_cast<const MethodInfo&>(info).targetAs<lua_CFunction>()(L);
+    }
     static int entry(lua_State* L) { return protect(L, &body); }
 };
 
@@ -240,17 +238,16 @@ constexpr bool canAssign() {
 template <class T, class C, class M>
 struct MemberField {
     using P = M C::*;
-    static int get(lua_State* L) {
-        const FieldInfo& f = boundInfo<FieldInfo>(L);
+    static int get(lua_State* L, const MemberInfo& info, BindingCore* core) {
+        const auto& f = static_cast<const FieldInfo&>(info);
         T* self = selfOf<T>(L, 1, f.owner);
-        Marshal<Bare<M>>::push(L, boundCore(L), self->*f.getAs<P>());
+        Marshal<Bare<M>>::push(L, core, self->*f.getAs<P>());
         return 1;
     }
-    static int set(lua_State* L) {
-        const FieldInfo& f = boundInfo<FieldInfo>(L);
-        BindingCore* core = boundCore(L);
+    static int set(lua_State* L, const MemberInfo& info, BindingCore* core) {
+        const auto& f = static_cast<const FieldInfo&>(info);
         T* self = selfOf<T>(L, 1, f.owner);
-        auto s = Marshal<Bare<M>>::read(L, core, 2);
+        auto s = Marshal<Bare<M>>::read(L, core, 3);  // (self, key, value): the __newindex arguments
         Marshal<Bare<M>>::assign(self->*f.getAs<P>(), s);
         return 0;
     }
@@ -273,12 +270,12 @@ decltype(auto) callGetter(G g, T& self) {
 template <class T, class G>
 struct PropertyGet {
     using R = typename Callable<G>::Result;
-    static int get(lua_State* L) {
-        const FieldInfo& f = boundInfo<FieldInfo>(L);
+    static int get(lua_State* L, const MemberInfo& info, BindingCore* core) {
+        const auto& f = static_cast<const FieldInfo&>(info);
         T* self = selfOf<T>(L, 1, f.owner);
         G g = f.getAs<G>();
         decltype(auto) v = callGetter(g, *self);
-        Marshal<Bare<R>>::push(L, boundCore(L), v);
+        Marshal<Bare<R>>::push(L, core, v);
         return 1;
     }
     static int entry(lua_State* L) { return protect(L, &get); }
@@ -308,11 +305,10 @@ void callSetter(S s, T& self, V&& v) {
 template <class T, class S>
 struct PropertySet {
     using V = typename SetterValue<S>::Type;
-    static int set(lua_State* L) {
-        const FieldInfo& f = boundInfo<FieldInfo>(L);
-        BindingCore* core = boundCore(L);
+    static int set(lua_State* L, const MemberInfo& info, BindingCore* core) {
+        const auto& f = static_cast<const FieldInfo&>(info);
         T* self = selfOf<T>(L, 1, f.owner);
-        auto stored = Marshal<Bare<V>>::read(L, core, 2);
+        auto stored = Marshal<Bare<V>>::read(L, core, 3);  // (self, key, value): the __newindex arguments
         callSetter(f.setAs<S>(), *self, Marshal<Bare<V>>::use(stored));
         return 0;
     }
@@ -333,11 +329,11 @@ struct PropertySet {
 template <class G>
 struct StaticGet {
     using R = typename Callable<G>::Result;
-    static int get(lua_State* L) {
+    static int get(lua_State* L, const MemberInfo& info, BindingCore* core) {
         if (lua_gettop(L) > 0) throwTooManyArguments(L, 0);
-        G g = boundInfo<FieldInfo>(L).getAs<G>();
+        G g = static_cast<const FieldInfo&>(info).getAs<G>();
         decltype(auto) v = g();
-        Marshal<Bare<R>>::push(L, boundCore(L), v);
+        Marshal<Bare<R>>::push(L, core, v);
         return 1;
     }
     static int entry(lua_State* L) { return protect(L, &get); }
@@ -346,22 +342,22 @@ template <class S>
 struct StaticSet;
 template <class R, class V>
 struct StaticSet<R (*)(V)> {
-    static int set(lua_State* L) {
-        auto stored = Marshal<Bare<V>>::read(L, boundCore(L), 1);
-        boundInfo<FieldInfo>(L).setAs<R (*)(V)>()(Marshal<Bare<V>>::use(stored));
+    static int set(lua_State* L, const MemberInfo& info, BindingCore* core) {
+        auto stored = Marshal<Bare<V>>::read(L, core, 1);
+        static_cast<const FieldInfo&>(info).setAs<R (*)(V)>()(Marshal<Bare<V>>::use(stored));
         return 0;
     }
     static int entry(lua_State* L) { return protect(L, &set); }
 };
 template <class V>
 struct StaticVariable {
-    static int get(lua_State* L) {
-        Marshal<Bare<V>>::push(L, boundCore(L), *boundInfo<FieldInfo>(L).getAs<V*>());
+    static int get(lua_State* L, const MemberInfo& info, BindingCore* core) {
+        Marshal<Bare<V>>::push(L, core, *static_cast<const FieldInfo&>(info).getAs<V*>());
         return 1;
     }
-    static int set(lua_State* L) {
-        auto stored = Marshal<Bare<V>>::read(L, boundCore(L), 1);
-        Marshal<Bare<V>>::assign(*boundInfo<FieldInfo>(L).getAs<V*>(), stored);
+    static int set(lua_State* L, const MemberInfo& info, BindingCore* core) {
+        auto stored = Marshal<Bare<V>>::read(L, core, 1);
+        Marshal<Bare<V>>::assign(*static_cast<const FieldInfo&>(info).getAs<V*>(), stored);
         return 0;
     }
     static int getEntry(lua_State* L) { return protect(L, &get); }
@@ -571,7 +567,10 @@ public:
         detail::setFieldTargets(f, &member, sizeof member, nullptr, 0);
         if (access != Access::SceneOnly) f.getter = &Field::getEntry;
         if constexpr (!std::is_const_v<M> && detail::canAssign<M>()) {
-            if (access == Access::ReadWrite) f.setter = &Field::setEntry;
+            if (access == Access::ReadWrite) {
+                f.setter = &Field::setEntry;
+                f.setBody = &Field::set;
+            }
         } else {
             if (access == Access::ReadWrite) detail::throwRegistrationError(*info_, f.name, "it cannot be written");
         }
@@ -676,7 +675,10 @@ private:
             if (access != Access::ReadOnly) detail::throwRegistrationError(*info_, f.name, "it has no setter");
         } else {
             detail::setFieldTargets(f, &g, sizeof g, &s, sizeof s);
-            if (access == Access::ReadWrite) f.setter = &detail::PropertySet<T, SP>::entry;
+            if (access == Access::ReadWrite) {
+                f.setter = &detail::PropertySet<T, SP>::entry;
+                f.setBody = &detail::PropertySet<T, SP>::set;
+            }
             using V = typename detail::SetterValue<SP>::Type;
             if constexpr (detail::SceneConvert<detail::Bare<V>>::supported) f.assign = &detail::PropertySet<T, SP>::scene;
         }

@@ -65,6 +65,7 @@ namespace detail {
 int allocateTypeSlot() noexcept;
 struct ClassEditor;
 class ScriptEventBase;
+struct BindingCore;
 }  // namespace detail
 
 // A small process-wide integer per C++ type, so that per-state tables can be plain vectors indexed by type.
@@ -110,13 +111,18 @@ struct MethodInfo : MemberInfo {
 // A field or property (instance or static).
 struct FieldInfo : MemberInfo {
     using Function = int (*)(lua_State*);
+    // A bound function's body with its member and core given directly (the instance __newindex calls it).
+    using Body = int (*)(lua_State* L, const MemberInfo& info, detail::BindingCore* core);
     // Sets the field from a scene-file value; false with `error` set when the value does not fit.
     using Assign = bool (*)(const FieldInfo& field, void* self, const FieldValue& value, std::string& error);
 
     Access access = Access::ReadWrite;
     const TypeDesc* type = nullptr;
     Function getter = nullptr;  // bound Lua function: (self) -> value; statics: () -> value
-    Function setter = nullptr;  // (self, value); statics: (value); null when there is no way to write
+    // Instance setters take the __newindex arguments (self, key, value); static ones (value). Null when there
+    // is no way to write.
+    Function setter = nullptr;
+    Body setBody = nullptr;     // instance setters: the body, which the class's __newindex runs directly
     Assign assign = nullptr;    // null when scene files cannot set it
     alignas(std::max_align_t) unsigned char getTarget[32] = {};  // member pointer or getter function
     alignas(std::max_align_t) unsigned char setTarget[32] = {};  // setter function, when separate

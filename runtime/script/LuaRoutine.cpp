@@ -35,8 +35,8 @@ Component& routineHost(detail::BindingCore& core) {
     return *host;
 }
 
-int startBody(lua_State* L) {
-    detail::BindingCore& core = *detail::boundCore(L);
+int startBody(lua_State* L, const MemberInfo&, detail::BindingCore* corePtr) {
+    detail::BindingCore& core = *corePtr;
     Component& host = routineHost(core);
     const int n = lua_gettop(L);
     lua_State* co = nullptr;
@@ -64,8 +64,8 @@ int startBody(lua_State* L) {
     return 1;
 }
 
-int stopBody(lua_State* L) {
-    detail::BindingCore& core = *detail::boundCore(L);
+int stopBody(lua_State* L, const MemberInfo&, detail::BindingCore* corePtr) {
+    detail::BindingCore& core = *corePtr;
     if (lua_type(L, 1) != LUA_TNUMBER) {
         detail::throwArgumentProblem(1, std::string("routine id expected, got ") + luaL_typename(L, 1));
     }
@@ -75,8 +75,8 @@ int stopBody(lua_State* L) {
     return 0;
 }
 
-int stopAllBody(lua_State* L) {
-    detail::BindingCore& core = *detail::boundCore(L);
+int stopAllBody(lua_State* L, const MemberInfo&, detail::BindingCore* corePtr) {
+    detail::BindingCore& core = *corePtr;
     if (Component* host = core.routineHost.get()) host->stopAllRoutines();
     return 0;
 }

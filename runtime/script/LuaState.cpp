@@ -51,23 +51,16 @@ int tracebackHandler(lua_State* L) {
     return 1;
 }
 
-// Lua-side dispatch: __index / __newindex closures specialised per class. Method lookups never leave Lua
-// (JIT-friendly); properties cost one C call.
+// Lua-side dispatch: __index closures specialised per class, so method lookups never leave Lua (JIT-friendly)
+// and a property read costs one C call. Writes go through one C function (instanceNewIndex).
 constexpr const char* kFactories = R"LUA(
 local function makeIndex(methods, getters, missing)
   return function(self, key)
-    local m = methods[key]
-    if m ~= nil then return m end
     local g = getters[key]
     if g ~= nil then return g(self) end
+    local m = methods[key]
+    if m ~= nil then return m end
     return missing(self, key)
-  end
-end
-local function makeNewIndex(setters, missing)
-  return function(self, key, value)
-    local s = setters[key]
-    if s ~= nil then return s(self, value) end
-    return missing(self, key, value)
   end
 end
 local function makeStaticIndex(getters, base)
@@ -85,10 +78,10 @@ local function makeStaticNewIndex(setters, missing)
     return missing(t, key, value)
   end
 end
-return { makeIndex, makeNewIndex, makeStaticIndex, makeStaticNewIndex }
+return { makeIndex, makeStaticIndex, makeStaticNewIndex }
 )LUA";
 
-enum Factory { MakeIndex = 1, MakeNewIndex, MakeStaticIndex, MakeStaticNewIndex };
+enum Factory { MakeIndex = 1, MakeStaticIndex, MakeStaticNewIndex };
 
 const ClassInfo* upvalueClass(lua_State* L) {
     return static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -105,8 +98,7 @@ int missingGet(lua_State* L) {
     return luaL_error(L, "'%s' is not a member of %s", keyText(L, 2), c->fullName().c_str());
 }
 
-int missingSet(lua_State* L) {
-    const ClassInfo* c = upvalueClass(L);
+int missingSetFor(lua_State* L, const ClassInfo* c) {
     if (lua_type(L, 2) == LUA_TSTRING) {
         const char* key = lua_tostring(L, 2);
         if (const FieldInfo* f = c->findField(key); f && f->scriptVisible()) {
@@ -117,6 +109,16 @@ int missingSet(lua_State* L) {
         }
     }
     return luaL_error(L, "'%s' is not a member of %s", keyText(L, 2), c->fullName().c_str());
+}
+
+// Instance __newindex: one C call finds the setter (by the interned key's address) and runs its body.
+int instanceNewIndex(lua_State* L) {
+    const auto* t = static_cast<const detail::SetterTable*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const char* key = lua_tolstring(L, 2, nullptr);
+    for (const auto& [name, field] : t->entries) {
+        if (name == key) return detail::protectCall(L, *field, t->core, field->setBody);
+    }
+    return missingSetFor(L, t->cls);
 }
 
 // Class tables: read-only statics refuse writes, other names may be added by scripts.
@@ -452,8 +454,8 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
                     pushMember(f, f->getter);
                     lua_setfield(L, getters, f->name.c_str());
                 }
-                if (f->scriptWritable()) {
-                    pushSetter(f);
+                if (f->scriptWritable() && f->setBody) {
+                    lua_pushlightuserdata(L, const_cast<FieldInfo*>(f));
                     lua_setfield(L, setters, f->name.c_str());
                 }
             }
@@ -505,10 +507,19 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
             lua_pushcclosure(L, &missingGet, 1);
             callFactory(MakeIndex, 3);
             lua_setfield(L, mt, "__index");
+            detail::SetterTable& st = c.setterTables.emplace_back();
+            st.core = &c;
+            st.cls = cls;
+            lua_pushnil(L);
+            while (lua_next(L, setters) != 0) {
+                lua_pop(L, 1);
+                st.entries.emplace_back(lua_tostring(L, -1), static_cast<const FieldInfo*>(nullptr));
+            }
+            for (auto& [name, field] : st.entries) field = cls->findField(name);
             lua_pushvalue(L, setters);
-            lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
-            lua_pushcclosure(L, &missingSet, 1);
-            callFactory(MakeNewIndex, 2);
+            lua_setfield(L, mt, "__setters");  // anchors the name strings whose addresses `st` keeps
+            lua_pushlightuserdata(L, &st);
+            lua_pushcclosure(L, &instanceNewIndex, 1);
             lua_setfield(L, mt, "__newindex");
             lua_pushstring(L, cls->fullName().c_str());
             lua_setfield(L, mt, "__name");

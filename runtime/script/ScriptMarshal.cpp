@@ -14,15 +14,14 @@ namespace quarn::rt::detail {
 
 namespace {
 
-// A message that is complete as it stands (only the script position is added).
-class FormattedError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+// Self is an object of the right class that has been destroyed.
+struct DestroyedSelf {
+    const ClassInfo* cls;
 };
 
-const MemberInfo* runningMember(lua_State* L) {
-    return static_cast<const MemberInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-}
+struct TooManyArguments {
+    int expected;
+};
 
 std::string className(const ClassInfo* c) { return c ? c->fullName() : std::string("?"); }
 
@@ -74,8 +73,7 @@ std::string memberLabel(const MemberInfo* m) {
     return m->owner->fullName() + "." + m->name;
 }
 
-void pushArgumentMessage(lua_State* L, const ArgumentError& e) {
-    const MemberInfo* m = runningMember(L);
+void pushArgumentMessage(lua_State* L, const MemberInfo* m, const ArgumentError& e) {
     std::string detail =
         !e.problem.empty() ? e.problem : expectedName(e.expected, m) + " expected, got " + actualTypeName(L, e.index);
     std::string message;
@@ -95,11 +93,25 @@ void pushArgumentMessage(lua_State* L, const ArgumentError& e) {
     pushWithWhere(L, message);
 }
 
-void pushMemberMessage(lua_State* L, const char* what) {
-    pushWithWhere(L, memberLabel(runningMember(L)) + ": " + what);
+void pushMemberMessage(lua_State* L, const MemberInfo* m, const char* what) {
+    pushWithWhere(L, memberLabel(m) + ": " + what);
 }
 
-void pushPlainMessage(lua_State* L, const char* what) { pushWithWhere(L, what); }
+void pushDestroyedMessage(lua_State* L, const MemberInfo* m, const DestroyedSelf& e) {
+    pushWithWhere(L, e.cls->fullName() + "." + (m ? m->name : std::string("?")) + ": the " + e.cls->name() +
+                         " has been destroyed or was never set");
+}
+
+void pushTooManyMessage(lua_State* L, const MemberInfo* m, const TooManyArguments& e) {
+    int got = lua_gettop(L);
+    int expected = e.expected;
+    if (m && m->kind == MemberKind::Method && calledAsMethod(L)) {
+        --got;
+        --expected;
+    }
+    pushWithWhere(L, "wrong number of arguments to '" + (m ? m->name : std::string("?")) + "' (" +
+                         std::to_string(expected) + " expected, got " + std::to_string(got) + ")");
+}
 
 void pushLuaErrorMessage(lua_State* L, const LuaError& e) {
     // A Lua error from a nested call: keep its text (it already says where it happened).
@@ -108,21 +120,23 @@ void pushLuaErrorMessage(lua_State* L, const LuaError& e) {
 
 }  // namespace
 
-int protect(lua_State* L, int (*body)(lua_State*)) {
+int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, BoundBody body) {
     try {
-        return body(L);
+        return body(L, info, core);
     } catch (const ArgumentError& e) {
-        pushArgumentMessage(L, e);
+        pushArgumentMessage(L, &info, e);
+    } catch (const DestroyedSelf& e) {
+        pushDestroyedMessage(L, &info, e);
+    } catch (const TooManyArguments& e) {
+        pushTooManyMessage(L, &info, e);
     } catch (const LuaError& e) {
         pushLuaErrorMessage(L, e);
-    } catch (const FormattedError& e) {
-        pushPlainMessage(L, e.what());
     } catch (const std::exception& e) {
-        pushMemberMessage(L, e.what());
+        pushMemberMessage(L, &info, e.what());
     } catch (...) {
         // LuaJIT raises Lua errors as foreign exceptions on some targets: they must pass through untouched.
         if (!abi::__cxa_current_exception_type()) throw;
-        pushMemberMessage(L, "unknown C++ exception");
+        pushMemberMessage(L, &info, "unknown C++ exception");
     }
     // Every C++ object of this frame and of the body is gone here.
     return lua_error(L);
@@ -135,24 +149,12 @@ void throwArgumentProblem(int index, std::string problem) { throw ArgumentError(
 void throwBadSelf(lua_State* L, int idx, const ClassInfo* expected) {
     BoxHeader* b = toBox(L, idx);
     if (b && b->storage == BoxStorage::Object && b->cls && b->cls->isA(expected)) {
-        // Right class, but the object is gone.
-        const MemberInfo* m = runningMember(L);
-        throw FormattedError(b->cls->fullName() + "." + (m ? m->name : std::string("?")) + ": the " +
-                             b->cls->name() + " has been destroyed or was never set");
+        throw DestroyedSelf{b->cls};  // right class, but the object is gone
     }
     throw ArgumentError(idx, nullptr, className(expected) + " expected, got " + actualTypeName(L, idx));
 }
 
-void throwTooManyArguments(lua_State* L, int expected) {
-    const MemberInfo* m = runningMember(L);
-    int got = lua_gettop(L);
-    if (m && m->kind == MemberKind::Method && calledAsMethod(L)) {
-        --got;
-        --expected;
-    }
-    throw FormattedError("wrong number of arguments to '" + (m ? m->name : std::string("?")) + "' (" +
-                         std::to_string(expected) + " expected, got " + std::to_string(got) + ")");
-}
+void throwTooManyArguments(lua_State*, int expected) { throw TooManyArguments{expected}; }
 
 void* castValue(BoxHeader* box, const ClassInfo* target) noexcept {
     const ClassInfo* c = box->cls;
@@ -173,8 +175,8 @@ void pushObject(lua_State* L, BindingCore* core, Object* object) {
     const ObjectId id = object->id();
     lua_rawgeti(L, LUA_REGISTRYINDEX, core->backMapRef);
     lua_rawgeti(L, -1, static_cast<int>(id.index));
-    if (lua_type(L, -1) == LUA_TUSERDATA) {
-        auto* b = static_cast<BoxHeader*>(lua_touserdata(L, -1));
+    // The back-map holds only the binding's object userdata (or nil), so no type check is needed.
+    if (auto* b = static_cast<BoxHeader*>(lua_touserdata(L, -1))) {
         if (b->id == id) {
             lua_remove(L, -2);
             return;

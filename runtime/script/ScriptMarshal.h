@@ -68,9 +68,10 @@ constexpr std::size_t kMaxValueAlign = 8;
 inline void* boxPayload(BoxHeader* b) noexcept { return reinterpret_cast<unsigned char*>(b) + sizeof(BoxHeader); }
 
 // The binding's userdata at idx, or null when the value is anything else.
+// (Two API calls: lua_touserdata is non-null only for userdata, and lua_objlen is 0 for light userdata.)
 inline BoxHeader* toBox(lua_State* L, int idx) noexcept {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) < sizeof(BoxHeader)) return nullptr;
     auto* b = static_cast<BoxHeader*>(lua_touserdata(L, idx));
+    if (!b || lua_objlen(L, idx) < sizeof(BoxHeader)) return nullptr;
     return b->magic == kBoxMagic ? b : nullptr;
 }
 
@@ -91,18 +92,20 @@ public:
 [[noreturn]] void throwBadSelf(lua_State* L, int idx, const ClassInfo* expected);
 [[noreturn]] void throwTooManyArguments(lua_State* L, int expected);
 
-// Runs a bound function's body; converts every C++ exception into a Lua error raised after the C++ frames are
-// gone (lua_error unwinds without running destructors on some targets). Upvalue 1 of the running closure
-// must be its MemberInfo, which names the member in messages.
-int protect(lua_State* L, int (*body)(lua_State*));
+// The body of a bound function: the member it implements (named in error messages) and the state's core.
+using BoundBody = int (*)(lua_State* L, const MemberInfo& info, BindingCore* core);
 
-// Inside a bound function: its MemberInfo and the state's core (upvalues 1 and 2).
-template <class Info>
-inline const Info& boundInfo(lua_State* L) noexcept {
-    return *static_cast<const Info*>(lua_touserdata(L, lua_upvalueindex(1)));
-}
+// Runs a bound function's body; converts every C++ exception into a Lua error raised after the C++ frames are
+// gone (lua_error unwinds without running destructors on some targets).
+int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, BoundBody body);
+
+// Inside a bound closure: the state's core (upvalue 2; upvalue 1 is the closure's MemberInfo).
 inline BindingCore* boundCore(lua_State* L) noexcept {
     return static_cast<BindingCore*>(lua_touserdata(L, lua_upvalueindex(2)));
+}
+// The entry of a bound closure whose upvalues are (MemberInfo*, BindingCore*).
+inline int protect(lua_State* L, BoundBody body) {
+    return protectCall(L, *static_cast<const MemberInfo*>(lua_touserdata(L, lua_upvalueindex(1))), boundCore(L), body);
 }
 
 // --- self ------------------------------------------------------------------------------------------------------

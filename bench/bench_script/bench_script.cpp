@@ -1,0 +1,291 @@
+// The script binding against hand-written baselines in the same run: a Lua -> C++ method call and a property
+// read and write on a component (against raw lua_CFunctions that check their userdata with luaL_checkudata and
+// do the same work), and pushing an already-pushed object back to Lua keeping its identity (against a
+// weak-table cache lookup). Also the wall time of binding every registered class into a fresh state.
+#include <lua.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "bench/support/BenchSupport.h"
+#include "runtime/core/Component.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/SceneObject.h"
+#include "runtime/script/ClassBuilder.h"
+#include "runtime/script/EngineClasses.h"
+#include "runtime/script/LuaState.h"
+
+using namespace quarn::rt;
+
+namespace {
+
+constexpr int kCallsPerIteration = 1000;
+
+class BenchComponent : public Component {
+    QUARN_OBJECT(BenchComponent, Component)
+public:
+    int total = 0;
+    float speed = 1.0f;
+    int add(int n) {
+        total += n;
+        return total;
+    }
+};
+
+void registerBenchClasses(ClassRegistry& reg) {
+    reg.add<BenchComponent>("BenchComponent")
+        .base<Component>()
+        .method("Add", &BenchComponent::add, "adds n", {"n"})
+        .field("speed", &BenchComponent::speed, "a float field");
+}
+
+// --- the raw baseline: a userdata holding the component's pointer, checked with luaL_checkudata -------------------
+
+constexpr const char* kRawMeta = "RawBenchComponent";
+
+BenchComponent* rawSelf(lua_State* L) { return *static_cast<BenchComponent**>(luaL_checkudata(L, 1, kRawMeta)); }
+
+int rawAdd(lua_State* L) {
+    BenchComponent* c = rawSelf(L);
+    int n = static_cast<int>(luaL_checknumber(L, 2));
+    lua_pushnumber(L, c->add(n));
+    return 1;
+}
+
+// __index: the property by name, else the methods table (upvalue 1).
+int rawIndex(lua_State* L) {
+    BenchComponent* c = rawSelf(L);
+    const char* key = luaL_checkstring(L, 2);
+    if (std::strcmp(key, "speed") == 0) {
+        lua_pushnumber(L, c->speed);
+        return 1;
+    }
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    return 1;
+}
+
+int rawNewIndex(lua_State* L) {
+    BenchComponent* c = rawSelf(L);
+    const char* key = luaL_checkstring(L, 2);
+    if (std::strcmp(key, "speed") == 0) {
+        c->speed = static_cast<float>(luaL_checknumber(L, 3));
+        return 0;
+    }
+    return luaL_error(L, "no field %s", key);
+}
+
+void pushRaw(lua_State* L, BenchComponent* c) {
+    *static_cast<BenchComponent**>(lua_newuserdata(L, sizeof(BenchComponent*))) = c;
+    if (luaL_newmetatable(L, kRawMeta)) {
+        lua_newtable(L);
+        lua_pushcfunction(L, &rawAdd);
+        lua_setfield(L, -2, "Add");
+        lua_pushcclosure(L, &rawIndex, 1);
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, &rawNewIndex);
+        lua_setfield(L, -2, "__newindex");
+    }
+    lua_setmetatable(L, -2);
+}
+
+constexpr const char* kLoops = R"LUA(
+local N = ...
+return {
+  method = function(o) for i = 1, N do o:Add(1) end end,
+  read = function(o) local s = 0 for i = 1, N do s = s + o.speed end return s end,
+  write = function(o) for i = 1, N do o.speed = i end end,
+}
+)LUA";
+
+struct World {
+    Engine engine;
+    std::shared_ptr<ClassRegistry> registry = std::make_shared<ClassRegistry>();
+    lua_State* L = luaL_newstate();
+    std::unique_ptr<LuaState> lua;
+    BenchComponent* bound = nullptr;
+    BenchComponent* raw = nullptr;
+    int loopsRef = LUA_NOREF;
+    int boundRef = LUA_NOREF;
+    int rawRef = LUA_NOREF;
+    int weakRef = LUA_NOREF;
+
+    World() {
+        luaL_openlibs(L);
+        // QUARN_BENCH_JIT_OFF=1 measures the interpreter alone (what runs where the JIT is not allowed, as on iOS).
+        if (std::getenv("QUARN_BENCH_JIT_OFF")) luaL_dostring(L, "jit.off()");
+        registerEngineClasses(*registry);
+        registerBenchClasses(*registry);
+        registry->finalize();
+        lua = std::make_unique<LuaState>(L);
+        lua->bindClasses(std::shared_ptr<const ClassRegistry>(registry));
+        bound = SceneObject::create("bound")->addComponent<BenchComponent>();
+        raw = SceneObject::create("raw")->addComponent<BenchComponent>();
+
+        luaL_loadbuffer(L, kLoops, std::strlen(kLoops), "=loops");
+        lua_pushinteger(L, kCallsPerIteration);
+        lua_call(L, 1, 1);
+        loopsRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua->pushObject(bound);
+        boundRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        pushRaw(L, raw);
+        rawRef = luaL_ref(L, LUA_REGISTRYINDEX);
+
+        // The identity baseline: a weak-valued cache keyed by the object's address.
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushliteral(L, "v");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_pushlightuserdata(L, raw);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, rawRef);
+        lua_rawset(L, -3);
+        weakRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    ~World() {
+        lua.reset();
+        lua_close(L);
+    }
+
+    void runLoop(const char* which, int objectRef) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, loopsRef);
+        lua_getfield(L, -1, which);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, objectRef);
+        lua_call(L, 1, 0);
+        lua_pop(L, 1);
+    }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void BM_MethodCall(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.runLoop("method", w.boundRef);
+}
+void BM_MethodCallRaw(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.runLoop("method", w.rawRef);
+}
+void BM_PropertyRead(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.runLoop("read", w.boundRef);
+}
+void BM_PropertyReadRaw(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.runLoop("read", w.rawRef);
+}
+void BM_PropertyWrite(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.runLoop("write", w.boundRef);
+}
+void BM_PropertyWriteRaw(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.runLoop("write", w.rawRef);
+}
+
+void pushIdentityLoop(World& w);
+void pushWeakLoop(World& w);
+void BM_PushIdentity(benchmark::State& state) {
+    for (auto _ : state) pushIdentityLoop(world());
+}
+void BM_PushWeakTable(benchmark::State& state) {
+    for (auto _ : state) pushWeakLoop(world());
+}
+
+// The goal figures: each pair is timed in alternating rounds and each side keeps its fastest round, so a busy
+// machine (other builds running) disturbs both sides alike instead of skewing the ratio.
+using Body = void (*)(World&);
+double roundNanos(Body body, int iterations) {
+    World& w = world();
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < iterations; ++i) body(w);
+    auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(t1 - t0).count() / (double(iterations) * kCallsPerIteration);
+}
+
+void goal(const char* goalName, Body ours, Body raw, double target) {
+    const int rounds = quarn::bench::quickMode() ? 15 : 60;
+    const int iterations = 200;
+    double a = 1e300, b = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        a = std::min(a, roundNanos(ours, iterations));
+        b = std::min(b, roundNanos(raw, iterations));
+    }
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per operation, fastest of %d rounds", a, b, rounds);
+    quarn::bench::printGoal(goalName, a / b, "<=", target, figures);
+}
+
+void pushIdentityLoop(World& w) {
+    for (int i = 0; i < kCallsPerIteration; ++i) {
+        w.lua->pushObject(w.bound);
+        lua_settop(w.L, 0);
+    }
+}
+void pushWeakLoop(World& w) {
+    lua_State* L = w.L;
+    for (int i = 0; i < kCallsPerIteration; ++i) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, w.weakRef);
+        lua_pushlightuserdata(L, w.raw);
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        lua_settop(L, 0);
+    }
+}
+
+double bindMilliseconds(int repeats) {
+    double total = 0;
+    for (int i = 0; i < repeats; ++i) {
+        auto registry = std::make_shared<ClassRegistry>();
+        registerEngineClasses(*registry);
+        registerBenchClasses(*registry);
+        registry->finalize();
+        lua_State* L = luaL_newstate();
+        luaL_openlibs(L);
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            LuaState lua(L);
+            lua.bindClasses(std::shared_ptr<const ClassRegistry>(registry));
+        }
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        lua_close(L);
+    }
+    return total / repeats;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quarn::bench::initialize(&argc, argv);
+    const double minTime = quarn::bench::quickMode() ? 0.2 : 1.0;
+    benchmark::RegisterBenchmark("method_call", BM_MethodCall)->MinTime(minTime);
+    benchmark::RegisterBenchmark("method_call_raw", BM_MethodCallRaw)->MinTime(minTime);
+    benchmark::RegisterBenchmark("property_read", BM_PropertyRead)->MinTime(minTime);
+    benchmark::RegisterBenchmark("property_read_raw", BM_PropertyReadRaw)->MinTime(minTime);
+    benchmark::RegisterBenchmark("property_write", BM_PropertyWrite)->MinTime(minTime);
+    benchmark::RegisterBenchmark("property_write_raw", BM_PropertyWriteRaw)->MinTime(minTime);
+    benchmark::RegisterBenchmark("push_identity", BM_PushIdentity)->MinTime(minTime);
+    benchmark::RegisterBenchmark("push_weak_table", BM_PushWeakTable)->MinTime(minTime);
+    quarn::bench::runAll();
+
+    std::size_t classCount = world().registry->classes().size();
+    double bindMs = bindMilliseconds(quarn::bench::quickMode() ? 5 : 20);
+
+    goal("script_method_call_vs_raw_cfunction", [](World& w) { w.runLoop("method", w.boundRef); },
+         [](World& w) { w.runLoop("method", w.rawRef); }, 1.25);
+    goal("script_property_read_vs_raw", [](World& w) { w.runLoop("read", w.boundRef); },
+         [](World& w) { w.runLoop("read", w.rawRef); }, 1.25);
+    goal("script_property_write_vs_raw", [](World& w) { w.runLoop("write", w.boundRef); },
+         [](World& w) { w.runLoop("write", w.rawRef); }, 1.25);
+    goal("script_push_identity_vs_weak_table", &pushIdentityLoop, &pushWeakLoop, 1.25);
+    std::printf("binding %zu registered classes into a fresh state: %.3f ms\n", classCount, bindMs);
+    return 0;
+}

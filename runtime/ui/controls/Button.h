@@ -8,7 +8,7 @@
 // call out to swallow the click (a button that must not click at the end of a drag).
 
 #include "runtime/core/EventHandlers.h"
-#include "runtime/ui/controls/ControlEvent.h"
+#include "runtime/script/ScriptEvent.h"
 #include "runtime/ui/controls/Selectable.h"
 
 namespace quarn::rt {
@@ -16,8 +16,8 @@ namespace quarn::rt {
 class Button : public Selectable, public PointerClickHandler, public SubmitHandler {
     QUARN_OBJECT(Button, Selectable)
 public:
-    // No arguments.
-    using ClickEvent = ControlEvent<>;
+    // No arguments; scripts add listeners to it.
+    using ClickEvent = ScriptEvent<>;
 
     Button() = default;
 

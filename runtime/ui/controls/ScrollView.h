@@ -30,7 +30,7 @@
 #include "runtime/core/Ref.h"
 #include "runtime/math/Rect.h"
 #include "runtime/math/Vector2.h"
-#include "runtime/ui/controls/ControlEvent.h"
+#include "runtime/script/ScriptEvent.h"
 
 namespace quarn::rt {
 
@@ -49,7 +49,7 @@ class ScrollView : public Component,
     QUARN_OBJECT(ScrollView, Component)
 public:
     // Raised with normalizedPosition().
-    using ValueChangedEvent = ControlEvent<Vector2>;
+    using ValueChangedEvent = ScriptEvent<Vector2>;
 
     ScrollView() = default;
     ScrollView(const ScrollView& other);

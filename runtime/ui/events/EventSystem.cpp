@@ -328,50 +328,86 @@ bool EventSystem::processTouches(InputService& input) {
 }
 
 void EventSystem::processMouse(InputService& input) {
-    const Vector2 delta = input.mouseDelta();
-    const Vector2 scroll = input.mouseScrollDelta();
-    bool buttons = false;
-    for (int b = 0; b < 3; ++b) {
-        buttons = buttons || input.getMouseButton(b) || input.getMouseButtonDown(b) || input.getMouseButtonUp(b);
+    const std::vector<InputEvent>& events = input.frameEvents();
+    bool mouseEvents = false, buttonEvents = false;
+    for (const InputEvent& e : events) {
+        switch (e.type) {
+            case InputEventType::MouseDown:
+            case InputEventType::MouseUp: buttonEvents = true; [[fallthrough]];
+            case InputEventType::MouseMove:
+            case InputEventType::Scroll: mouseEvents = true; break;
+            default: break;
+        }
     }
     if (!mouseActive_) {
-        if (delta == Vector2::zero() && scroll == Vector2::zero() && !buttons) return;
+        if (!mouseEvents) return;  // the mouse only ever followed the touches
         mouseActive_ = true;
     }
 
-    PointerEvent& left = mouse_[0];
-    left.position = input.mousePosition();
-    left.delta = delta;
-    left.scrollDelta = scroll;
-    raycastPointer(left);
-    for (int b = 1; b < 3; ++b) {
-        mouse_[b].position = left.position;
-        mouse_[b].delta = delta;
-        mouse_[b].scrollDelta = Vector2::zero();
-        mouse_[b].pointerCurrentRaycast = left.pointerCurrentRaycast;
-    }
-
-    for (int b = 0; b < 3; ++b) {
-        PointerEvent& p = mouse_[b];
-        if (input.getMouseButtonDown(b)) press(p, false);
-        if (input.getMouseButtonUp(b)) {
-            release(p, true);
-            if (b == 0) {
-                // Hover is brought up to date after a release: objects passed over during the press may have
-                // ignored it.
-                SceneObject* over = p.pointerCurrentRaycast.object.get();
-                if (over != p.pointerEnter.get()) {
-                    handleExitEnter(p, nullptr);
-                    handleExitEnter(p, over);
-                }
-            }
+    mouseCursor_ = input.mousePosition() - input.mouseDelta();  // where the previous frame left it
+    if (!buttonEvents) {
+        mouseStep(input.mousePosition());
+    } else {
+        // Presses and releases are replayed where they happened, so a press and a release at two points in one
+        // frame are not both taken at the last point.
+        for (const InputEvent& e : events) {
+            if (e.type != InputEventType::MouseDown && e.type != InputEventType::MouseUp) continue;
+            mouseStep(e.position());
+            mouseButton(e.index, e.type == InputEventType::MouseDown);
         }
-        if (b == 0) handleExitEnter(p, p.pointerCurrentRaycast.object.get());
-        processDrag(p);
+        if (input.mousePosition() != mouseCursor_) mouseStep(input.mousePosition());
+    }
+    // A press the input no longer holds (released while the touches had the pointer) ends without a click.
+    for (int b = 0; b < 3; ++b) {
+        if (mouseHeld_[b] && !input.getMouseButton(b)) {
+            mouseHeld_[b] = false;
+            release(mouse_[b], false);
+        }
     }
 
+    const Vector2 scroll = input.mouseScrollDelta();
+    PointerEvent& left = mouse_[0];
+    left.scrollDelta = scroll;
     if (scroll != Vector2::zero()) {
         if (SceneObject* over = left.pointerCurrentRaycast.object.get()) executeHierarchy<ScrollHandler>(*over, left);
+    }
+    left.scrollDelta = Vector2::zero();
+}
+
+void EventSystem::mouseStep(Vector2 position) {
+    const Vector2 delta = position - mouseCursor_;
+    mouseCursor_ = position;
+    PointerEvent& left = mouse_[0];
+    left.position = position;
+    left.delta = delta;
+    raycastPointer(left);
+    for (int b = 1; b < 3; ++b) {
+        mouse_[b].position = position;
+        mouse_[b].delta = delta;
+        mouse_[b].pointerCurrentRaycast = left.pointerCurrentRaycast;
+    }
+    handleExitEnter(left, left.pointerCurrentRaycast.object.get());
+    for (PointerEvent& p : mouse_) processDrag(p);
+}
+
+void EventSystem::mouseButton(int button, bool down) {
+    PointerEvent& p = mouse_[button];
+    if (down) {
+        if (mouseHeld_[button]) return;
+        mouseHeld_[button] = true;
+        press(p, false);
+        return;
+    }
+    if (!mouseHeld_[button]) return;
+    mouseHeld_[button] = false;
+    release(p, true);
+    if (button == 0) {
+        // Hover is brought up to date after a release: objects passed over during the press may have ignored it.
+        SceneObject* over = p.pointerCurrentRaycast.object.get();
+        if (over != p.pointerEnter.get()) {
+            handleExitEnter(p, nullptr);
+            handleExitEnter(p, over);
+        }
     }
 }
 
@@ -449,6 +485,20 @@ void EventSystem::processDrag(PointerEvent& p) {
 
 void EventSystem::handleExitEnter(PointerEvent& p, SceneObject* newEnter) {
     SceneObject* oldEnter = p.pointerEnter.get();
+    if (!oldEnter && !p.hovered.empty()) {
+        // The entered object was destroyed: the deepest hovered object still there stands in for it.
+        std::erase_if(p.hovered, [](const Ref<SceneObject>& h) { return !h.get(); });
+        int deepest = -1;
+        for (const Ref<SceneObject>& h : p.hovered) {
+            int depth = 0;
+            for (const SceneObject* o = h.get(); o; o = o->parent()) ++depth;
+            if (depth > deepest) {
+                deepest = depth;
+                oldEnter = h.get();
+            }
+        }
+        p.pointerEnter = oldEnter;
+    }
     if (!newEnter || !oldEnter) {
         // Exit everything hovered, nearest first: the entered object and its ancestors, then anything left over
         // (objects that were moved out of the chain while hovered).

@@ -6,17 +6,20 @@
 //
 // Pointers. While touches are down, each finger is its own pointer (pointerId = finger id) and the mouse is left
 // alone, since the first touch also moves and presses the mouse. The mouse (ids -1, -2, -3 for the left, right
-// and middle buttons, sharing one position) is processed in frames without touches once it has done something
-// of its own (moved, pressed, released or scrolled) since the last touch, so that a lifted finger does not
-// leave a phantom hover behind. Only the left button and touches send enter and exit.
+// and middle buttons, sharing one position) is processed in frames without touches once it has had input of its
+// own (a move, press, release or scroll) since the last touch, so that a lifted finger leaves no phantom hover.
+// Only the left button and touches send enter and exit.
 //
-// One pointer, one frame: press, then release (both when a press and a release fall in the same frame), then
-// hover, then drag.
+// One pointer, one frame: press, then release, then hover, then drag for a touch (the input gives each finger
+// one phase per frame). The mouse is stepped through the frame's presses and releases where they happened:
+// at each one it moves there (hover, drag), then presses or releases; a frame without them is one move to
+// where the mouse ended up. So a press and a release at two points in one frame act like a quick swipe.
 //  - Press: pressPosition, eligibleForClick, useDragThreshold and pointerPressRaycast are set, then pointer-down
 //    goes up the hierarchy from the hit object to the first object that handles it; that object (or, without a
 //    down handler, the first click handler) becomes pointerPress. clickCount counts presses of the same object
 //    less than 0.3 s of unscaled time apart. The nearest drag handler at or above the hit becomes pointerDrag and
-//    receives initialise-potential-drag. A touch also enters the hit object when it goes down.
+//    receives initialise-potential-drag. A touch enters the hit object when it goes down. A press on anything
+//    that does not handle select clears the event system's selection.
 //  - Release: pointer-up goes to pointerPress, wherever the pointer now is; the click follows only when the
 //    nearest click handler at or above the object under the pointer is pointerPress itself and the press is
 //    still eligible (a cancelled touch never clicks); end-drag goes to pointerDrag if a drag is under way. A touch
@@ -24,11 +27,11 @@
 //  - Hover: when the topmost hit changes, every object that lost hover (the old hit and its ancestors up to the
 //    first ancestor shared with the new hit) gets exit, nearest first, then every object that gained hover gets
 //    enter, nearest first. This also runs while dragging.
-//  - Drag: in a frame in which the pointer moved, a drag of pointerDrag begins once the pointer is MORE than
+//  - Drag: in a step in which the pointer moved, a drag of pointerDrag begins once the pointer is MORE than
 //    dragThreshold pixels from pressPosition (squared distance > threshold², so a drift of exactly the threshold
 //    does not start one; with useDragThreshold cleared, at the first movement). From then on the press can no
 //    longer click; a pressed object that is not the dragged one gets its pointer-up at once; drag goes to
-//    pointerDrag every frame the pointer moves.
+//    pointerDrag at every step the pointer moves.
 //  - Scroll: the mouse wheel sends scroll up the hierarchy from the object under the mouse.
 //
 // Handlers. A handler goes to every component on the target object that implements the interface and is active
@@ -161,6 +164,8 @@ private:
 
     bool processTouches(InputService& input);
     void processMouse(InputService& input);
+    void mouseStep(Vector2 position);
+    void mouseButton(int button, bool down);
     void raycastPointer(PointerEvent& p);
     void press(PointerEvent& p, bool enterOnPress);
     void release(PointerEvent& p, bool allowClick);
@@ -176,6 +181,8 @@ private:
     float dragThreshold_ = 10.0f;
     PointerEvent mouse_[3];
     bool mouseActive_ = false;
+    bool mouseHeld_[3] = {};  // the presses this system has sent for each mouse button
+    Vector2 mouseCursor_;     // where the mouse pointer was last processed
     // Slots keep their address while a finger is down (handlers hold the event by reference).
     std::vector<std::unique_ptr<PointerEvent>> touches_;
     std::vector<std::unique_ptr<PointerEvent>> freeTouches_;

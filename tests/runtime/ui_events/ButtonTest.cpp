@@ -7,10 +7,10 @@
 namespace quarn::rt::test {
 namespace {
 
-class ButtonTest : public EventTest {
+class UiButtonTest : public UiEventTest {
 protected:
     void SetUp() override {
-        EventTest::SetUp();
+        UiEventTest::SetUp();
         canvas = &makeCanvas();
         SceneObject& o = makeImage("button", canvas->owner(), 100, 100, 200, 100);
         image = o.getComponent<Image>();
@@ -28,7 +28,7 @@ protected:
     int clicks = 0;
 };
 
-TEST_F(ButtonTest, ClickRaisesOnClickOnce) {
+TEST_F(UiButtonTest, ClickRaisesOnClickOnce) {
     tap({150, 150});
     EXPECT_EQ(clicks, 1);
     // Pressed on the button, released elsewhere: no click.
@@ -42,7 +42,7 @@ TEST_F(ButtonTest, ClickRaisesOnClickOnce) {
     EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(ButtonTest, OnlyTheLeftButtonClicks) {
+TEST_F(UiButtonTest, OnlyTheLeftButtonClicks) {
     input().injectMouseDown(1, {150, 150});
     frame();
     input().injectMouseUp(1, {150, 150});
@@ -50,7 +50,7 @@ TEST_F(ButtonTest, OnlyTheLeftButtonClicks) {
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(ButtonTest, NonInteractableButtonDoesNothing) {
+TEST_F(UiButtonTest, NonInteractableButtonDoesNothing) {
     button->setInteractable(false);
     tap({150, 150});
     button->press();
@@ -64,7 +64,7 @@ TEST_F(ButtonTest, NonInteractableButtonDoesNothing) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(ButtonTest, GroupFaderAboveCanTakeInteractionAway) {
+TEST_F(UiButtonTest, GroupFaderAboveCanTakeInteractionAway) {
     auto* fader = canvas->owner().addComponent<GroupFader>();
     fader->setInteractable(false);
     tap({150, 150});
@@ -76,7 +76,7 @@ TEST_F(ButtonTest, GroupFaderAboveCanTakeInteractionAway) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(ButtonTest, TintShowsHoverPressAndDisabledOverTheImageColour) {
+TEST_F(UiButtonTest, TintShowsHoverPressAndDisabledOverTheImageColour) {
     const Color base{1.0f, 0.5f, 0.25f, 1.0f};
     const ColorBlock& cb = button->colors();
     auto expectTint = [&](const Color& tint, const char* when) {
@@ -107,7 +107,7 @@ TEST_F(ButtonTest, TintShowsHoverPressAndDisabledOverTheImageColour) {
     EXPECT_EQ(image->color(), base);  // untinted while the control is off
 }
 
-TEST_F(ButtonTest, PressSelectsAndSubmitClicksWithABriefPressedState) {
+TEST_F(UiButtonTest, PressSelectsAndSubmitClicksWithABriefPressedState) {
     tap({150, 150});
     EXPECT_EQ(events().currentSelected(), &button->owner());
     EXPECT_TRUE(button->hasSelection());
@@ -141,7 +141,7 @@ public:
     }
 };
 
-TEST_F(ButtonTest, DerivedButtonRunsTheButtonsHandlingThenItsOwn) {
+TEST_F(UiButtonTest, DerivedButtonRunsTheButtonsHandlingThenItsOwn) {
     SceneObject& o = makeImage("guarded", canvas->owner(), 400, 100, 100, 100);
     auto* guarded = o.addComponent<GuardedButton>();
     int guardedClicks = 0;
@@ -160,7 +160,7 @@ TEST_F(ButtonTest, DerivedButtonRunsTheButtonsHandlingThenItsOwn) {
     EXPECT_EQ(guarded->currentSelectionState(), SelectionState::Pressed);
 }
 
-TEST_F(ButtonTest, ListenersMayRemoveThemselvesWhileTheClickIsRaised) {
+TEST_F(UiButtonTest, ListenersMayRemoveThemselvesWhileTheClickIsRaised) {
     Button::ClickEvent::ListenerId id = 0;
     int once = 0;
     id = button->onClick().addListener([&] {

@@ -79,7 +79,7 @@ public:
     void onEndDrag(PointerEvent&) override { note("enddrag"); }
 };
 
-class EventTest : public ::testing::Test {
+class UiEventTest : public ::testing::Test {
 protected:
     Engine engine;
     static constexpr double kFrame = 1.0 / 60.0;

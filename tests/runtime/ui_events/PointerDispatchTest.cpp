@@ -10,10 +10,10 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-class PointerTest : public EventTest {
+class UiPointerTest : public UiEventTest {
 protected:
     void SetUp() override {
-        EventTest::SetUp();
+        UiEventTest::SetUp();
         canvas = &makeCanvas();
     }
     // A box with a tap recorder (and a drag recorder when asked) at screen (x, y), 100 x 100.
@@ -27,7 +27,7 @@ protected:
     Log_t log;
 };
 
-TEST_F(PointerTest, MouseTapSendsEnterDownUpClick) {
+TEST_F(UiPointerTest, MouseTapSendsEnterDownUpClick) {
     SceneObject& button = target("button", canvas->owner(), 100, 100);
     mouseMove({150, 150});
     mouseDown({150, 150});
@@ -52,7 +52,7 @@ TEST_F(PointerTest, MouseTapSendsEnterDownUpClick) {
     EXPECT_TRUE(events().isPointerOverUi());
 }
 
-TEST_F(PointerTest, TouchTapSendsEnterDownUpClickExitAndLeavesNoMouseHover) {
+TEST_F(UiPointerTest, TouchTapSendsEnterDownUpClickExitAndLeavesNoMouseHover) {
     SceneObject& button = target("button", canvas->owner(), 100, 100);
     touch(3, TouchPhase::Began, {150, 150});
     EXPECT_EQ(log, (Events{"button:enter", "button:down"}));
@@ -68,22 +68,33 @@ TEST_F(PointerTest, TouchTapSendsEnterDownUpClickExitAndLeavesNoMouseHover) {
     EXPECT_FALSE(events().isPointerOverUi());
 }
 
-TEST_F(PointerTest, CancelledTouchReleasesWithoutClick) {
+TEST_F(UiPointerTest, CancelledTouchReleasesWithoutClick) {
     target("button", canvas->owner(), 100, 100);
     touch(0, TouchPhase::Began, {150, 150});
     touch(0, TouchPhase::Canceled, {150, 150});
     EXPECT_EQ(log, (Events{"button:enter", "button:down", "button:up", "button:exit"}));
 }
 
-TEST_F(PointerTest, PressAndReleaseInOneFrameStillClick) {
+TEST_F(UiPointerTest, PressAndReleaseInOneFrameStillClick) {
     target("button", canvas->owner(), 100, 100);
     input().injectMouseDown(0, {150, 150});
     input().injectMouseUp(0, {150, 150});
     frame();
-    EXPECT_EQ(log, (Events{"button:down", "button:up", "button:click", "button:enter"}));
+    EXPECT_EQ(log, (Events{"button:enter", "button:down", "button:up", "button:click"}));
 }
 
-TEST_F(PointerTest, DragPastThresholdSendsDragSequenceAndNoClick) {
+TEST_F(UiPointerTest, PressAndReleaseAtTwoPointsInOneFrameActLikeASwipe) {
+    target("a", canvas->owner(), 100, 100, true);
+    target("b", canvas->owner(), 300, 100);
+    input().injectMouseDown(0, {150, 150});
+    input().injectMouseMove({250, 150});
+    input().injectMouseUp(0, {350, 150});
+    frame();
+    EXPECT_EQ(log, (Events{"a:enter", "a:down", "a:initdrag", "a:exit", "b:enter", "a:begindrag", "a:drag", "a:up",
+                           "a:enddrag"}));
+}
+
+TEST_F(UiPointerTest, DragPastThresholdSendsDragSequenceAndNoClick) {
     SceneObject& item = target("item", canvas->owner(), 100, 100, true);
     mouseDown({150, 150});
     log.clear();
@@ -101,18 +112,18 @@ TEST_F(PointerTest, DragPastThresholdSendsDragSequenceAndNoClick) {
     EXPECT_FLOAT_EQ(deltas[1].x, 9.5f);
 }
 
-TEST_F(PointerTest, PressSendsInitializePotentialDragToTheNearestDragHandler) {
+TEST_F(UiPointerTest, PressSendsInitializePotentialDragToTheNearestDragHandler) {
     SceneObject& list = makeImage("list", canvas->owner(), 0, 0, 500, 500);
     list.addComponent<DragRecorder>(&log);
     target("row", list, 100, 100);
     mouseDown({150, 150});
-    EXPECT_EQ(log, (Events{"row:down", "list:initdrag", "row:enter"}));  // the mouse enters after the press
+    EXPECT_EQ(log, (Events{"row:enter", "row:down", "list:initdrag"}));
     const PointerEvent* p = events().pointer(PointerEvent::kMouseLeftId);
     EXPECT_EQ(p->pointerPress.get(), list.find("row"));
     EXPECT_EQ(p->pointerDrag.get(), &list);
 }
 
-TEST_F(PointerTest, DragOfAParentReleasesThePressedChildAtOnce) {
+TEST_F(UiPointerTest, DragOfAParentReleasesThePressedChildAtOnce) {
     SceneObject& list = makeImage("list", canvas->owner(), 0, 0, 500, 500);
     list.addComponent<DragRecorder>(&log);
     target("row", list, 100, 100);
@@ -125,32 +136,32 @@ TEST_F(PointerTest, DragOfAParentReleasesThePressedChildAtOnce) {
     EXPECT_EQ(log, (Events{"list:begindrag", "row:up", "list:drag", "list:drag", "list:enddrag"}));
 }
 
-TEST_F(PointerTest, ReleaseOffThePressedObjectGoesToItWithoutClick) {
+TEST_F(UiPointerTest, ReleaseOffThePressedObjectGoesToItWithoutClick) {
     target("a", canvas->owner(), 100, 100);
     target("b", canvas->owner(), 300, 100);
     mouseDown({150, 150});
     mouseMove({350, 150});
     mouseUp({350, 150});
-    EXPECT_EQ(log, (Events{"a:down", "a:enter", "a:exit", "b:enter", "a:up"}));
+    EXPECT_EQ(log, (Events{"a:enter", "a:down", "a:exit", "b:enter", "a:up"}));
 }
 
-TEST_F(PointerTest, ClickGoesToTheClickHandlerAboveTheHitWhenItWasPressed) {
+TEST_F(UiPointerTest, ClickGoesToTheClickHandlerAboveTheHitWhenItWasPressed) {
     // The hit object handles nothing; its parent takes the click.
     SceneObject& panel = target("panel", canvas->owner(), 100, 100);
     makeImage("label", panel, 10, 10, 50, 50);
     mouseDown({120, 120});
     mouseUp({120, 120});
-    EXPECT_EQ(log, (Events{"panel:down", "panel:enter", "panel:up", "panel:click"}));
+    EXPECT_EQ(log, (Events{"panel:enter", "panel:down", "panel:up", "panel:click"}));
 }
 
-TEST_F(PointerTest, EnterAndExitFollowThePointerWhileDraggingAcrossObjects) {
+TEST_F(UiPointerTest, EnterAndExitFollowThePointerWhileDraggingAcrossObjects) {
     SceneObject& list = makeImage("list", canvas->owner(), 0, 0, 600, 300);
     list.addComponent<TapRecorder>(&log);
     list.addComponent<DragRecorder>(&log);
     target("a", list, 100, 100);
     target("b", list, 300, 100);
     mouseDown({150, 150});
-    EXPECT_EQ(log, (Events{"a:down", "list:initdrag", "a:enter", "list:enter"}));
+    EXPECT_EQ(log, (Events{"a:enter", "list:enter", "a:down", "list:initdrag"}));
     log.clear();
     mouseMove({250, 150});  // drag begins over the list between a and b
     mouseMove({350, 150});  // onto b
@@ -161,7 +172,7 @@ TEST_F(PointerTest, EnterAndExitFollowThePointerWhileDraggingAcrossObjects) {
                            "list:exit", "list:drag", "list:enddrag"}));
 }
 
-TEST_F(PointerTest, HoverChainEntersAndExitsEveryObjectThatGainsOrLosesHover) {
+TEST_F(UiPointerTest, HoverChainEntersAndExitsEveryObjectThatGainsOrLosesHover) {
     SceneObject& outer = target("outer", canvas->owner(), 0, 0, false);
     UiRect::of(outer).setSizeDelta({400, 400});
     SceneObject& left = target("left", outer, 0, 0);
@@ -185,7 +196,7 @@ TEST_F(PointerTest, HoverChainEntersAndExitsEveryObjectThatGainsOrLosesHover) {
     EXPECT_TRUE(p->hovered.empty());
 }
 
-TEST_F(PointerTest, EachTouchIsItsOwnPointer) {
+TEST_F(UiPointerTest, EachTouchIsItsOwnPointer) {
     target("a", canvas->owner(), 100, 100);
     target("b", canvas->owner(), 300, 100);
     input().injectTouch(0, TouchPhase::Began, {150, 150});
@@ -199,7 +210,7 @@ TEST_F(PointerTest, EachTouchIsItsOwnPointer) {
                            "a:exit"}));
 }
 
-TEST_F(PointerTest, QuickSecondPressOfTheSameObjectCountsTwoClicks) {
+TEST_F(UiPointerTest, QuickSecondPressOfTheSameObjectCountsTwoClicks) {
     SceneObject& button = target("button", canvas->owner(), 100, 100);
     auto* rec = button.getComponent<TapRecorder>();
     mouseDown({150, 150});
@@ -219,9 +230,9 @@ struct ThresholdCase {
     bool drags;
 };
 
-class DragThresholdTest : public PointerTest, public ::testing::WithParamInterface<ThresholdCase> {};
+class UiDragThresholdTest : public UiPointerTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
-TEST_P(DragThresholdTest, DragBeginsOnlyPastTheThreshold) {
+TEST_P(UiDragThresholdTest, DragBeginsOnlyPastTheThreshold) {
     const ThresholdCase c = GetParam();
     events().setDragThreshold(c.threshold);
     target("item", canvas->owner(), 100, 100, true);
@@ -232,12 +243,12 @@ TEST_P(DragThresholdTest, DragBeginsOnlyPastTheThreshold) {
     EXPECT_EQ(began, c.drags) << "threshold " << c.threshold << ", moved " << c.move;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DragThresholdTest,
+INSTANTIATE_TEST_SUITE_P(Cases, UiDragThresholdTest,
                          ::testing::Values(ThresholdCase{10, 9.9f, false}, ThresholdCase{10, 10.0f, false},
                                            ThresholdCase{10, 10.5f, true}, ThresholdCase{5, 6, true},
                                            ThresholdCase{0, 0.5f, true}, ThresholdCase{25, 20, false}));
 
-TEST_F(PointerTest, DragThresholdRejectsNonsense) {
+TEST_F(UiPointerTest, DragThresholdRejectsNonsense) {
     EXPECT_THROW(events().setDragThreshold(-1), std::invalid_argument);
     EXPECT_THROW(events().setDragThreshold(std::nanf("")), std::invalid_argument);
     EXPECT_FLOAT_EQ(events().dragThreshold(), 10.0f);
@@ -254,7 +265,7 @@ public:
     }
 };
 
-TEST_F(PointerTest, InitializePotentialDragMayTurnTheThresholdOff) {
+TEST_F(UiPointerTest, InitializePotentialDragMayTurnTheThresholdOff) {
     SceneObject& item = makeImage("item", canvas->owner(), 100, 100, 100, 100);
     item.addComponent<EagerDrag>(&log);
     mouseDown({150, 150});
@@ -276,7 +287,7 @@ public:
     }
 };
 
-TEST_F(PointerTest, ExecuteCallsEveryActiveHandlerOnTheObjectAndLogsFailures) {
+TEST_F(UiPointerTest, ExecuteCallsEveryActiveHandlerOnTheObjectAndLogsFailures) {
     SceneObject& o = makeImage("o", canvas->owner(), 0, 0, 10, 10);
     auto* failing = o.addComponent<ClickCounter>(true);
     auto* disabled = o.addComponent<ClickCounter>();
@@ -292,7 +303,7 @@ TEST_F(PointerTest, ExecuteCallsEveryActiveHandlerOnTheObjectAndLogsFailures) {
     EXPECT_FALSE(EventSystem::execute<PointerDownHandler>(o, e));
 }
 
-TEST_F(PointerTest, ExecuteHierarchyFindsTheNearestHandlerAbove) {
+TEST_F(UiPointerTest, ExecuteHierarchyFindsTheNearestHandlerAbove) {
     SceneObject& top = makeImage("top", canvas->owner(), 0, 0, 10, 10);
     auto* counter = top.addComponent<ClickCounter>();
     SceneObject& mid = makeBox("mid", top, 0, 0, 10, 10);
@@ -314,7 +325,7 @@ public:
     void onScroll(PointerEvent& e) override { total += e.scrollDelta; }
 };
 
-TEST_F(PointerTest, WheelScrollGoesUpTheHierarchyFromTheObjectUnderTheMouse) {
+TEST_F(UiPointerTest, WheelScrollGoesUpTheHierarchyFromTheObjectUnderTheMouse) {
     SceneObject& list = makeImage("list", canvas->owner(), 0, 0, 400, 400);
     auto* wheel = list.addComponent<WheelRecorder>();
     makeImage("row", list, 0, 0, 100, 100);
@@ -340,7 +351,7 @@ public:
     }
 };
 
-TEST_F(PointerTest, HandlersMayDestroyObjectsOfTheEventInProgress) {
+TEST_F(UiPointerTest, HandlersMayDestroyObjectsOfTheEventInProgress) {
     SceneObject& outer = target("outer", canvas->owner(), 0, 0, true);
     UiRect::of(outer).setSizeDelta({400, 400});
     SceneObject& inner = target("inner", outer, 100, 100);
@@ -350,7 +361,7 @@ TEST_F(PointerTest, HandlersMayDestroyObjectsOfTheEventInProgress) {
     mouseDown({150, 150});
     mouseMove({150, 200});
     mouseUp({150, 200});
-    EXPECT_EQ(log, (Events{"inner:down", "outer:enter"}));
+    EXPECT_EQ(log, (Events{"inner:enter", "outer:enter", "inner:down"}));
     // Leaving the outer object destroys the whole tree from its exit handler.
     log.clear();
     outer.addComponent<Destroyer>(nullptr, &outer);

@@ -14,7 +14,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-TEST_F(EventTest, RaycastListsHitsTopmostFirstInDrawOrder) {
+TEST_F(UiEventTest, RaycastListsHitsTopmostFirstInDrawOrder) {
     Canvas& canvas = makeCanvas();
     SceneObject& a = makeImage("a", canvas.owner(), 0, 0, 200, 200);
     makeImage("a1", a, 50, 50, 100, 100);
@@ -33,7 +33,7 @@ TEST_F(EventTest, RaycastListsHitsTopmostFirstInDrawOrder) {
     EXPECT_TRUE(raycast({500, 500}).empty());
 }
 
-TEST_F(EventTest, RaycastOrdersCanvasesBySortingOrderThenSceneOrder) {
+TEST_F(UiEventTest, RaycastOrdersCanvasesBySortingOrderThenSceneOrder) {
     Canvas& high = makeCanvas("high", 5);
     Canvas& low = makeCanvas("low", 0);
     Canvas& lowLater = makeCanvas("lowLater", 0);
@@ -60,9 +60,9 @@ struct FilterCase {
 
 void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
-class RaycastFilterTest : public EventTest, public ::testing::WithParamInterface<FilterCase> {};
+class UiRaycastFilterTest : public UiEventTest, public ::testing::WithParamInterface<FilterCase> {};
 
-TEST_P(RaycastFilterTest, HonoursTargetsMasksFadersAndActivity) {
+TEST_P(UiRaycastFilterTest, HonoursTargetsMasksFadersAndActivity) {
     const FilterCase& c = GetParam();
     Canvas& canvas = makeCanvas();
     SceneObject& root = makeBox("root", canvas.owner(), 0, 0, 1080, 1920);
@@ -76,7 +76,7 @@ TEST_P(RaycastFilterTest, HonoursTargetsMasksFadersAndActivity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RaycastFilterTest,
+    Cases, UiRaycastFilterTest,
     ::testing::Values(
         FilterCase{"plain", [](SceneObject&, SceneObject&, SceneObject&) {}, {50, 120}, true},
         FilterCase{"raycast target off",
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST_F(EventTest, RaycastReadsFlagsAndPlacementLiveAndRebuildsOnlyForStructureChanges) {
+TEST_F(UiEventTest, RaycastReadsFlagsAndPlacementLiveAndRebuildsOnlyForStructureChanges) {
     Canvas& canvas = makeCanvas();
     SceneObject& a = makeImage("a", canvas.owner(), 0, 0, 100, 100);
     SceneObject& b = makeImage("b", canvas.owner(), 0, 0, 100, 100);
@@ -171,7 +171,7 @@ TEST_F(EventTest, RaycastReadsFlagsAndPlacementLiveAndRebuildsOnlyForStructureCh
     EXPECT_EQ(names(raycast({50, 50})), (Names{"a"}));
 }
 
-TEST_F(EventTest, RaycastTakesStructureChangesFromTheNextFrame) {
+TEST_F(UiEventTest, RaycastTakesStructureChangesFromTheNextFrame) {
     Canvas& canvas = makeCanvas();
     SceneObject& a = makeImage("a", canvas.owner(), 0, 0, 100, 100);
     SceneObject& b = makeImage("b", canvas.owner(), 0, 0, 100, 100);
@@ -200,7 +200,7 @@ TEST_F(EventTest, RaycastTakesStructureChangesFromTheNextFrame) {
     EXPECT_EQ(rc.rebuildCount(), builds + 5);
 }
 
-TEST_F(EventTest, RaycastAllocatesNothingOnceWarm) {
+TEST_F(UiEventTest, RaycastAllocatesNothingOnceWarm) {
     Canvas& canvas = makeCanvas();
     for (int i = 0; i < 50; ++i) makeImage("i" + std::to_string(i), canvas.owner(), float(i * 10), 0, 100, 100);
     std::vector<RaycastResult> out;
@@ -215,17 +215,17 @@ TEST_F(EventTest, RaycastAllocatesNothingOnceWarm) {
 }
 
 // A camera at the origin looking along +z; the screen is 1080 x 1920 pixels.
-class CameraRaycastTest : public EventTest {
+class UiCameraRaycastTest : public UiEventTest {
 protected:
     void SetUp() override {
-        EventTest::SetUp();
+        UiEventTest::SetUp();
         cam = SceneObject::create("camera")->addComponent<Camera>();
         cam->setMainCamera(true);
     }
     Camera* cam = nullptr;
 };
 
-TEST_F(CameraRaycastTest, ScreenSpaceCameraCanvasHitsThroughTheCameraRay) {
+TEST_F(UiCameraRaycastTest, ScreenSpaceCameraCanvasHitsThroughTheCameraRay) {
     Canvas& canvas = makeCanvas();
     canvas.setRenderMode(CanvasRenderMode::ScreenSpaceCamera);
     canvas.setWorldCamera(cam);
@@ -245,7 +245,7 @@ TEST_F(CameraRaycastTest, ScreenSpaceCameraCanvasHitsThroughTheCameraRay) {
     EXPECT_TRUE(raycast({430, 960}).empty());
 }
 
-TEST_F(CameraRaycastTest, WorldSpaceCanvasIsHitOnlyInFrontOfTheCamera) {
+TEST_F(UiCameraRaycastTest, WorldSpaceCanvasIsHitOnlyInFrontOfTheCamera) {
     Canvas& canvas = makeCanvas("world");
     canvas.setRenderMode(CanvasRenderMode::WorldSpace);
     SceneObject& co = canvas.owner();
@@ -274,7 +274,7 @@ TEST_F(CameraRaycastTest, WorldSpaceCanvasIsHitOnlyInFrontOfTheCamera) {
     EXPECT_TRUE(raycast({540, 960}).empty());
 }
 
-TEST_F(CameraRaycastTest, OverlayCanvasesComeAboveCameraCanvases) {
+TEST_F(UiCameraRaycastTest, OverlayCanvasesComeAboveCameraCanvases) {
     Canvas& world = makeCanvas("world", 100);
     world.setRenderMode(CanvasRenderMode::ScreenSpaceCamera);
     world.setWorldCamera(cam);

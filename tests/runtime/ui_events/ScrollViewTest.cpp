@@ -11,10 +11,10 @@ namespace {
 
 // A 400 x 400 vertical list at screen (100, 100): the content is 400 x 2000, its top edge at the view's top
 // when its anchored y is 0; scrolling up (dragging upwards) raises the anchored y up to 1600.
-class ScrollViewTest : public EventTest {
+class UiScrollViewTest : public UiEventTest {
 protected:
     void SetUp() override {
-        EventTest::SetUp();
+        UiEventTest::SetUp();
         Canvas& canvas = makeCanvas();
         SceneObject& view = makeImage("scroll", canvas.owner(), 100, 100, 400, 400);
         view.addComponent<RectMask>();
@@ -53,7 +53,7 @@ protected:
     Vector2 last;
 };
 
-TEST_F(ScrollViewTest, ContentFollowsThePointerFromWhereTheDragBegan) {
+TEST_F(UiScrollViewTest, ContentFollowsThePointerFromWhereTheDragBegan) {
     dragBy({300, 200}, {0, 10}, 5);
     EXPECT_FLOAT_EQ(y(), 50.0f);  // the move up to the threshold is not carried over
     mouseMove(last + Vector2(7, -20));  // sideways does nothing on a vertical list
@@ -61,7 +61,7 @@ TEST_F(ScrollViewTest, ContentFollowsThePointerFromWhereTheDragBegan) {
     EXPECT_FLOAT_EQ(content->anchoredPosition().x, 0.0f);
 }
 
-TEST_F(ScrollViewTest, VelocityWhileDraggingApproachesTheFrameSpeed) {
+TEST_F(UiScrollViewTest, VelocityWhileDraggingApproachesTheFrameSpeed) {
     dragBy({300, 200}, {0, 10}, 10);
     // 10 units a frame at 60 frames a second is 600 units/s; each frame moves the estimate a sixth of the way.
     const double expected = 600.0 * (1.0 - std::pow(5.0 / 6.0, 10));
@@ -72,7 +72,7 @@ TEST_F(ScrollViewTest, VelocityWhileDraggingApproachesTheFrameSpeed) {
     EXPECT_NEAR(scroll->velocity().y, expected * 5.0 / 6.0, 0.05);
 }
 
-TEST_F(ScrollViewTest, FlingDeceleratesByTheRatePerSecondAndStops) {
+TEST_F(UiScrollViewTest, FlingDeceleratesByTheRatePerSecondAndStops) {
     content->setAnchoredPosition({0, 100});
     dragBy({300, 200}, {0, 20}, 15);
     release();
@@ -95,9 +95,9 @@ TEST_F(ScrollViewTest, FlingDeceleratesByTheRatePerSecondAndStops) {
     EXPECT_LT(rest, 1600.0f);
 }
 
-class FrameRateTest : public ScrollViewTest, public ::testing::WithParamInterface<int> {};
+class UiScrollFrameRateTest : public UiScrollViewTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(FrameRateTest, InertiaTravelsTheSameOverASecondAtAnyFrameRate) {
+TEST_P(UiScrollFrameRateTest, InertiaTravelsTheSameOverASecondAtAnyFrameRate) {
     const double dt = 1.0 / GetParam();
     content->setAnchoredPosition({0, 500});
     scroll->setVelocity({0, 1000});
@@ -107,9 +107,9 @@ TEST_P(FrameRateTest, InertiaTravelsTheSameOverASecondAtAnyFrameRate) {
     EXPECT_NEAR(y() - 500.0f, 432.0f, 432.0f * 0.04f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, FrameRateTest, ::testing::Values(30, 60, 120));
+INSTANTIATE_TEST_SUITE_P(Rates, UiScrollFrameRateTest, ::testing::Values(30, 60, 120));
 
-TEST_F(ScrollViewTest, ElasticOverscrollStretchesLikeARubberBandAndSpringsBack) {
+TEST_F(UiScrollViewTest, ElasticOverscrollStretchesLikeARubberBandAndSpringsBack) {
     dragBy({300, 400}, {0, -20}, 5);  // pull the top of the list 100 units down
     const float expected = -ScrollView::rubberDelta(100, 400);
     EXPECT_NEAR(y(), expected, 1e-3f);
@@ -128,7 +128,7 @@ TEST_F(ScrollViewTest, ElasticOverscrollStretchesLikeARubberBandAndSpringsBack) 
     EXPECT_EQ(scroll->velocity(), Vector2::zero());
 }
 
-TEST_F(ScrollViewTest, ClampedStopsAtTheEdge) {
+TEST_F(UiScrollViewTest, ClampedStopsAtTheEdge) {
     scroll->setMovementType(ScrollMovementType::Clamped);
     dragBy({300, 400}, {0, -20}, 5);
     EXPECT_FLOAT_EQ(y(), 0.0f);
@@ -141,7 +141,7 @@ TEST_F(ScrollViewTest, ClampedStopsAtTheEdge) {
     EXPECT_EQ(scroll->velocity(), Vector2::zero());
 }
 
-TEST_F(ScrollViewTest, UnrestrictedFollowsPastTheBounds) {
+TEST_F(UiScrollViewTest, UnrestrictedFollowsPastTheBounds) {
     scroll->setMovementType(ScrollMovementType::Unrestricted);
     dragBy({300, 400}, {0, -20}, 5);
     EXPECT_FLOAT_EQ(y(), -100.0f);
@@ -150,7 +150,7 @@ TEST_F(ScrollViewTest, UnrestrictedFollowsPastTheBounds) {
     EXPECT_LT(y(), -100.0f);  // inertia carries it further; nothing pulls it back
 }
 
-TEST_F(ScrollViewTest, WithoutInertiaReleaseStopsAtOnce) {
+TEST_F(UiScrollViewTest, WithoutInertiaReleaseStopsAtOnce) {
     scroll->setInertia(false);
     content->setAnchoredPosition({0, 500});
     dragBy({300, 200}, {0, 20}, 10);
@@ -161,7 +161,7 @@ TEST_F(ScrollViewTest, WithoutInertiaReleaseStopsAtOnce) {
     EXPECT_EQ(scroll->velocity(), Vector2::zero());
 }
 
-TEST_F(ScrollViewTest, NormalizedPositionAndValueChanged) {
+TEST_F(UiScrollViewTest, NormalizedPositionAndValueChanged) {
     std::vector<Vector2> values;
     scroll->onValueChanged().addListener([&](Vector2 v) { values.push_back(v); });
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);  // at the top
@@ -182,7 +182,7 @@ TEST_F(ScrollViewTest, NormalizedPositionAndValueChanged) {
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
 }
 
-TEST_F(ScrollViewTest, WheelScrollsBySensitivity) {
+TEST_F(UiScrollViewTest, WheelScrollsBySensitivity) {
     scroll->setScrollSensitivity(10);
     scroll->setMovementType(ScrollMovementType::Clamped);
     input().injectMouseMove({300, 300});
@@ -194,7 +194,7 @@ TEST_F(ScrollViewTest, WheelScrollsBySensitivity) {
     EXPECT_FLOAT_EQ(y(), 0.0f);
 }
 
-TEST_F(ScrollViewTest, DragOnARowButtonStillScrollsTheList) {
+TEST_F(UiScrollViewTest, DragOnARowButtonStillScrollsTheList) {
     // A row inside the content with its own pointer-down handler: the scroll view above takes the drag.
     SceneObject& row = makeImage("row", content->owner(), 0, -100, 400, 100);
     row.addComponent<TapRecorder>();
@@ -222,7 +222,7 @@ public:
     }
 };
 
-TEST_F(ScrollViewTest, DerivedWidgetExtendsTheDragHandlers) {
+TEST_F(UiScrollViewTest, DerivedWidgetExtendsTheDragHandlers) {
     SceneObject& view = scroll->owner();
     engine.destroyNow(scroll);
     auto* list = view.addComponent<StepList>();

@@ -1,11 +1,18 @@
 #include "layer/engine/QuarnBehaviour.h"
 
+#include "layer/engine/DispatcherCall.h"
 #include "layer/engine/QuarnEngine.h"
 #include "runtime/script/LuaState.h"
 
 namespace quarn {
 
 rt::LuaFunction QuarnBehaviour::event_func;
+
+namespace {
+// The prepared call of event_func that every event goes through (constant-initialised: no guard per event).
+DispatcherCall g_dispatcherCall;
+DispatcherCall& dispatcherCall() { return g_dispatcherCall; }
+}  // namespace
 
 QuarnBehaviour::QuarnBehaviour() = default;
 
@@ -14,6 +21,7 @@ QuarnBehaviour::QuarnBehaviour(const QuarnBehaviour& other) : rt::Component(othe
 QuarnBehaviour::~QuarnBehaviour() = default;
 
 void QuarnBehaviour::ForgetDispatcher() {
+    dispatcherCall().reset();
     event_func.release();
 }
 
@@ -40,13 +48,17 @@ void QuarnBehaviour::BindClass(const std::string& class_name, std::int32_t id) {
 void QuarnBehaviour::SendEvent(int code) {
     rt::LuaState* state = QuarnEngine::GetLuaState();
     if (state == nullptr || state->closed()) return;
-    // Looked up once and shared by all components; looked up again only while it is missing or released (a
-    // reference into a state that has been closed reads as released).
-    if (!event_func.valid() || event_func.core() != state->core()) {
-        event_func = state->getFunction(kDispatcherName, true);
-        if (!event_func.valid()) return;
+    DispatcherCall& call = dispatcherCall();
+    if (!call.readyFor(*state)) {
+        // Looked up once and shared by all components; looked up again only while it is missing or released (a
+        // reference into a state that has been closed reads as released).
+        if (!event_func.valid() || event_func.core() != state->core()) {
+            event_func = state->getFunction(kDispatcherName, true);
+            if (!event_func.valid()) return;
+        }
+        call.prepare(*state, event_func);
     }
-    state->call(event_func, code, m_lua_id);
+    call.call(*state, code, m_lua_id);
 }
 
 void QuarnBehaviour::onCreate() {

@@ -55,12 +55,13 @@ public:
 private:
     void SendEvent(int code);
 
-    std::optional<std::string> m_class_name;
+    // What every per-frame event reads comes first, next to the component's own state.
     std::int32_t m_lua_id = 0;
     bool m_object_already_awake = false;
     bool m_object_already_start = false;
     bool m_event_already_awake = false;
     bool m_event_already_start = false;
+    std::optional<std::string> m_class_name;
 
     static rt::LuaFunction event_func;
 };

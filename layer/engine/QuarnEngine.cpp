@@ -117,8 +117,6 @@ std::shared_ptr<const rt::ClassRegistry> QuarnEngine::ClassRegistryToBind() {
     return configuredRegistry();
 }
 
-rt::LuaState* QuarnEngine::GetLuaState() { return lua.get(); }
-
 void QuarnEngine::Go() {
     if (instance.get() != nullptr) return;
     lastStartError().clear();

@@ -35,7 +35,7 @@ public:
     // the start-up road is logged as an error with its full text.
     static void Go();
     // The bound state, or null before the start callback ran and after quit.
-    static rt::LuaState* GetLuaState();
+    static rt::LuaState* GetLuaState() { return lua.get(); }
     // Chooses the platform values and calls core_engine_init (called by Go).
     void Init();
 

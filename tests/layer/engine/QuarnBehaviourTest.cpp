@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +116,8 @@ struct IdCase {
     const char* luaId;
     int expected;
 };
+
+void PrintTo(const IdCase& c, std::ostream* os) { *os << c.luaId; }
 
 class BehaviourIdTest : public BehaviourTest, public ::testing::WithParamInterface<IdCase> {};
 
@@ -277,6 +280,45 @@ TEST_F(BehaviourTest, LuaErrorInTheDispatcherIsLoggedAndTheComponentKeepsForward
     EXPECT_EQ(take(), (Events{{2, 5}, {3, 5}, {4, 5}}));
     tick();
     EXPECT_EQ(take(), (Events{{3, 5}, {4, 5}}));
+}
+
+TEST_F(BehaviourTest, DispatcherErrorsCarryTheLuaTraceback) {
+    ASSERT_EQ(luaRun("local function inner(id) error('bad ship ' .. id) end "
+                     "function __quarn_behaviour__event__(code, id) if code == 3 then inner(id) end end"),
+              "");
+    QuarnBehaviour::ForgetDispatcher();
+    QuarnBehaviour* b = attach();
+    b->BindClass("Ship", 12);
+    log_->clear();
+
+    tick();
+
+    bool found = false;
+    for (const auto& entry : log_->entries()) {
+        if (entry.message.find("bad ship 12") == std::string::npos) continue;
+        found = true;
+        EXPECT_NE(entry.stackTrace.find("stack traceback"), std::string::npos) << entry.stackTrace;
+        EXPECT_NE(entry.stackTrace.find("inner"), std::string::npos) << entry.stackTrace;
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(BehaviourTest, DispatcherThatBindsAnotherComponentGetsItsEventsInOrder) {
+    QuarnBehaviour* first = attach("first");
+    QuarnBehaviour* second = attach("second");
+    expose(second, "second");
+    ASSERT_EQ(luaRun("function __quarn_behaviour__event__(code, id) "
+                     "  test_record(code, id) "
+                     "  if id == 1 and code == 6 then second:BindClass('Second', 2) end "
+                     "end"),
+              "");
+    QuarnBehaviour::ForgetDispatcher();
+
+    first->BindClass("First", 1);
+
+    EXPECT_EQ(take(), (Events{{1, 1}, {6, 1}, {1, 2}, {6, 2}}));
+    tick();
+    EXPECT_EQ(take(), (Events{{2, 1}, {2, 2}, {3, 1}, {3, 2}, {4, 1}, {4, 2}}));
 }
 
 TEST_F(BehaviourTest, ComponentsCompareByEngineObjectEqualityInLua) {

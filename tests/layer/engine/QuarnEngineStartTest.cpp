@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "layer/engine/Main.h"
@@ -39,6 +40,8 @@ struct PlatformRow {
     const char* readonlyPath;
     int usePacket;
 };
+
+void PrintTo(const PlatformRow& r, std::ostream* os) { *os << r.label; }
 
 class PlatformRowTest : public HostTest, public ::testing::WithParamInterface<PlatformRow> {};
 
@@ -201,6 +204,8 @@ struct StarterRow {
     Platform platform;
     bool removed;
 };
+
+void PrintTo(const StarterRow& r, std::ostream* os) { *os << r.label; }
 
 class StarterFolderTest : public HostTest, public ::testing::WithParamInterface<StarterRow> {};
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,8 @@ struct BadFile {
     const char* text;
     std::vector<const char*> fragments;  // every one must be in the message
 };
+
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.label; }
 
 class BadSceneFileTest : public SceneLoaderTest, public ::testing::WithParamInterface<BadFile> {};
 

@@ -1,0 +1,170 @@
+// Forwarding lifecycle events of script-bound components to the Lua dispatcher: one engine frame over 10,000
+// bound components (physics step, update and late update each send one event per component) against a plain C
+// loop that calls the same Lua dispatcher with lua_call for the same events.
+#include <lua.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "bench/support/BenchSupport.h"
+#include "layer/engine/QuarnBehaviour.h"
+#include "layer/engine/QuarnEngine.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/SceneObject.h"
+#include "runtime/script/LuaState.h"
+
+using namespace quarn;
+
+namespace {
+constexpr int kComponents = 10000;
+constexpr int kEventsPerFrame = 3;  // fixed update (one step per frame here), update, late update
+
+// The dispatcher a game would have, minus the game: it looks the object up by id and counts the event.
+constexpr const char* kDispatcher = R"(
+    objects = {}
+    for i = 1, 10000 do objects[i] = { events = 0 } end
+    function __quarn_behaviour__event__(code, id)
+        local o = objects[id]
+        o.events = o.events + 1
+    end
+)";
+
+struct World {
+    rt::Engine engine;
+    lua_State* L = nullptr;
+    int dispatcherRef = LUA_NOREF;
+    std::vector<QuarnBehaviour*> behaviours;
+
+    World() {
+        engine.clocks().setFixedDeltaTime(1.0 / 60);
+        // The host's state as the start callback leaves it: a raw state wrapped by the binding layer.
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        QuarnEngine::lua = std::make_unique<rt::LuaState>(L);
+        if (luaL_dostring(L, kDispatcher) != 0) std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+        lua_getglobal(L, "__quarn_behaviour__event__");
+        dispatcherRef = luaL_ref(L, LUA_REGISTRYINDEX);
+
+        rt::SceneObject* root = rt::SceneObject::create("root");
+        for (int i = 1; i <= kComponents; ++i) {
+            QuarnBehaviour* b = rt::SceneObject::create("o", root)->addComponent<QuarnBehaviour>();
+            b->BindClass("Bench", i);
+            behaviours.push_back(b);
+        }
+        engine.tick(1.0 / 60);  // first frames done
+    }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void BM_BoundComponentsFrame(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.engine.tick(1.0 / 60);
+    state.SetItemsProcessed(state.iterations() * kComponents * kEventsPerFrame);
+}
+
+// The same events as one frame sends, by lua_call from a plain loop.
+void plainLuaCallFrame(World& w) {
+    lua_State* L = w.L;
+    for (int code : {5, 3, 4}) {
+        for (int id = 1; id <= kComponents; ++id) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, w.dispatcherRef);
+            lua_pushinteger(L, code);
+            lua_pushinteger(L, id);
+            lua_call(L, 2, 0);
+        }
+    }
+}
+
+void BM_PlainLuaCallLoop(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) plainLuaCallFrame(w);
+    state.SetItemsProcessed(state.iterations() * kComponents * kEventsPerFrame);
+}
+
+// Frames and baseline loops taken in turns, keeping the fastest of each: on a busy machine a load spike then
+// hits both sides alike instead of one benchmark run.
+struct Interleaved {
+    double frameNs;
+    double plainNs;
+};
+Interleaved measureInterleaved(World& w, int rounds) {
+    using Clock = std::chrono::steady_clock;
+    double bestFrame = 1e300, bestPlain = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        auto t0 = Clock::now();
+        w.engine.tick(1.0 / 60);
+        auto t1 = Clock::now();
+        plainLuaCallFrame(w);
+        auto t2 = Clock::now();
+        bestFrame = std::min(bestFrame, std::chrono::duration<double, std::nano>(t1 - t0).count());
+        bestPlain = std::min(bestPlain, std::chrono::duration<double, std::nano>(t2 - t1).count());
+    }
+    return {bestFrame, bestPlain};
+}
+
+void BM_UpdateHookOnly(benchmark::State& state) {
+    World& w = world();
+    std::vector<rt::Component*> list(w.behaviours.begin(), w.behaviours.end());
+    for (auto _ : state) {
+        for (rt::Component* c : list) c->onUpdate();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+
+void BM_PlainLuaCallUpdateOnly(benchmark::State& state) {
+    World& w = world();
+    lua_State* L = w.L;
+    for (auto _ : state) {
+        for (int id = 1; id <= kComponents; ++id) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, w.dispatcherRef);
+            lua_pushinteger(L, 3);
+            lua_pushinteger(L, id);
+            lua_call(L, 2, 0);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quarn::bench::initialize(&argc, argv);
+    double minTime = quarn::bench::quickMode() ? 0.2 : 1.0;
+    benchmark::RegisterBenchmark("bound_components_frame_10k", BM_BoundComponentsFrame)->MinTime(minTime);
+    benchmark::RegisterBenchmark("plain_lua_call_loop_10k", BM_PlainLuaCallLoop)->MinTime(minTime);
+    benchmark::RegisterBenchmark("update_hook_only_10k", BM_UpdateHookOnly)->MinTime(minTime);
+    benchmark::RegisterBenchmark("plain_lua_call_update_only_10k", BM_PlainLuaCallUpdateOnly)->MinTime(minTime);
+    quarn::bench::runAll();
+
+    World& w = world();
+    for (int i = 0; i < 10; ++i) w.engine.tick(1.0 / 60);
+    std::uint64_t allocs = quarn::bench::countAllocations([&] {
+        for (int i = 0; i < 20; ++i) w.engine.tick(1.0 / 60);
+    });
+
+    Interleaved best = measureInterleaved(w, quarn::bench::quickMode() ? 300 : 1500);
+    double frameNs = best.frameNs / (kComponents * kEventsPerFrame);
+    double plainNs = best.plainNs / (kComponents * kEventsPerFrame);
+    double updateNs = quarn::bench::nanosPerIteration("update_hook_only_10k") / kComponents;
+    double plainUpdateNs = quarn::bench::nanosPerIteration("plain_lua_call_update_only_10k") / kComponents;
+
+    char figures[240];
+    std::snprintf(figures, sizeof figures,
+                  "%.1f ns vs %.1f ns per event, fastest of interleaved frames; update hook alone %.1f ns vs %.1f ns",
+                  frameNs, plainNs, updateNs, plainUpdateNs);
+    quarn::bench::printGoal("behaviour_update_dispatch_vs_lua_call", frameNs / plainNs, "<=", 1.3, figures);
+    std::snprintf(figures, sizeof figures, "heap allocations per steady-state frame; %llu over 20 frames",
+                  static_cast<unsigned long long>(allocs));
+    quarn::bench::printCountGoal("behaviour_frame_heap_allocations", double(allocs) / 20.0, "<=", 0, figures);
+
+    // The engine goes first (its teardown still sends events into the state), then the state.
+    QuarnEngine::lua.reset();
+    return 0;
+}

@@ -27,6 +27,8 @@ void UIFilledImageTweener::reset() {
     mask = owner().getComponent<rt::Mask>();
 }
 
+rt::Mask* UIFilledImageTweener::currentMask() const { return mask.get(); }
+
 void UIFilledImageTweener::OnValueChanged() {
     from = isReverse ? 1.0f : 0.0f;
     to = isReverse ? 0.0f : 1.0f;

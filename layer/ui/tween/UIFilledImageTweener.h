@@ -29,7 +29,8 @@ public:
     // Authoring reset: the own image and the own stencil mask.
     void reset() override;
 
-    rt::Mask* currentMask() const { return mask.get(); }
+    // The stencil mask Init found, or null.
+    rt::Mask* currentMask() const;
 
 protected:
     // from, to := 1, 0 when isReverse, else 0, 1.

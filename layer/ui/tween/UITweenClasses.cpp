@@ -1,0 +1,161 @@
+#include "layer/ui/tween/UITweenClasses.h"
+
+#include <optional>
+#include <utility>
+
+#include "layer/ui/tween/UIBlinkTweener.h"
+#include "layer/ui/tween/UIDelayTurnOnTweener.h"
+#include "layer/ui/tween/UIDeltaSizeTweener.h"
+#include "layer/ui/tween/UIFadeTweener.h"
+#include "layer/ui/tween/UIFilledImageTweener.h"
+#include "layer/ui/tween/UIGroupFadeTweener.h"
+#include "layer/ui/tween/UIMoveTweener.h"
+#include "layer/ui/tween/UIRotateTweener.h"
+#include "layer/ui/tween/UIScaleTweener.h"
+#include "layer/ui/tween/UITweenSequence.h"
+#include "layer/ui/tween/UITweenSequencePanelSelect.h"
+#include "runtime/core/SceneObject.h"
+#include "runtime/scene/SceneLoader.h"
+#include "runtime/script/ClassBuilder.h"
+#include "runtime/tween/Tween.h"
+#include "runtime/ui/UiRect.h"
+
+namespace quarn {
+
+namespace {
+
+using rt::ScriptCallback;
+
+// The tween handle that Play returns. The tween service registers nothing for scripts yet, so the handle's
+// class is declared here unless something registered it before.
+void registerTweenHandle(rt::ClassRegistry& reg) {
+    if (reg.findBySlot(rt::typeSlot<rt::Tween>())) return;
+    reg.add<rt::Tween>("Tween")
+        .doc("A running tween or group of tweens (a handle: copies refer to the same tween). It reads as "
+             "inactive once it has ended or been killed.")
+        .method("IsActive", &rt::Tween::isActive, "true until it completes or is killed")
+        .method("IsPlaying", &rt::Tween::isPlaying, "active and not paused")
+        .method("IsComplete", &rt::Tween::isComplete, "true once it has run to its end")
+        .method("Kill", +[](rt::Tween& t, std::optional<bool> complete) { t.kill(complete.value_or(false)); },
+                "stops it; with complete = true it first jumps to its end and runs its completion", {"complete"})
+        .method("Pause", &rt::Tween::pause, "holds it where it is")
+        .method("Play", &rt::Tween::play, "goes on after Pause")
+        .property("duration", &rt::Tween::duration, "seconds of one loop (a group: its whole length)")
+        .property("elapsed", &rt::Tween::elapsed, "seconds since it began, its delay included");
+}
+
+float playForward(UITweenSequence& s, ScriptCallback<> onComplete, std::optional<bool> isInteractable,
+                  std::optional<float> delay) {
+    return s.Play(std::move(onComplete), isInteractable.value_or(false), delay.value_or(0));
+}
+float playReverse(UITweenSequence& s, ScriptCallback<> onComplete, std::optional<bool> isInteractable,
+                  std::optional<float> delay) {
+    return s.PlayReverse(std::move(onComplete), isInteractable.value_or(false), delay.value_or(0));
+}
+
+}  // namespace
+
+void registerUITweenClasses(rt::ClassRegistry& reg) {
+    registerTweenHandle(reg);
+
+    reg.add<UITweenerBase>("UITweenerBase")
+        .base<rt::Component>()
+        .doc("Base of the tweeners: one animation of one UI property between a start state and an end state set "
+             "on the component. Init puts the target into the start state; Play(duration) returns the tween "
+             "that takes it to the end state (it starts on the next update unless a group takes it).")
+        .method("Init", &UITweenerBase::Init, "puts the target into the start state at once")
+        .method("Play", &UITweenerBase::Play,
+                "the tween to the end state in `duration` seconds, with this tweener's easing; Play does not call "
+                "Init first",
+                {"duration"})
+        .field("easeType", &UITweenerBase::easeType, "easing code 0..35 of Play's tween (default 21, OutCirc)")
+        .field("keepAlive", &UITweenerBase::keepAlive,
+               "true: the sequences never switch this tweener's object on or off")
+        .field("isReverse", &UITweenerBase::isReverse,
+               "marks a hiding animation (the reverse list of a sequence's authoring reset)");
+
+    reg.add<UIMoveTweener>("UIMoveTweener")
+        .base<UITweenerBase>()
+        .doc("Moves a UI rect's anchored position from `from` to `to`.")
+        .method("Init", &UIMoveTweener::Init, "anchored position := from")
+        .method("Play", &UIMoveTweener::Play, "anchored-position tween to `to`, no pixel snapping", {"duration"})
+        .field("target", &UIMoveTweener::target, "the UI rect that moves")
+        .field("from", &UIMoveTweener::from, "start anchored position")
+        .field("to", &UIMoveTweener::to, "end anchored position");
+
+    reg.add<UIScaleTweener::eDirection>("eDirection")
+        .module("UIScaleTweener")
+        .doc("The axes a UIScaleTweener grows from zero (or shrinks to zero).")
+        .value("Horizontal", UIScaleTweener::eDirection::Horizontal)
+        .value("Vertical", UIScaleTweener::eDirection::Vertical)
+        .value("Both", UIScaleTweener::eDirection::Both);
+
+    reg.add<UIScaleTweener>("UIScaleTweener")
+        .base<UITweenerBase>()
+        .doc("Scales an object's local scale from `from` to `to`.")
+        .method("Init", &UIScaleTweener::Init, "local scale := from")
+        .method("Play", &UIScaleTweener::Play, "local-scale tween to `to`", {"duration"})
+        .field("direction", &UIScaleTweener::direction, "the axes that the authoring reset's values animate")
+        .field("from", &UIScaleTweener::from, "start local scale")
+        .field("to", &UIScaleTweener::to, "end local scale")
+        .field("target", &UIScaleTweener::target, "the scene object that scales");
+
+    using Param = UITweenSequence::Param;
+    using ParamList = UITweenSequence::ParamList;
+    reg.add<Param>("Param")
+        .module("UITweenSequence")
+        .doc("One part of a sequence step: the tweener it plays and for how long (a value: assigning copies it).")
+        .constructor<UITweenerBase*, float>("a part playing `tweener` for `duration` seconds",
+                                            {"tweener", "duration"})
+        .field("tweener", &Param::tweener, "the tweener played; a part must have one")
+        .field("duration", &Param::duration, "seconds, handed to the tweener's Play");
+    reg.add<ParamList>("ParamList")
+        .module("UITweenSequence")
+        .doc("One sequence step: its start time from the play call and its parts, which run together (a value; "
+             "`list` reads as a copy: build the table and assign it, `step.list = { part1, part2 }`).")
+        .constructor<>("a step at delay 0 without parts")
+        .field("delay", &ParamList::delay, "start time of the step in seconds, counted from the play call")
+        .field("list", &ParamList::list, "the parts of the step (a list of UITweenSequence.Param)");
+
+    reg.add<UITweenSequence>("UITweenSequence")
+        .base<rt::Component>()
+        .doc("A panel's show (playList) and hide (reversePlayList) animation in timed steps of tweener parts. "
+             "The lists read as copies: change the table and assign it back, `seq.playList = steps`.")
+        .method("Play", &playForward,
+                "plays playList; returns its length in seconds (without `delay`). onComplete runs when the step "
+                "that ends last has ended; isInteractable keeps earlier forward plays within reach of Kill",
+                {"onComplete", "isInteractable", "delay"})
+        .method("PlayReverse", &playReverse,
+                "plays reversePlayList; each part switches its object off when its tween ends (unless keepAlive); "
+                "isInteractable leaves isPlaying alone",
+                {"onComplete", "isInteractable", "delay"})
+        .method("Kill", &UITweenSequence::Kill, "finishes the current animation at once (completions run)")
+        .method("ResetParts", &UITweenSequence::ResetParts, "Init on every part of playList, then reversePlayList")
+        .method("AddPlayMoveList", &UITweenSequence::AddPlayMoveList,
+                "forward part number listIndex (from 1, across all steps) plays the cell's first UIMoveTweener to "
+                "x = cellPos * (listIndex - 1), for (listIndex - 1) * 0.1 + duration seconds",
+                {"listIndex", "cell", "duration", "cellPos"})
+        .method("AddPlayMoveReverseList", &UITweenSequence::AddPlayMoveReverseList,
+                "reverse part number listIndex plays the cell's second UIMoveTweener from x = cellPos * "
+                "(listIndex - 1), for (listIndex - 1) * 0.1 + duration seconds",
+                {"listIndex", "cell", "duration", "cellPos"})
+        .method("AddPlayFadeList", &UITweenSequence::AddPlayFadeList,
+                "forward part number listIndex plays the cell's first fade tweener for (listIndex - 1) * 0.1 + "
+                "duration seconds",
+                {"listIndex", "cell", "duration"})
+        .field("playList", &UITweenSequence::playList, "steps of the forward (showing) animation")
+        .field("reversePlayList", &UITweenSequence::reversePlayList, "steps of the reverse (hiding) animation")
+        .property("isPlaying", &UITweenSequence::isPlaying,
+                  "true from a play until its completion or Kill (reverse plays with isInteractable leave it)");
+}
+
+void registerUITweenSceneTypes(rt::SceneLoader& loader) {
+    for (const rt::TypeInfo* type :
+         {&UIRotateTweener::staticType(), &UIFadeTweener::staticType(), &UIGroupFadeTweener::staticType(),
+          &UIFilledImageTweener::staticType(), &UIDeltaSizeTweener::staticType(), &UIBlinkTweener::staticType(),
+          &UIDelayTurnOnTweener::staticType(), &UITweenSequencePanelSelect::staticType()}) {
+        loader.addComponentType(*type);
+    }
+}
+
+}  // namespace quarn

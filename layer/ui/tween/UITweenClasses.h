@@ -1,0 +1,17 @@
+#pragma once
+// What the tween folder offers to scripts and scene files: the script-visible classes UITweenerBase,
+// UIMoveTweener, UIScaleTweener and UITweenSequence (with its Param and ParamList records and the scale
+// tweener's direction), and the components that scenes may place although scripts cannot see them (the other
+// seven tweeners and UITweenSequencePanelSelect).
+
+namespace quarn::rt {
+class ClassRegistry;
+class SceneLoader;
+}  // namespace quarn::rt
+
+namespace quarn {
+
+void registerUITweenClasses(rt::ClassRegistry& registry);
+void registerUITweenSceneTypes(rt::SceneLoader& loader);
+
+}  // namespace quarn

@@ -2,6 +2,7 @@
 
 #include "layer/audio/AudioClasses.h"
 #include "layer/engine/EngineHostClasses.h"
+#include "layer/ui/tween/UITweenClasses.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassRegistry.h"
 #include "runtime/script/EngineClasses.h"
@@ -11,10 +12,12 @@ namespace quarn {
 void registerLayerClasses(rt::ClassRegistry& registry) {
     registerEngineHostClasses(registry);
     registerAudioClasses(registry);
+    registerUITweenClasses(registry);
 }
 
 void registerLayerSceneTypes(rt::SceneLoader& loader) {
     registerEngineHostSceneTypes(loader);
+    registerUITweenSceneTypes(loader);
 }
 
 std::shared_ptr<const rt::ClassRegistry> layerClassRegistry() {

@@ -41,10 +41,10 @@ const std::vector<ClassRow>& classTable() {
         {"quarn.EditorResourceManager", kNoBase, ClassKind::Static, kBuilt},
         {"AudioManager", "SingletonComponent<AudioManager>", ClassKind::Component, kBuilt},
         {"SingletonComponent<AudioManager>", kComponent, ClassKind::Component, kBuilt},
-        {"UITweenerBase", kComponent, ClassKind::Component, kPending},
-        {"UIMoveTweener", "UITweenerBase", ClassKind::Component, kPending},
-        {"UIScaleTweener", "UITweenerBase", ClassKind::Component, kPending},
-        {"UITweenSequence", kComponent, ClassKind::Component, kPending},
+        {"UITweenerBase", kComponent, ClassKind::Component, kBuilt},
+        {"UIMoveTweener", "UITweenerBase", ClassKind::Component, kBuilt},
+        {"UIScaleTweener", "UITweenerBase", ClassKind::Component, kBuilt},
+        {"UITweenSequence", kComponent, ClassKind::Component, kBuilt},
         {"TweenRotation", kComponent, ClassKind::Component, kPending},
         {"FontJump", kComponent, ClassKind::Component, kPending},
         {"UIFillAmountChangeEffect", kComponent, ClassKind::Component, kPending},
@@ -111,7 +111,8 @@ const std::vector<ClassRow>& classTable() {
 // Reachable from the layer or the engine only; scripts must not see them under any name.
 const char* const kNotForScripts[] = {
     "QuarnEngine", "QuarnConsole", "Main", "UITweenSequencePanelSelect", "TweenParam", "PortButtonAnimationPlayer",
-    "FixSpeedTrail", "ClickPoint", "UIGyrosCope",
+    "FixSpeedTrail", "ClickPoint", "UIGyrosCope", "UIRotateTweener", "UIFadeTweener", "UIGroupFadeTweener",
+    "UIFilledImageTweener", "UIDeltaSizeTweener", "UIBlinkTweener", "UIDelayTurnOnTweener",
 };
 
 const rt::ClassRegistry::Summary* findRow(const std::vector<rt::ClassRegistry::Summary>& summary,

@@ -9,6 +9,7 @@
 #include "bench/support/BenchSupport.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/SceneObject.h"
+#include "runtime/input/InputService.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/GroupFader.h"
 #include "runtime/ui/Image.h"
@@ -135,6 +136,24 @@ int main(int argc, char** argv) {
     std::snprintf(figures, sizeof figures, "heap allocations of %d warm raycasts over %d graphics", kPoints,
                   int(events.raycaster().targetCount()));
     quarn::bench::printCountGoal("ui_raycast_steady_allocations", double(allocations), "<=", 0, figures);
+
+    // Whole frames of pointer work: a held mouse button dragged across the grid, entering and leaving a cell
+    // (and its row and panel) every few frames, then released and pressed again.
+    InputService& input = s.engine.service<InputService>();
+    auto gesture = [&](int frames) {
+        input.injectMouseDown(0, {5, 5});
+        s.engine.tick(1.0 / 60);
+        for (int f = 0; f < frames; ++f) {
+            input.injectMouseMove({5.0f + float(f * 17 % 1080), 5.0f + float(f * 29 % 1920)});
+            s.engine.tick(1.0 / 60);
+        }
+        input.injectMouseUp(0, {5, 5});
+        s.engine.tick(1.0 / 60);
+    };
+    gesture(120);  // warm
+    allocations = quarn::bench::countAllocations([&] { gesture(120); });
+    std::snprintf(figures, sizeof figures, "heap allocations of 122 engine frames of pointer press, drag and hover");
+    quarn::bench::printCountGoal("ui_pointer_frames_steady_allocations", double(allocations), "<=", 0, figures);
 
     const double raycast = quarn::bench::nanosPerIteration("ui_raycast_2000_graphics");
     const double warm = quarn::bench::nanosPerIteration("ui_raycast_2000_graphics_warm");

@@ -4,6 +4,7 @@
 
 #include "EventTestSupport.h"
 #include "runtime/core/Log.h"
+#include "runtime/input/InputScript.h"
 
 namespace quarn::rt::test {
 namespace {
@@ -66,6 +67,21 @@ TEST_F(UiPointerTest, TouchTapSendsEnterDownUpClickExitAndLeavesNoMouseHover) {
     frames(3);
     EXPECT_EQ(log.size(), 5u);
     EXPECT_FALSE(events().isPointerOverUi());
+}
+
+TEST_F(UiPointerTest, ScriptedTimelineDrivesTheSameSequence) {
+    target("button", canvas->owner(), 100, 100);
+    input().scheduleScript(InputScript::parse("0.10 down 150 150\n"
+                                              "0.20 up 150 150\n"
+                                              "0.30 touch 1 began 160 160\n"
+                                              "+0.1 touch 1 ended 160 160\n"));
+    frames(9);  // 0.15 s
+    EXPECT_EQ(log, (Events{"button:enter", "button:down"}));
+    frames(6);  // 0.25 s
+    EXPECT_EQ(log, (Events{"button:enter", "button:down", "button:up", "button:click"}));
+    frames(12);  // 0.45 s: the finger is a pointer of its own, with its own hover
+    EXPECT_EQ(log, (Events{"button:enter", "button:down", "button:up", "button:click", "button:enter", "button:down",
+                           "button:up", "button:click", "button:exit"}));
 }
 
 TEST_F(UiPointerTest, CancelledTouchReleasesWithoutClick) {

@@ -12,6 +12,7 @@
 #include "layer/engine/QuarnEnginePlatform.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/SceneObject.h"
+#include "runtime/script/LuaState.h"
 #include "tests/layer/engine/HostTestSupport.h"
 
 namespace quarn::test {
@@ -185,6 +186,27 @@ TEST_F(HostTest, QuitDestroysTheCoreOnceAndForgetsTheHost) {
     EXPECT_EQ(QuarnEngine::GetLuaState(), nullptr);
     quit();  // the engine runs its quit once
     EXPECT_EQ(recordingCore().destroys, 1);
+}
+
+TEST_F(HostTest, StartCallbackBindsTheStateReturnsZeroAndLeavesTheStackEmpty) {
+    makeEngine();
+    useRecordingCore(/*runCallback=*/true);
+
+    QuarnEngine::Go();
+
+    ASSERT_EQ(recordingCore().inits.size(), 1u) << QuarnEngine::LastStartError();
+    EXPECT_EQ(recordingCore().inits[0].callbackResult, 0);
+    EXPECT_EQ(recordingCore().inits[0].stackTopAfterCallback, 0);
+    ASSERT_NE(QuarnEngine::GetLuaState(), nullptr);
+    EXPECT_EQ(QuarnEngine::GetLuaState()->raw(), recordingCore().state);
+    EXPECT_TRUE(QuarnEngine::event_func.valid());
+    EXPECT_EQ(luaValue("type(lbind_quarn.get_object_info)"), "function");
+    EXPECT_EQ(luaValue("type(platform_task.execute)"), "function");
+    EXPECT_EQ(log_->count(rt::LogLevel::Error), 0u);
+
+    quit();
+    EXPECT_EQ(recordingCore().destroys, 1);
+    EXPECT_FALSE(QuarnEngine::event_func.valid());
 }
 
 TEST_F(HostTest, CoreMessagesReachTheEngineLog) {

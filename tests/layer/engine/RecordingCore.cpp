@@ -38,6 +38,7 @@ RECORDING_CORE_API int core_engine_init(const char* os_type, int pc_encrypt_conf
         s.state = luaL_newstate();
         luaL_openlibs(s.state);
         call.callbackResult = passive_container_extend_func(s.state);
+        call.stackTopAfterCallback = lua_gettop(s.state);
     }
     s.inits.push_back(call);
     if (s.logHandler) s.logHandler(0, "recording core started");

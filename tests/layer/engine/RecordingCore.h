@@ -19,6 +19,7 @@ struct RecordedInit {
     int usePacket = -1;
     bool starterExisted = false;  // "./write/starter" existed at the moment of the call
     int callbackResult = -1;      // what the start callback returned, when it was run
+    int stackTopAfterCallback = -1;
 };
 
 struct RecordingCoreState {

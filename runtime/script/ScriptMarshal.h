@@ -534,7 +534,8 @@ struct Marshal<LuaFunction> {
 template <class... A>
 struct ArgPusher {
     template <std::size_t... I>
-    static void pushAll(lua_State* L, BindingCore* core, const detail::ArgRefs<A...>& t, std::index_sequence<I...>) {
+    static void pushAll([[maybe_unused]] lua_State* L, [[maybe_unused]] BindingCore* core,
+                        [[maybe_unused]] const detail::ArgRefs<A...>& t, std::index_sequence<I...>) {
         (Marshal<Bare<A>>::push(L, core, std::get<I>(t)), ...);
     }
     static void push(lua_State* L, BindingCore* core, const void* args) {
@@ -606,7 +607,8 @@ struct ArgList {
     using Tuple = std::tuple<typename Marshal<Bare<A>>::Stored...>;
 
     template <std::size_t... I>
-    static Tuple readImpl(lua_State* L, BindingCore* core, int first, std::index_sequence<I...>) {
+    static Tuple readImpl([[maybe_unused]] lua_State* L, [[maybe_unused]] BindingCore* core,
+                          [[maybe_unused]] int first, std::index_sequence<I...>) {
         // Braced initialisation evaluates left to right, so argument errors name the first bad argument.
         return Tuple{Marshal<Bare<A>>::read(L, core, first + offsets[I])...};
     }

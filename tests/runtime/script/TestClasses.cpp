@@ -57,6 +57,22 @@ void registerTestClasses(ClassRegistry& reg) {
 
     reg.add<SpecialCounter>("SpecialCounter").base<Counter>().module("quarn").field("bonus", &SpecialCounter::bonus);
 
+    reg.add<Collider>("Collider").base<Component>();
+    reg.add<CallbackHost>("CallbackHost")
+        .base<Component>()
+        .field("none", &CallbackHost::none)
+        .field("oneInt", &CallbackHost::oneInt)
+        .field("twoInts", &CallbackHost::twoInts)
+        .field("twoFloats", &CallbackHost::twoFloats)
+        .field("oneString", &CallbackHost::oneString)
+        .field("boolFloat", &CallbackHost::boolFloat)
+        .field("collider", &CallbackHost::collider)
+        .field("pointer", &CallbackHost::pointer)
+        .field("sceneObject", &CallbackHost::sceneObject)
+        .field("list", &CallbackHost::list)
+        .field("onTrigger", &CallbackHost::onTrigger, Access::ReadOnly);
+    registerScriptEvent<Collider*>(reg, "ScriptEvent_Collider");
+
     reg.add<Thrower>("Thrower")
         .base<Component>()
         .method("Boom", &Thrower::boom, "throws", {"n"})

@@ -87,6 +87,28 @@ public:
     int value() const { throw std::logic_error("no value today"); }
 };
 
+// Stands for a 2D collider in trigger callbacks.
+class Collider : public Component {
+    QUARN_OBJECT(Collider, Component)
+};
+
+// A callback field of every shape scripts may set, and an event with an object argument.
+class CallbackHost : public Component {
+    QUARN_OBJECT(CallbackHost, Component)
+public:
+    ScriptCallback<> none;
+    ScriptCallback<int> oneInt;
+    ScriptCallback<int, int> twoInts;
+    ScriptCallback<float, float> twoFloats;
+    ScriptCallback<std::string> oneString;
+    ScriptCallback<bool, float> boolFloat;
+    ScriptCallback<Collider*> collider;
+    ScriptCallback<const PointerData&> pointer;
+    ScriptCallback<SceneObject*> sceneObject;
+    ScriptCallback<std::vector<int>> list;
+    ScriptEvent<Collider*> onTrigger;
+};
+
 // Registers the classes above (with the module placements the tests expect) into `reg`.
 void registerTestClasses(ClassRegistry& reg);
 

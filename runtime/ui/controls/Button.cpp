@@ -20,18 +20,19 @@ void Button::onSubmit(PointerEvent&) {
     // The click may have disabled the button or taken interaction away: then there is nothing to show.
     if (!isActiveAndEnabled() || !isInteractable()) return;
     doStateTransition(SelectionState::Pressed);
-    flash_.until = Engine::current().clocks().unscaledTime() + fadeDuration_;
+    flashing_ = true;
+    flashUntil_ = Engine::current().clocks().unscaledTime() + fadeDuration_;
 }
 
 void Button::onDisable() {
-    flash_.until = -1.0;
+    flashing_ = false;
     Selectable::onDisable();
 }
 
 void Button::onLateUpdate() {
-    if (flash_.until >= 0.0) {
-        if (Engine::current().clocks().unscaledTime() < flash_.until) return;
-        flash_.until = -1.0;
+    if (flashing_.value) {
+        if (Engine::current().clocks().unscaledTime() < flashUntil_.value) return;
+        flashing_ = false;
         evaluateAndTransition(true);
         return;
     }

@@ -10,6 +10,7 @@
 #include "runtime/core/EventHandlers.h"
 #include "runtime/script/ScriptEvent.h"
 #include "runtime/ui/controls/Selectable.h"
+#include "runtime/ui/internal/Transient.h"
 
 namespace quarn::rt {
 
@@ -40,15 +41,9 @@ public:
 private:
     ClickEvent onClick_;
     float fadeDuration_ = 0.1f;
-    struct SubmitFlash {
-        double until = -1.0;
-        SubmitFlash() = default;
-        SubmitFlash(const SubmitFlash&) {}
-        SubmitFlash& operator=(const SubmitFlash&) {
-            until = -1.0;
-            return *this;
-        }
-    } flash_;
+    // Submit's pressed look, shown until this unscaled time.
+    detail::Transient<bool> flashing_;
+    detail::Transient<double> flashUntil_;
 };
 
 }  // namespace quarn::rt

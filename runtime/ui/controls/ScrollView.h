@@ -31,6 +31,7 @@
 #include "runtime/math/Rect.h"
 #include "runtime/math/Vector2.h"
 #include "runtime/script/ScriptEvent.h"
+#include "runtime/ui/internal/Transient.h"
 
 namespace quarn::rt {
 
@@ -135,14 +136,6 @@ private:
         Vector2 center() const { return (min + max) * 0.5f; }
         friend bool operator==(const Box& a, const Box& b) { return a.min == b.min && a.max == b.max; }
     };
-    template <class T>
-    struct Live {  // per-instance state, not carried into template copies
-        T value{};
-        Live() = default;
-        Live(const Live&) : value{} {}
-        Live& operator=(const Live&) { value = T{}; return *this; }
-        Live& operator=(const T& v) { value = v; return *this; }
-    };
 
     void computeBounds(Box& view, Box& content) const;
     float normalizedOn(int axis) const;
@@ -162,16 +155,16 @@ private:
     float scrollSensitivity_ = 1.0f;
     ValueChangedEvent onValueChanged_;
 
-    Live<Vector2> velocity_;
-    Live<bool> dragging_;
-    Live<bool> scrolling_;
-    Live<Vector2> pointerStartLocalCursor_;
-    Live<Vector2> contentStartPosition_;
-    Live<Box> viewBounds_;
-    Live<Box> contentBounds_;
-    Live<Vector2> prevPosition_;
-    Live<Box> prevViewBounds_;
-    Live<Box> prevContentBounds_;
+    detail::Transient<Vector2> velocity_;
+    detail::Transient<bool> dragging_;
+    detail::Transient<bool> scrolling_;
+    detail::Transient<Vector2> pointerStartLocalCursor_;
+    detail::Transient<Vector2> contentStartPosition_;
+    detail::Transient<Box> viewBounds_;
+    detail::Transient<Box> contentBounds_;
+    detail::Transient<Vector2> prevPosition_;
+    detail::Transient<Box> prevViewBounds_;
+    detail::Transient<Box> prevContentBounds_;
 };
 
 }  // namespace quarn::rt

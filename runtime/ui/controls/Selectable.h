@@ -24,6 +24,7 @@
 #include "runtime/core/Ref.h"
 #include "runtime/math/Color.h"
 #include "runtime/ui/events/SelectionHandlers.h"
+#include "runtime/ui/internal/Transient.h"
 
 namespace quarn::rt {
 
@@ -100,22 +101,14 @@ private:
     ColorBlock colors_;
     Ref<Graphic> targetGraphic_;
 
-    template <class T>
-    struct Live {  // per-instance state, not carried into template copies
-        T value{};
-        Live() = default;
-        Live(const Live&) : value{} {}
-        Live& operator=(const Live&) { value = T{}; return *this; }
-        Live& operator=(const T& v) { value = v; return *this; }
-    };
-    Live<bool> pointerInside_;
-    Live<bool> pointerDown_;
-    Live<bool> selected_;
-    Live<int> shownState_;  // SelectionState + 1; 0 = nothing shown yet
-    Live<bool> hasBase_;
-    Live<Color> baseColor_;
-    Live<Color> appliedColor_;
-    Live<ObjectId> tintedGraphic_;
+    detail::Transient<bool> pointerInside_;
+    detail::Transient<bool> pointerDown_;
+    detail::Transient<bool> selected_;
+    detail::Transient<int> shownState_;  // SelectionState + 1; 0 = nothing shown yet
+    detail::Transient<bool> hasBase_;
+    detail::Transient<Color> baseColor_;
+    detail::Transient<Color> appliedColor_;
+    detail::Transient<ObjectId> tintedGraphic_;
 };
 
 }  // namespace quarn::rt

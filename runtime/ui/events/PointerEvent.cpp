@@ -9,12 +9,11 @@ Camera* PointerEvent::pressEventCamera() const { return pointerPressRaycast.even
 Camera* PointerEvent::enterEventCamera() const { return pointerCurrentRaycast.eventCamera.get(); }
 
 void PointerEvent::reset() {
-    const int id = pointerId;
-    std::vector<Ref<SceneObject>> keep;
-    keep.swap(hovered);
-    *this = PointerEvent(id);
-    keep.clear();  // the list keeps its storage for the next pointer in this slot
-    hovered.swap(keep);
+    // The hover list keeps its storage for the next pointer in this slot.
+    std::vector<Ref<SceneObject>> list = std::move(hovered);
+    list.clear();
+    *this = PointerEvent(pointerId);
+    hovered = std::move(list);
 }
 
 }  // namespace quarn::rt

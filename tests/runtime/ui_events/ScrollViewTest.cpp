@@ -202,6 +202,27 @@ TEST_F(UiScrollViewTest, DragOnARowButtonStillScrollsTheList) {
     EXPECT_FLOAT_EQ(y(), 30.0f);
 }
 
+TEST_F(UiScrollViewTest, ATemplateCopyScrollsItsOwnContent) {
+    scroll->setMovementType(ScrollMovementType::Clamped);
+    scroll->setVelocity({0, 500});
+    SceneObject* copy = SceneObject::copy(scroll->owner(), scroll->owner().parent());
+    UiRect::of(*copy).setAnchoredPosition({600, 100});
+    auto* copied = copy->getComponent<ScrollView>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->content(), copy->find("content")->getComponent<UiRect>());
+    EXPECT_EQ(copied->movementType(), ScrollMovementType::Clamped);
+    EXPECT_EQ(copied->velocity(), Vector2::zero());  // motion belongs to the original
+    scroll->stopMovement();
+    frame();
+    mouseDown({700, 200});
+    mouseMove({700, 220});
+    EXPECT_TRUE(copied->dragging());
+    EXPECT_FALSE(scroll->dragging());
+    mouseMove({700, 260});
+    EXPECT_FLOAT_EQ(copied->content()->anchoredPosition().y, 40.0f);
+    EXPECT_FLOAT_EQ(y(), 0.0f);
+}
+
 // The extension pattern: a widget that runs the scroll view's handling first, then its own.
 class StepList : public ScrollView {
     QUARN_OBJECT(StepList, ScrollView)

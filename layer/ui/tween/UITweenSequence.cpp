@@ -94,6 +94,9 @@ float UITweenSequence::playSteps(Direction direction, rt::ScriptCallback<> onCom
             if (forward) {
                 tweener->Init();
                 detail::showPartObject(*tweener);
+                // Hooks that ran meanwhile may have destroyed it.
+                tweener = part.tweener.get();
+                if (!tweener) detail::throwMissingTweener(operation, partName(s, p), kPartHint);
             }
             rt::Tween tween = tweener->Play(part.duration);
             if (!forward) detail::hidePartObjectOnComplete(tween, *tweener);

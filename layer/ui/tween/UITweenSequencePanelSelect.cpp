@@ -56,6 +56,9 @@ float UITweenSequencePanelSelect::playEntry(bool forward, int panelIndex, rt::Sc
         if (forward) {
             tweener->Init();
             detail::showPartObject(*tweener);
+            // Hooks that ran meanwhile may have destroyed it.
+            tweener = part.tweener.get();
+            if (!tweener) detail::throwMissingTweener(operation, partName(entry, p), kPartHint);
         }
         rt::Tween tween = tweener->Play(part.duration);
         if (!forward) detail::hidePartObjectOnComplete(tween, *tweener);

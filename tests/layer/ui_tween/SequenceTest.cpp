@@ -221,6 +221,32 @@ TEST_F(Sequences, APartWithoutATweenerStopsThePlayBeforeAnythingChanges) {
     EXPECT_THROW(seq->PlayReverse(), rt::EngineError) << "the reverse list is checked as well";
 }
 
+namespace {
+// Replaces the steps of a sequence when its object is switched on, as a script's enable hook might.
+class StepReplacer : public rt::Component {
+    QUARN_OBJECT(StepReplacer, rt::Component)
+public:
+    UITweenSequence* sequence = nullptr;
+    void onEnable() override {
+        if (sequence) sequence->playList.clear();
+    }
+};
+}  // namespace
+
+TEST_F(Sequences, AHookThatReplacesTheStepsWhileAPlayShowsAPartEndsThatPlaySafely) {
+    UIMoveTweener* a = mover("a");
+    UIMoveTweener* b = mover("b");
+    a->sceneObject()->setActive(false);
+    a->sceneObject()->addComponent<StepReplacer>()->sequence = seq;
+    seq->playList = {Step{0, {Param(a, 0.2f), Param(b, 0.2f)}}, Step{0.5f, {Param(b, 0.2f)}}};
+    EXPECT_FLOAT_EQ(seq->Play(counter()), 0.2f);
+    EXPECT_TRUE(seq->playList.empty());
+    startTweens();
+    runTo(0.22);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(x(a), 100.0f);
+}
+
 // --- reverse play -------------------------------------------------------------------------------------------------
 
 TEST_F(Sequences, ReversePlayHidesEachPartWhenItsOwnTweenEndsUnlessKeptAlive) {

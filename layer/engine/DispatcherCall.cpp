@@ -1,7 +1,5 @@
 #include "layer/engine/DispatcherCall.h"
 
-#include <lua.hpp>
-
 #include <string>
 
 #include "runtime/core/Errors.h"
@@ -10,9 +8,6 @@
 
 namespace quarn {
 namespace {
-
-constexpr int kHandlerIndex = 1;
-constexpr int kFunctionIndex = 2;
 
 std::string& lastTrace() {
     static std::string trace;
@@ -59,26 +54,15 @@ void DispatcherCall::prepare(rt::LuaState& state, const rt::LuaFunction& functio
     threadState_ = thread;
 }
 
-void DispatcherCall::call(rt::LuaState& state, int a, int b) {
-    if (depth_ > 0) {
-        // Re-entered from inside the function: stack indices would be relative to the running frame.
-        state.call(function_, a, b);
-        return;
-    }
+void DispatcherCall::callNested(rt::LuaState& state, int a, int b) { state.call(function_, a, b); }
+
+void DispatcherCall::raiseError(int status) {
     lua_State* T = threadState_;
-    lua_pushvalue(T, kFunctionIndex);
-    lua_pushinteger(T, a);
-    lua_pushinteger(T, b);
-    ++depth_;
-    int status = lua_pcall(T, 2, 0, kHandlerIndex);
-    --depth_;
-    if (status != 0) {
-        std::string message = errorMessage(T, status);
-        std::string trace = std::move(lastTrace());
-        lastTrace().clear();
-        lua_settop(T, kFunctionIndex);
-        throw rt::LuaError(message, std::move(trace));
-    }
+    std::string message = errorMessage(T, status);
+    std::string trace = std::move(lastTrace());
+    lastTrace().clear();
+    lua_settop(T, kFunctionIndex);
+    throw rt::LuaError(message, std::move(trace));
 }
 
 void DispatcherCall::reset() noexcept {

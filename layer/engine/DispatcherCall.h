@@ -3,10 +3,10 @@
 // script-bound components (thousands of calls a frame). The function and the message handler wait on the stack
 // of a Lua thread of their own, so a call is one push of the function, two integers and a protected call: no
 // registry lookups and no stack shuffling. Errors arrive as LuaError with the traceback, as from LuaState::call.
+#include <lua.hpp>
+
 #include "runtime/script/LuaFunction.h"
 #include "runtime/script/LuaState.h"
-
-struct lua_State;
 
 namespace quarn {
 
@@ -18,10 +18,27 @@ public:
     // here keep the function and the thread alive as long as the state is).
     bool readyFor(const rt::LuaState& state) const noexcept;
     // Calls function(a, b) and drops its results. Throws rt::LuaError for an error in Lua.
-    void call(rt::LuaState& state, int a, int b);
+    void call(rt::LuaState& state, int a, int b) {
+        if (depth_ > 0) return callNested(state, a, b);
+        lua_State* T = threadState_;
+        lua_pushvalue(T, kFunctionIndex);
+        lua_pushinteger(T, a);
+        lua_pushinteger(T, b);
+        ++depth_;
+        int status = lua_pcall(T, 2, 0, kHandlerIndex);
+        --depth_;
+        if (status != 0) raiseError(status);
+    }
     void reset() noexcept;
 
 private:
+    static constexpr int kHandlerIndex = 1;
+    static constexpr int kFunctionIndex = 2;
+
+    // Re-entered from inside the function: stack indices would be relative to the running frame.
+    void callNested(rt::LuaState& state, int a, int b);
+    [[noreturn]] void raiseError(int status);
+
     rt::LuaFunction function_;
     rt::LuaFunction thread_;  // anchors the thread in the binding's reference table
     lua_State* threadState_ = nullptr;

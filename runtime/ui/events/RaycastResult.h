@@ -26,7 +26,7 @@ struct RaycastResult {
     int depth = 0;              // draw order within the root canvas: later siblings and deeper objects are higher
     int sortingOrder = 0;       // the root canvas's sorting order
 
-    bool isValid() const noexcept { return object.get() != nullptr; }
+    bool isValid() const noexcept { return ObjectTable::resolve(object.id()) != nullptr; }
     void clear() noexcept { *this = RaycastResult{}; }
 };
 

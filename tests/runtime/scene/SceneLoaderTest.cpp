@@ -185,6 +185,12 @@ TEST_F(SceneLoaderTest, SetsFieldsOfEveryKindIncludingSceneOnlyOnes) {
     EXPECT_EQ(t->secret, 42);
 }
 
+TEST_F(SceneLoaderTest, EnumerationsMayBeGivenByValue) {
+    auto roots = instantiate(R"({ "object": { "name": "T", "components": [
+        { "class": "game.Turret", "fields": { "mode": 1 } } ] } })");
+    EXPECT_EQ(roots.at(0)->getComponent<Turret>()->mode, Mode::Hunt);
+}
+
 TEST_F(SceneLoaderTest, ValueClassesMayBeGivenAsArrays) {
     auto roots = instantiate(R"({ "object": { "name": "T", "components": [
         { "class": "game.Turret", "fields": { "offset": [4, 5, 6] } } ] } })");

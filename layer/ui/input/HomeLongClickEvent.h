@@ -1,0 +1,57 @@
+#pragma once
+// A long press that goes on into a drag, without a drift limit: fires onLongClick once the hold passes
+// LONG_CLICK_TIME however far the pointer has moved, onPointerEnter each time a drag step reaches a new element,
+// and onPointerUp on the release that ends such a press. GetClickViewportPos reports where the press went down.
+// Times are on the real-time clock.
+
+#include <string>
+
+#include "layer/ui/input/internal/HandlerRelays.h"
+#include "runtime/core/Component.h"
+#include "runtime/core/Ref.h"
+#include "runtime/math/Vector2.h"
+#include "runtime/math/Vector3.h"
+#include "runtime/script/ScriptEvent.h"
+
+namespace quarn::rt {
+class SceneObject;
+}
+
+namespace quarn {
+
+class HomeLongClickEvent : public rt::Component,
+                           public detail::PointerDownRelay,
+                           public detail::DragRelay,
+                           public detail::PointerUpRelay {
+    QUARN_OBJECT(HomeLongClickEvent, rt::Component)
+public:
+    static constexpr double LONG_CLICK_TIME = 0.6;
+
+    HomeLongClickEvent() = default;
+
+    // Script-visible handlers. OnPointerUp does not read its argument.
+    void OnPointerDown(rt::PointerEvent& e) override;
+    void OnDrag(rt::PointerEvent& e) override;
+    void OnPointerUp(rt::PointerEvent* e) override;
+    // The name of the element last entered, or "" when there is none.
+    std::string GetPointerEnterName() const;
+    // The press-down position as a proportion of the screen: (0, 0) bottom-left, (1, 1) top-right.
+    rt::Vector2 GetClickViewportPos() const;
+
+    void onUpdate() override;
+    void onDestroy() override;
+
+    rt::ScriptEvent<> onLongClick;
+    rt::ScriptEvent<> onPointerEnter;
+    rt::ScriptEvent<> onPointerUp;
+
+    rt::Ref<rt::SceneObject> lastPointerEnter;
+    // Where the press went down (screen pixels, z 0).
+    rt::Vector3 viewportPos;
+
+    bool _isClickStart = false;
+    double _clickStartTime = 0;
+    rt::Vector3 _clickPosition;
+};
+
+}  // namespace quarn

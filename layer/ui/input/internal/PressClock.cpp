@@ -1,0 +1,34 @@
+#include "layer/ui/input/internal/PressClock.h"
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/RuntimeSettings.h"
+#include "runtime/core/SceneObject.h"
+#include "runtime/input/InputService.h"
+#include "runtime/ui/Image.h"
+
+namespace quarn::detail {
+
+double realNow() { return rt::Engine::current().clocks().realtimeSinceStartup(); }
+
+rt::Vector3 pointerPosition() {
+    rt::Vector2 p = rt::Engine::current().service<rt::InputService>().mousePosition();
+    return rt::Vector3(p.x, p.y, 0.0f);
+}
+
+float driftFrom(const rt::Vector3& from) { return rt::Vector3::distance(from, pointerPosition()); }
+
+rt::Vector2 screenSize() {
+    const rt::RuntimeSettings& s = rt::Engine::current().settings();
+    return rt::Vector2(static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight));
+}
+
+void playLongPressEffect(rt::SceneObject* indicator, rt::Image* fill, float fillValue) {
+    if (indicator && !indicator->activeSelf()) indicator->setActive(true);
+    if (fill) fill->setFillAmount(fillValue);
+}
+
+void stopLongPressEffect(rt::SceneObject* indicator) {
+    if (indicator && indicator->activeSelf()) indicator->setActive(false);
+}
+
+}  // namespace quarn::detail

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,7 @@ struct NoLengthCase {
     bool withStep;
     float partDuration;  // < 0: the step has no parts
 };
+void PrintTo(const NoLengthCase& c, std::ostream* os) { *os << c.name; }
 }  // namespace
 
 class SequencesWithoutLength : public Sequences, public ::testing::WithParamInterface<NoLengthCase> {};

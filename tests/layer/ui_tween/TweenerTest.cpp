@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -217,6 +218,9 @@ struct SizeCase {
     Vector2 origin;
     Vector2 target;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << "direction " << static_cast<int>(c.direction) << (c.isReverse ? ", reverse" : ", forward");
+}
 }  // namespace
 
 class DeltaSizeReset : public quarn::test::UiTweenTest, public ::testing::WithParamInterface<SizeCase> {};
@@ -445,6 +449,9 @@ struct ScaleCase {
     Vector3 from;
     Vector3 to;
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << "direction " << c.direction << (c.isReverse ? ", reverse" : ", forward");
+}
 }  // namespace
 
 class ScaleValues : public quarn::test::UiTweenTest, public ::testing::WithParamInterface<ScaleCase> {};

@@ -142,6 +142,7 @@ void QuarnEngine::Init() {
     int result = library.init(platform.os_type.c_str(), 0, platform.write_path.c_str(),
                               platform.readonly_path.c_str(), "bootstrap.xml", &passive_container_extend_func,
                               platform.use_packet ? 1 : 0);
+    core_ = &library;
     if (result == 0) {
         // A start callback that ran before the core gave up saw a state the core has closed since.
         event_func.release();
@@ -233,7 +234,9 @@ int QuarnEngine::lbind_objects_ref_info(lua_State* L) {
     return 4;
 }
 
-void QuarnEngine::onUpdate() { core().onFrameRun(); }
+void QuarnEngine::onUpdate() {
+    if (core_) core_->onFrameRun();
+}
 
 void QuarnEngine::callEventFunction(int tp) {
     // Start-up failed before the callback ran: there is nothing to forward to.
@@ -260,7 +263,7 @@ void QuarnEngine::shutDown() {
     QuarnBehaviour::ForgetDispatcher();
     if (coreStarted_) {
         coreStarted_ = false;
-        core().destroy();
+        core_->destroy();
     }
     if (instance.get() == this) instance.reset();
     lua.reset();

@@ -11,6 +11,7 @@ struct lua_State;
 namespace quarn::rt {
 class ClassRegistry;
 class LuaState;
+class NativeCoreLibrary;
 }  // namespace quarn::rt
 
 namespace quarn {
@@ -70,6 +71,9 @@ private:
     void shutDown();
     void callEventFunction(int tp);
 
+    // The library Init called, kept so the per-frame call is one cached indirect call; null when Init never
+    // reached the core (no platform row, no library), and then nothing is pumped.
+    rt::NativeCoreLibrary* core_ = nullptr;
     bool coreStarted_ = false;
 };
 

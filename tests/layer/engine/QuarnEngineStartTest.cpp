@@ -106,6 +106,9 @@ TEST_F(HostTest, UnknownPlatformIsLoggedAndTheCoreIsNotStarted) {
     EXPECT_EQ(QuarnEngine::GetLuaState(), nullptr);
     // The host object was made before the platform was looked at.
     EXPECT_NE(QuarnEngine::instance.get(), nullptr);
+    // A core that was never reached is not pumped either.
+    tick(2);
+    EXPECT_EQ(recordingCore().frames, 0);
 }
 
 TEST_F(HostTest, CoreInitReturningZeroIsLoggedAsInitFailed) {
@@ -117,6 +120,12 @@ TEST_F(HostTest, CoreInitReturningZeroIsLoggedAsInitFailed) {
     EXPECT_EQ(recordingCore().inits.size(), 1u);
     EXPECT_TRUE(log_->contains("core engine init failed.")) << QuarnEngine::LastStartError();
     EXPECT_EQ(QuarnEngine::GetLuaState(), nullptr);
+    // The core that refused to start is still pumped (it ignores frames while stopped); no event is forwarded.
+    tick(2, 0.05);
+    EXPECT_EQ(recordingCore().frames, 2);
+    EXPECT_EQ(log_->count(rt::LogLevel::Exception), 0u);
+    quit();
+    EXPECT_EQ(recordingCore().destroys, 0) << "a core that never started is not destroyed";
 }
 
 TEST_F(HostTest, MissingCoreLibraryIsLoggedWithTheLoadersReason) {

@@ -1,5 +1,7 @@
 // The tween service's per-frame cost against a hand-written easing loop, its allocations in the steady state and
 // with a warm pool, and the short-lived tweens of damage popups (made, run and completed in bulk).
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -79,22 +81,48 @@ inline float inOutQuad(float t) {
     return -0.5f * (t * (t - 2.0f) - 1.0f);
 }
 
+void plainFrame(PlainWorld& w) {
+    const float dt = static_cast<float>(kFrame);
+    PlainItem* items = w.items.data();
+    float* out = w.out.data();
+    for (int i = 0; i < kTweens; ++i) {
+        PlainItem& it = items[i];
+        it.elapsed += dt;
+        float t = it.elapsed / it.duration;
+        if (t > 1.0f) t = 1.0f;
+        out[i] = it.start + (it.end - it.start) * inOutQuad(t);
+    }
+    benchmark::ClobberMemory();
+}
+
 void BM_PlainLoop(benchmark::State& state) {
     PlainWorld& w = plainWorld();
-    const float dt = static_cast<float>(kFrame);
-    for (auto _ : state) {
-        PlainItem* items = w.items.data();
-        float* out = w.out.data();
-        for (int i = 0; i < kTweens; ++i) {
-            PlainItem& it = items[i];
-            it.elapsed += dt;
-            float t = it.elapsed / it.duration;
-            if (t > 1.0f) t = 1.0f;
-            out[i] = it.start + (it.end - it.start) * inOutQuad(t);
-        }
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state) plainFrame(w);
     state.SetItemsProcessed(state.iterations() * kTweens);
+}
+
+// Rounds of frames of each kind in turn, so both see the same load from the rest of the machine; the best round
+// of each is the figure (other processes sharing the cache make single runs swing widely on a busy machine).
+struct Interleaved {
+    double tweenNs;
+    double plainNs;
+};
+
+Interleaved interleavedBest(int rounds, int framesPerRound) {
+    RunningWorld& running = runningWorld();
+    PlainWorld& plain = plainWorld();
+    double bestTween = 1e30, bestPlain = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < framesPerRound; ++f) running.engine.tick(kFrame);
+        auto t1 = std::chrono::steady_clock::now();
+        for (int f = 0; f < framesPerRound; ++f) plainFrame(plain);
+        auto t2 = std::chrono::steady_clock::now();
+        bestTween = std::min(bestTween, std::chrono::duration<double, std::nano>(t1 - t0).count());
+        bestPlain = std::min(bestPlain, std::chrono::duration<double, std::nano>(t2 - t1).count());
+    }
+    const double perValue = double(framesPerRound) * kTweens;
+    return {bestTween / perValue, bestPlain / perValue};
 }
 
 // --- damage popups: many short tweens made, run and completed ------------------------------------------------
@@ -161,6 +189,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     quarn::bench::runAll();
 
+    const int rounds = quarn::bench::quickMode() ? 7 : 25;
+    const Interleaved best = interleavedBest(rounds, 20);
+
     // Steady state: frames of 100,000 running tweens.
     RunningWorld& running = runningWorld();
     std::uint64_t frameAllocs = quarn::bench::countAllocations([&] {
@@ -194,10 +225,12 @@ int main(int argc, char** argv) {
     const double tweenNs = quarn::bench::nanosPerIteration("tween_update_100k") / kTweens;
     const double plainNs = quarn::bench::nanosPerIteration("plain_eased_loop_100k") / kTweens;
     const double popupNs = quarn::bench::nanosPerIteration("popup_waves_100k_tweens") / kTweens;
-    char figures[200];
-    std::snprintf(figures, sizeof figures, "%.2f ns vs %.2f ns per value per frame, 100000 InOutQuad float tweens",
-                  tweenNs, plainNs);
-    quarn::bench::printGoal("tween_update_100k_vs_plain_loop", tweenNs / plainNs, "<=", 4, figures);
+    char figures[300];
+    std::snprintf(figures, sizeof figures,
+                  "%.2f ns vs %.2f ns per value per frame, 100000 InOutQuad float tweens, best of %d interleaved "
+                  "rounds of 20 frames; benchmark means %.2f ns vs %.2f ns",
+                  best.tweenNs, best.plainNs, rounds, tweenNs, plainNs);
+    quarn::bench::printGoal("tween_update_100k_vs_plain_loop", best.tweenNs / best.plainNs, "<=", 4, figures);
     std::snprintf(figures, sizeof figures, "allocations per frame of 100000 running tweens; %llu over 100 frames",
                   static_cast<unsigned long long>(frameAllocs));
     quarn::bench::printCountGoal("tween_steady_state_allocations", double(frameAllocs) / 100.0, "<=", 0, figures);

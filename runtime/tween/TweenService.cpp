@@ -527,16 +527,6 @@ void TweenService::update(double gameDt, double realDt) {
     const double realNow = realNow_;
     for (std::size_t k = 0; k < n; ++k) {
         TweenRunEntry& e = entries[k];
-        if (k + kPrefetchAhead < n) {
-            // Records are far apart in memory; fetch the ones the record path will need a few entries ahead.
-            const TweenRunEntry& ahead = entries[k + kPrefetchAhead];
-            if (!ahead.setter && ahead.record != TweenRunEntry::kHole) {
-                const char* h = reinterpret_cast<const char*>(&hot(ahead.record));
-                __builtin_prefetch(h);
-                __builtin_prefetch(h + 64);
-                if (ahead.flags & TweenRunEntry::kUsesCold) __builtin_prefetch(&cold(ahead.record));
-            }
-        }
         const double now = (e.flags & TweenRunEntry::kRealTime) ? realNow : gameNow;
         try {
             if (e.setter) {
@@ -545,14 +535,26 @@ void TweenService::update(double gameDt, double realDt) {
                 // its record, which decides the exact frame of completion.
                 const double fraction = (now - double(e.origin)) * double(e.invDuration);
                 if (fraction < kLaneEnd) {
-                    const float eased = detail::easeValue(e.ease, static_cast<float>(fraction), Easing::kUseDefault,
-                                                          Easing::kUseDefault);
+                    // Below 1 by the test above; at 0 (a paused clock) every curve is 0.
+                    const float f = static_cast<float>(fraction);
+                    const float eased =
+                        f > 0.0f ? detail::easeInterior(e.ease, f, Easing::kUseDefault, Easing::kUseDefault) : 0.0f;
                     if (setters[e.setter](e.context, e.start + e.change * eased)) continue;
                     markKilled(e.record);  // its target is gone
                 }
                 e.setter = 0;  // at its end: the record path completes it
             }
             if (e.record == TweenRunEntry::kHole) continue;
+            if (k + kPrefetchAhead < n) {
+                // Records are far apart in memory: fetch the ones the record path will need a few entries ahead.
+                const TweenRunEntry& ahead = entries[k + kPrefetchAhead];
+                if (!ahead.setter && ahead.record != TweenRunEntry::kHole) {
+                    const char* h = reinterpret_cast<const char*>(&hot(ahead.record));
+                    __builtin_prefetch(h);
+                    __builtin_prefetch(h + 64);
+                    if (ahead.flags & TweenRunEntry::kUsesCold) __builtin_prefetch(&cold(ahead.record));
+                }
+            }
             step(e, now);
         } catch (const ErrorWithTrace& ex) {
             Log::exception(std::string("tween property setter failed (the tween is stopped): ") + ex.what(),

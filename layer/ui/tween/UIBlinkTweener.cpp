@@ -1,8 +1,8 @@
 #include "layer/ui/tween/UIBlinkTweener.h"
 
-#include "layer/ui/tween/UiPropertyTweens.h"
 #include "runtime/tween/TweenSequence.h"
 #include "runtime/tween/TweenService.h"
+#include "runtime/tween/UiTweens.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Mask.h"
 
@@ -26,7 +26,7 @@ rt::Tween UIBlinkTweener::Play(float duration) {
     const float interval = blinkCount > 1 ? duration / static_cast<float>(blinkCount - 1) : 0.0f;
     for (int i = 0; i < blinkCount; ++i) {
         const float alpha = i % 2 == 0 ? 1.0f : 0.0f;  // shown first, then hidden and shown in turn
-        rt::Tween step = UiPropertyTweens::colorAlpha(image, alpha, 0.0f);
+        rt::Tween step = rt::UiTweens::alpha(image, alpha, 0.0f);
         if (i > 0) step.setDelay(interval);
         group.append(step);
     }

@@ -1,6 +1,6 @@
 #include "layer/ui/tween/UIDeltaSizeTweener.h"
 
-#include "layer/ui/tween/UiPropertyTweens.h"
+#include "runtime/tween/UiTweens.h"
 #include "runtime/ui/Mask.h"
 #include "runtime/ui/RectMask.h"
 #include "runtime/ui/UiRect.h"
@@ -17,7 +17,7 @@ void UIDeltaSizeTweener::Init() {
 rt::Tween UIDeltaSizeTweener::Play(float duration) {
     const rt::Ease e = ease();
     if (rt::Component* m = mask.get()) m->setEnabled(true);
-    currentTween = UiPropertyTweens::sizeDelta(*target, targetSize, duration, false).setEase(e);
+    currentTween = rt::UiTweens::sizeDelta(*target, targetSize, duration, false).setEase(e);
     return currentTween;
 }
 

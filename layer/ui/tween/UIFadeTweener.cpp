@@ -1,6 +1,6 @@
 #include "layer/ui/tween/UIFadeTweener.h"
 
-#include "layer/ui/tween/UiPropertyTweens.h"
+#include "runtime/tween/UiTweens.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/Mask.h"
 
@@ -18,7 +18,7 @@ void UIFadeTweener::Init() {
 rt::Tween UIFadeTweener::Play(float duration) {
     const rt::Ease e = ease();
     if (rt::Mask* m = mask.get()) m->setEnabled(true);
-    return UiPropertyTweens::colorAlpha(*target, to, duration).setEase(e);
+    return rt::UiTweens::alpha(*target, to, duration).setEase(e);
 }
 
 void UIFadeTweener::reset() {

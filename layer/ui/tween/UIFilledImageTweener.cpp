@@ -1,7 +1,7 @@
 #include "layer/ui/tween/UIFilledImageTweener.h"
 
-#include "layer/ui/tween/UiPropertyTweens.h"
 #include "runtime/core/SceneObject.h"
+#include "runtime/tween/UiTweens.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Mask.h"
 
@@ -19,7 +19,7 @@ rt::Tween UIFilledImageTweener::Play(float duration) {
     if (rt::Mask* m = mask.get()) m->setEnabled(true);
     rt::Image& image = *target;
     image.setFillAmount(from);
-    return UiPropertyTweens::fillAmount(image, to, duration).setEase(e);
+    return rt::UiTweens::fillAmount(image, to, duration).setEase(e);
 }
 
 void UIFilledImageTweener::reset() {

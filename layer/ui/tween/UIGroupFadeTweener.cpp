@@ -1,6 +1,6 @@
 #include "layer/ui/tween/UIGroupFadeTweener.h"
 
-#include "layer/ui/tween/UiPropertyTweens.h"
+#include "runtime/tween/UiTweens.h"
 #include "runtime/ui/GroupFader.h"
 
 namespace quarn {
@@ -11,7 +11,7 @@ void UIGroupFadeTweener::Init() {
 
 rt::Tween UIGroupFadeTweener::Play(float duration) {
     const rt::Ease e = ease();
-    return UiPropertyTweens::groupAlpha(*target, to, duration).setEase(e);
+    return rt::UiTweens::alpha(*target, to, duration).setEase(e);
 }
 
 void UIGroupFadeTweener::reset() { target = owner().getComponent<rt::GroupFader>(); }

@@ -1,6 +1,6 @@
 #include "layer/ui/tween/UIMoveTweener.h"
 
-#include "layer/ui/tween/UiPropertyTweens.h"
+#include "runtime/tween/UiTweens.h"
 #include "runtime/ui/UiRect.h"
 
 namespace quarn {
@@ -11,7 +11,7 @@ void UIMoveTweener::Init() {
 
 rt::Tween UIMoveTweener::Play(float duration) {
     const rt::Ease e = ease();
-    return UiPropertyTweens::anchoredPosition(*target, to, duration, false).setEase(e);
+    return rt::UiTweens::anchoredPosition(*target, to, duration, false).setEase(e);
 }
 
 void UIMoveTweener::reset() {

@@ -40,7 +40,10 @@ bool RectUtility::screenPointToLocalPointInRectangle(const UiRect& rect, Vector2
     out = Vector2::zero();
     Vector3 world;
     if (!screenPointToWorldPointInRectangle(rect, screen, cam, world)) return false;
-    out = rect.sceneObject()->inverseTransformPoint(world).toVector2();
+    // A rect scaled to nothing on x or y has no inside; its singular matrix would map every point to the pivot.
+    Matrix4x4 toLocal;
+    if (!rect.sceneObject()->localToWorldMatrix().tryInverse(toLocal)) return false;
+    out = toLocal.multiplyPoint3x4(world).toVector2();
     return true;
 }
 

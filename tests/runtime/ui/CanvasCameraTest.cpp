@@ -39,6 +39,19 @@ TEST_F(CanvasTest, OverlayCanvasCoversTheScreenInPixels) {
     expectNear(corners[2], Vector3(1080, 1920, 0));
 }
 
+TEST_F(CanvasTest, RectScaledToNothingContainsNoScreenPoint) {
+    Canvas& c = makeCanvas(CanvasRenderMode::ScreenSpaceOverlay);
+    SceneObject* o = SceneObject::create("flat", c.sceneObject());
+    UiRect& r = UiRect::of(*o);
+    r.setSizeDelta(Vector2(200, 200));
+    EXPECT_TRUE(RectUtility::rectangleContainsScreenPoint(r, Vector2(540, 960), nullptr));
+    o->setLocalScale(Vector3(0, 0, 0));
+    // A singular placement must not map every point onto the pivot and so report a hit anywhere.
+    for (Vector2 p : {Vector2(540, 960), Vector2(10, 10), Vector2(1000, 1800)}) {
+        EXPECT_FALSE(RectUtility::rectangleContainsScreenPoint(r, p, nullptr)) << p.x << "," << p.y;
+    }
+}
+
 TEST_F(CanvasTest, ScaleFactorShrinksTheCanvasUnitsButNotTheScreenItCovers) {
     Canvas& c = makeCanvas(CanvasRenderMode::ScreenSpaceOverlay);
     c.setScaleFactor(2);

@@ -1,5 +1,6 @@
 #include "runtime/script/EngineClasses.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -184,7 +185,10 @@ void registerStatics(ClassRegistry& reg) {
         .staticProperty("frameCount", +[] { return static_cast<double>(engine().clocks().frameCount()); },
                         "frames run so far")
         .staticProperty("timeScale", +[] { return engine().clocks().timeScale(); },
-                        +[](double s) { engine().clocks().setTimeScale(s); }, "game time speed (0 pauses)")
+                        +[](double s) {
+                            if (std::isnan(s)) throw EngineError("Time.timeScale must be a number, not NaN");
+                            engine().clocks().setTimeScale(s);
+                        }, "game time speed (0 pauses; negative values count as 0)")
         .staticProperty("fixedDeltaTime", +[] { return engine().clocks().fixedDeltaTime(); },
                         +[](double s) { engine().clocks().setFixedDeltaTime(s); }, "seconds per physics step")
         .staticProperty("maximumDeltaTime", +[] { return engine().clocks().maximumDeltaTime(); },

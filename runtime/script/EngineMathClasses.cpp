@@ -26,10 +26,10 @@ template <class V, class Both = void>
 int mulScalar(lua_State* L) {
     BindingCore* core = boundCore(L);
     if (lua_type(L, 1) == LUA_TNUMBER) {
-        float s = static_cast<float>(lua_tonumber(L, 1));
+        float s = numberToFloat<float>(lua_tonumber(L, 1));
         Marshal<V>::push(L, core, readV<V>(L, 2) * s);
     } else if (lua_type(L, 2) == LUA_TNUMBER) {
-        Marshal<V>::push(L, core, readV<V>(L, 1) * static_cast<float>(lua_tonumber(L, 2)));
+        Marshal<V>::push(L, core, readV<V>(L, 1) * numberToFloat<float>(lua_tonumber(L, 2)));
     } else if constexpr (!std::is_void_v<Both>) {
         Marshal<V>::push(L, core, readV<V>(L, 1) * readV<V>(L, 2));
     } else {

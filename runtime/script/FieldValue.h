@@ -127,7 +127,7 @@ struct SceneConvert<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static bool convert(const FieldValue& v, F& out, const ClassRegistry&, std::string& error) {
         double n;
         if (!sceneNumber(v, n, error)) return false;
-        out = static_cast<F>(n);
+        out = numberToFloat<F>(n);
         return true;
     }
 };

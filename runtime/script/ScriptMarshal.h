@@ -173,6 +173,19 @@ I numberToInteger(double n) noexcept {
     return static_cast<I>(n);                           // truncates toward zero
 }
 
+// Lua number -> float without undefined behaviour: values beyond the type's range become infinities.
+template <class F>
+F numberToFloat(double n) noexcept {
+    if constexpr (std::is_same_v<F, double> || std::is_same_v<F, long double>) {
+        return static_cast<F>(n);
+    } else {
+        constexpr double hi = static_cast<double>(std::numeric_limits<F>::max());
+        if (n > hi) return std::numeric_limits<F>::infinity();
+        if (n < -hi) return -std::numeric_limits<F>::infinity();
+        return static_cast<F>(n);  // NaN stays NaN
+    }
+}
+
 // --- type classification ---------------------------------------------------------------------------------------
 
 template <class T>
@@ -272,8 +285,8 @@ struct Marshal<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr int luaArgs = 1;
     static const TypeDesc& desc() { return simpleDesc<ValueKind::Number>(); }
     static F read(lua_State* L, BindingCore*, int idx) {
-        if (lua_type(L, idx) == LUA_TNUMBER) return static_cast<F>(lua_tonumber(L, idx));
-        return static_cast<F>(readNumber(L, idx, desc()));  // throws
+        if (lua_type(L, idx) == LUA_TNUMBER) return numberToFloat<F>(lua_tonumber(L, idx));
+        return numberToFloat<F>(readNumber(L, idx, desc()));  // throws
     }
     static F& use(F& s) { return s; }
     static void push(lua_State* L, BindingCore*, F v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }

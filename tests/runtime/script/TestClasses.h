@@ -26,7 +26,7 @@ struct Stats {
     std::string label = "stats";
     Stats() = default;
     Stats(int h, float r) : hits(h), ratio(r) {}
-    int doubled() const { return hits * 2; }
+    int doubled() const { return static_cast<int>(2LL * hits); }  // wraps (modular since C++20), no overflow
 };
 
 // The data of a pointer-like event, handed to scripts as a value.
@@ -60,7 +60,7 @@ public:
     int pings = 0;
 
     int add(int n) {
-        count += n;
+        count = static_cast<int>(static_cast<long long>(count) + n);  // wraps instead of overflowing
         return count;
     }
     std::string describe(std::string_view prefix, int n) const { return std::string(prefix) + ":" + std::to_string(n); }
@@ -70,7 +70,7 @@ public:
     void callDone() { onDone(); }
     void message(std::string_view argument) { lastMessage = std::string(argument); }
     void ping() { ++pings; }
-    static int twice(int n) { return n * 2; }
+    static int twice(int n) { return static_cast<int>(2LL * n); }
 };
 
 class SpecialCounter : public Counter {

@@ -162,10 +162,8 @@ struct AccessorPlugin {
     static bool laneSetterOnTarget(std::uint64_t context, float value) {
         Object* o = ObjectTable::resolve(ObjectId::fromPacked(context));
         if (!o) return false;
-        if constexpr (!std::is_void_v<Target>) {
-            alignas(Setter) unsigned char bytes[sizeof(Setter)];
-            std::memset(bytes, 0, sizeof bytes);
-            std::invoke(*std::launder(reinterpret_cast<Setter*>(bytes)), *static_cast<Target*>(o), value);
+        if constexpr (!std::is_void_v<Target> && std::is_default_constructible_v<Setter>) {
+            std::invoke(Setter{}, *static_cast<Target*>(o), value);
         }
         return true;
     }
@@ -187,7 +185,7 @@ struct AccessorPlugin {
                 } else {
                     return false;
                 }
-            } else if constexpr (std::is_empty_v<Setter> && std::is_class_v<Setter>) {
+            } else if constexpr (std::is_empty_v<Setter> && std::is_default_constructible_v<Setter>) {
                 static const std::uint16_t id = registerTweenLaneSetter(&laneSetterOnTarget);
                 out.context = target.packed();
                 out.setter = id;

@@ -217,7 +217,9 @@ int main(int argc, char** argv) {
                   static_cast<unsigned long long>(allocs));
     quarn::bench::printCountGoal("behaviour_frame_heap_allocations", double(allocs) / 20.0, "<=", 0, figures);
 
-    // The engine goes first (its teardown still sends events into the state), then the state.
+    // The host's state goes first, so the engine's teardown at exit sends its events nowhere; then the raw state.
     QuarnEngine::lua.reset();
+    QuarnBehaviour::ForgetDispatcher();
+    lua_close(w.L);
     return 0;
 }

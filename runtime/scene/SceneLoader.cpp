@@ -118,12 +118,13 @@ public:
             document_ = Json::parse(text.begin(), text.end());
         } catch (const Json::parse_error& e) {
             std::string what = e.what();
-            // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line ..": keep the
-            // part after the bracket, and add our own position for offsets it does not translate.
+            // The library's text starts with "[json.exception.parse_error.101] parse error at line 3, column 7:";
+            // keep the part after the bracket, and give the position ourselves when it has none.
             std::size_t bracket = what.find("] ");
             if (bracket != std::string::npos) what = what.substr(bracket + 2);
-            throw SceneFileError(fileName_ + ": " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
-                                 ": not valid JSON: " + what);
+            if (what.find("line ") == std::string::npos)
+                what = lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
+            throw SceneFileError(fileName_ + ": not valid JSON: " + what);
         }
         if (!document_.is_object())
             fail("", "the file must hold a JSON object with \"objects\" (a scene) or \"object\" (a prefab), not " +

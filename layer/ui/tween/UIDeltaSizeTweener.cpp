@@ -7,6 +7,14 @@
 
 namespace quarn {
 
+UIDeltaSizeTweener::UIDeltaSizeTweener(const UIDeltaSizeTweener& other)
+    : UITweenerBase(other),
+      target(other.target),
+      originSize(other.originSize),
+      targetSize(other.targetSize),
+      direction(other.direction),
+      mask(other.mask) {}
+
 void UIDeltaSizeTweener::Init() {
     if (rt::UiRect* rect = target.get()) rect->setSizeDelta(originSize);
     rt::Component* found = owner().getComponent<rt::RectMask>();

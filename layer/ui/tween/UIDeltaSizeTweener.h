@@ -31,6 +31,8 @@ public:
     };
 
     UIDeltaSizeTweener() = default;
+    // A copy does not take the original's tween.
+    UIDeltaSizeTweener(const UIDeltaSizeTweener& other);
 
     rt::Ref<rt::UiRect> target;
     rt::Vector2 originSize;

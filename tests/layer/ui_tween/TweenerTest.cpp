@@ -287,6 +287,21 @@ TEST_F(Tweeners, DeltaSizeVerticalCollapsesOnInitAndGrowsBackInTheDuration) {
     EXPECT_FALSE(t.isActive());
 }
 
+TEST_F(Tweeners, ACopiedDeltaSizeTweenerKeepsItsSettingsButNotTheOriginalsTween) {
+    rt::SceneObject* o = uiObject("panel", nullptr, {200, 80});
+    auto* size = o->addComponent<UIDeltaSizeTweener>();
+    size->direction = Dir::Both;
+    size->reset();
+    size->Play(1.0f);
+    rt::SceneObject* copy = rt::SceneObject::copy(*o);
+    auto* copied = copy->getComponent<UIDeltaSizeTweener>();
+    EXPECT_EQ(copied->target.get(), copy->getComponent<rt::UiRect>());
+    EXPECT_EQ(copied->direction, Dir::Both);
+    expectVector(copied->targetSize, {200, 80});
+    EXPECT_FALSE(copied->currentTween.isValid());
+    EXPECT_EQ(copied->easeType, 21);
+}
+
 TEST_F(Tweeners, DeltaSizeInitPrefersTheRectangleMaskAndLooksAgainEachTime) {
     rt::SceneObject* o = uiObject("panel", nullptr, {200, 80});
     o->addComponent<rt::Image>();

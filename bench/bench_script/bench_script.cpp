@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -117,8 +116,6 @@ struct World {
 
     World() {
         luaL_openlibs(L);
-        // QUARN_BENCH_JIT_OFF=1 measures the interpreter alone (what runs where the JIT is not allowed, as on iOS).
-        if (std::getenv("QUARN_BENCH_JIT_OFF")) luaL_dostring(L, "jit.off()");
         registerEngineClasses(*registry);
         registerBenchClasses(*registry);
         registry->finalize();
@@ -211,17 +208,34 @@ double roundNanos(Body body, int iterations) {
     return std::chrono::duration<double, std::nano>(t1 - t0).count() / (double(iterations) * kCallsPerIteration);
 }
 
-void goal(const char* goalName, Body ours, Body raw, double target) {
+struct Pair {
+    double ours, raw;
+    int rounds;
+};
+Pair measure(Body ours, Body raw) {
     const int rounds = quarn::bench::quickMode() ? 15 : 60;
     const int iterations = 200;
-    double a = 1e300, b = 1e300;
+    Pair p{1e300, 1e300, rounds};
     for (int r = 0; r < rounds; ++r) {
-        a = std::min(a, roundNanos(ours, iterations));
-        b = std::min(b, roundNanos(raw, iterations));
+        p.ours = std::min(p.ours, roundNanos(ours, iterations));
+        p.raw = std::min(p.raw, roundNanos(raw, iterations));
     }
+    return p;
+}
+
+void goal(const char* goalName, Body ours, Body raw, double target) {
+    Pair p = measure(ours, raw);
     char figures[160];
-    std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per operation, fastest of %d rounds", a, b, rounds);
-    quarn::bench::printGoal(goalName, a / b, "<=", target, figures);
+    std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per operation, fastest of %d rounds", p.ours, p.raw,
+                  p.rounds);
+    quarn::bench::printGoal(goalName, p.ours / p.raw, "<=", target, figures);
+}
+
+// The same comparison with the JIT off (the interpreter alone runs where no JIT is allowed, as on iOS).
+void interpreterFigure(const char* name, Body ours, Body raw) {
+    Pair p = measure(ours, raw);
+    std::printf("interpreter only, %s: %.2fx  (%.1f ns vs %.1f ns per operation)\n", name, p.ours / p.raw, p.ours,
+                p.raw);
 }
 
 void pushIdentityLoop(World& w) {
@@ -279,13 +293,23 @@ int main(int argc, char** argv) {
     std::size_t classCount = world().registry->classes().size();
     double bindMs = bindMilliseconds(quarn::bench::quickMode() ? 5 : 20);
 
-    goal("script_method_call_vs_raw_cfunction", [](World& w) { w.runLoop("method", w.boundRef); },
-         [](World& w) { w.runLoop("method", w.rawRef); }, 1.25);
-    goal("script_property_read_vs_raw", [](World& w) { w.runLoop("read", w.boundRef); },
-         [](World& w) { w.runLoop("read", w.rawRef); }, 1.25);
-    goal("script_property_write_vs_raw", [](World& w) { w.runLoop("write", w.boundRef); },
-         [](World& w) { w.runLoop("write", w.rawRef); }, 1.25);
-    goal("script_push_identity_vs_weak_table", &pushIdentityLoop, &pushWeakLoop, 1.25);
+    const Body method = [](World& w) { w.runLoop("method", w.boundRef); };
+    const Body methodRaw = [](World& w) { w.runLoop("method", w.rawRef); };
+    const Body read = [](World& w) { w.runLoop("read", w.boundRef); };
+    const Body readRaw = [](World& w) { w.runLoop("read", w.rawRef); };
+    const Body write = [](World& w) { w.runLoop("write", w.boundRef); };
+    const Body writeRaw = [](World& w) { w.runLoop("write", w.rawRef); };
+
     std::printf("binding %zu registered classes into a fresh state: %.3f ms\n", classCount, bindMs);
+    luaL_dostring(world().L, "jit.off() jit.flush()");
+    interpreterFigure("method call", method, methodRaw);
+    interpreterFigure("property read", read, readRaw);
+    interpreterFigure("property write", write, writeRaw);
+    luaL_dostring(world().L, "jit.on()");
+
+    goal("script_method_call_vs_raw_cfunction", method, methodRaw, 1.25);
+    goal("script_property_read_vs_raw", read, readRaw, 1.25);
+    goal("script_property_write_vs_raw", write, writeRaw, 1.25);
+    goal("script_push_identity_vs_weak_table", &pushIdentityLoop, &pushWeakLoop, 1.25);
     return 0;
 }

@@ -52,6 +52,7 @@ struct BindingCore : std::enable_shared_from_this<BindingCore> {
     int classTablesRef = LUA_NOREF;     // class index -> class table
     int factoriesRef = LUA_NOREF;       // { makeIndex, makeNewIndex, makeStaticIndex, makeStaticNewIndex }
     int objectEqRef = LUA_NOREF;        // the one __eq shared by all engine-object metatables
+    int eventEqRef = LUA_NOREF;         // the one __eq shared by all event metatables
     int objectToStringRef = LUA_NOREF;
     int valueGcRef = LUA_NOREF;
 

@@ -319,6 +319,8 @@ LuaState::LuaState(lua_State* L) {
     c.tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, &objectEq);
     c.objectEqRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, &eventEq);
+    c.eventEqRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, &objectToString);
     c.objectToStringRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, &valueGc);
@@ -488,7 +490,7 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
                 if (cls->hooks().isEvent) {
                     lua_getfield(L, mt, "__eq");
                     if (lua_isnil(L, -1)) {
-                        lua_pushcfunction(L, &eventEq);
+                        lua_rawgeti(L, LUA_REGISTRYINDEX, c.eventEqRef);  // shared: Lua compares only same __eq
                         lua_setfield(L, mt, "__eq");
                     }
                     lua_pop(L, 1);

@@ -80,7 +80,8 @@ float UITweenSequence::playSteps(Direction direction, rt::ScriptCallback<> onCom
 
     rt::TweenService& tweens = rt::TweenService::current();
     float best = 0;
-    rt::TweenSequence carrier;  // the group that completes last; empty: the fallback group
+    rt::TweenSequence carrier;  // the group that completes last
+    bool hasCarrier = false;    // none ends after 0: an empty fallback group completes on the next update
     // Indexes, not iterators: switching objects on runs their hooks, and a script there may change the lists.
     for (std::size_t s = 0; s < steps.size(); ++s) {
         rt::TweenSequence group = tweens.sequence();
@@ -108,10 +109,11 @@ float UITweenSequence::playSteps(Direction direction, rt::ScriptCallback<> onCom
         if (m + stepDelay > best) {  // ties keep the earlier step
             best = m + stepDelay;
             carrier = group;
+            hasCarrier = true;
         }
     }
 
-    if (!carrier.isValid()) carrier = tweens.sequence();
+    if (!hasCarrier) carrier = tweens.sequence();
     carrier.onComplete([self = rt::Ref<UITweenSequence>(this), onComplete = std::move(onComplete), forward] {
         if (forward) {
             if (UITweenSequence* s = self.get()) s->isPlaying_ = false;

@@ -1,7 +1,8 @@
 # Shared build settings and the small functions every module uses, so module CMakeLists stay short.
 
 add_library(quarn_build_flags INTERFACE)
-target_compile_options(quarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Position-independent code would otherwise stop the compiler inlining calls within a library.
+target_compile_options(quarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-semantic-interposition)
 target_include_directories(quarn_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
 if(QUARN_SANITIZE)
   target_compile_options(quarn_build_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -23,6 +23,11 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
+#include "runtime/input/InputScript.h"
+#include "runtime/input/InputService.h"
+#include "runtime/tween/TweenService.h"
+#include "runtime/ui/UiService.h"
+#include "runtime/ui/events/EventSystem.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ApiReference.h"
 #include "runtime/script/ClassRegistry.h"
@@ -116,6 +121,8 @@ int runGame(const PlayerOptions& options) {
     locateCoreLibrary();  // before the working directory changes, so a relative executable path still resolves
     // Named relative to where the player was started, like the game directory.
     const std::string audioOut = options.audioOut.empty() ? std::string() : fs::absolute(options.audioOut).string();
+    const std::string inputScript =
+        options.inputScript.empty() ? std::string() : fs::absolute(options.inputScript).string();
     if (::chdir(game.c_str()) != 0)
         throw std::runtime_error("cannot enter the game directory " + game.string());
 
@@ -127,6 +134,19 @@ int runGame(const PlayerOptions& options) {
     // The audio service from the start, so that clips load by path before anything has played.
     rt::AudioService& audio = engine.service<rt::AudioService>();
     if (!audioOut.empty()) audio.openWavOutput(audioOut);
+    // Input before the event system, so pointer events see this frame's input; then layout and tweening.
+    rt::InputService& input = engine.service<rt::InputService>();
+    engine.service<rt::EventSystem>();
+    engine.service<rt::UiService>();
+    engine.service<rt::TweenService>();
+    if (!inputScript.empty()) {
+        try {
+            input.scheduleScript(rt::InputScript::load(inputScript));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quarn-player: %s\n", e.what());
+            return kExitStartupFailed;
+        }
+    }
     rt::Log::resetCounts();
 
     std::signal(SIGINT, onInterrupt);

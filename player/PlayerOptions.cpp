@@ -45,7 +45,8 @@ const char* playerUsage() {
            "  --scene FILE      the first scene, relative to DIR (default scenes/main.json if present)\n"
            "  --strict          exit non-zero if any error or exception was logged\n"
            "  --realtime        pace frames to the wall clock instead of running as fast as possible\n"
-           "  --audio-out FILE  write everything the game plays to FILE (16-bit stereo WAV)\n";
+           "  --audio-out FILE  write everything the game plays to FILE (16-bit stereo WAV)\n"
+           "  --input FILE      play the pointer, touch and gyroscope input script FILE (times in real seconds)\n";
 }
 
 PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
@@ -96,6 +97,9 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
         } else if (a == "--audio-out") {
             options.audioOut = value(i);
             if (options.audioOut.empty()) fail("--audio-out needs a file name");
+        } else if (a == "--input") {
+            options.inputScript = value(i);
+            if (options.inputScript.empty()) fail("--input needs a file name");
         } else if (!a.empty() && a[0] == '-') {
             fail("unknown option \"" + a + "\"");
         } else if (options.gameDirectory.empty()) {

@@ -24,6 +24,7 @@ struct PlayerOptions {
     std::string scene;                 // scene file relative to the game directory; empty: the default lookup
     std::string persistentDirectory;   // phone rows: the persistent data path; empty: DIR/write/
     std::string audioOut;              // write the mixed sound to this WAV file; empty: nowhere
+    std::string inputScript;           // input timeline to play (see runtime/input/InputScript.h); empty: none
 
     // api
     std::string outputDirectory;

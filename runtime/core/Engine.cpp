@@ -359,7 +359,8 @@ void Engine::disableComponent(Component& c) {
     c.activeListIndex_ = kNotListed;
     stopAllRoutines(c);
     callHook(c, &Component::onDisable);
-    compactActiveList();
+    // The null slot is compacted after the next pass over the list; compacting here would make tearing down
+    // n components cost n².
 }
 
 void Engine::teardownComponent(Component& c) {
@@ -452,6 +453,7 @@ void Engine::runDeferredDestruction() {
     // Destruction hooks may destroy more: keep going until nothing is pending.
     for (std::size_t i = 0; i < pending.size(); ++i) destroyNow(ObjectTable::resolve(pending[i]));
     pending.clear();
+    compactActiveList();
     if (impl_->routinesRunning == 0) {
         impl_->retiredComponents.clear();
         impl_->retiredObjects.clear();

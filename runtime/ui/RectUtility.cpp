@@ -40,10 +40,18 @@ bool RectUtility::screenPointToLocalPointInRectangle(const UiRect& rect, Vector2
     out = Vector2::zero();
     Vector3 world;
     if (!screenPointToWorldPointInRectangle(rect, screen, cam, world)) return false;
-    // A rect scaled to nothing on x or y has no inside; its singular matrix would map every point to the pivot.
+    const SceneObject& o = *rect.sceneObject();
     Matrix4x4 toLocal;
-    if (!rect.sceneObject()->localToWorldMatrix().tryInverse(toLocal)) return false;
-    out = toLocal.multiplyPoint3x4(world).toVector2();
+    if (o.localToWorldMatrix().tryInverse(toLocal)) {
+        out = toLocal.multiplyPoint3x4(world).toVector2();
+        return true;
+    }
+    // Singular placement. Flat on z still has a plane to hit; scaled to nothing on x or y has no inside (the
+    // zero inverse would map every point onto the pivot and report a hit anywhere).
+    Vector3 scale = o.lossyScale();
+    if (scale.x == 0.0f || scale.y == 0.0f) return false;
+    Vector3 d = Quaternion::inverse(o.rotation()) * (world - o.position());
+    out = Vector2(d.x / scale.x, d.y / scale.y);
     return true;
 }
 

@@ -19,17 +19,6 @@ bool absent(const rt::ClassRegistry& reg, const char* name) {
     return !reg.findClass<T>() && !reg.find(name);
 }
 
-// Scripts reach a button's click event once the button's click event is a script event.
-template <class E>
-void addClickEvent(rt::ClassBuilder<rt::Button>& button) {
-    if constexpr (rt::detail::isEventClass<E>()) {
-        button.property(
-            "onClick", +[](rt::Button& b) -> E& { return b.onClick(); },
-            +[](rt::Button& b, E& e) { b.onClick().shareFrom(e); },
-            "the click event (no arguments): a release over the button it went down on, or a submit");
-    }
-}
-
 void registerPointerData(rt::ClassRegistry& reg) {
     using rt::RaycastResult;
     if (absent<RaycastResult>(reg, "RaycastResult")) {
@@ -102,9 +91,12 @@ void registerControls(rt::ClassRegistry& reg) {
     }
     using rt::Button;
     if (absent<Button>(reg, "Button")) {
-        auto button = reg.add<Button>("Button");
-        button.base<Selectable>().doc("A clickable control.");
-        addClickEvent<Button::ClickEvent>(button);
+        reg.add<Button>("Button")
+            .base<Selectable>()
+            .doc("A clickable control.")
+            .property("onClick", +[](Button& b) -> rt::ScriptEvent<>& { return b.onClick(); },
+                      +[](Button& b, const rt::ScriptEvent<>& e) { b.onClick().shareFrom(e); },
+                      "the click event (no arguments): a release over the button it went down on, or a submit");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "layer/audio/AudioClasses.h"
 #include "layer/engine/EngineHostClasses.h"
 #include "layer/ui/tween/UITweenClasses.h"
+#include "runtime/input/InputScriptClasses.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassRegistry.h"
 #include "runtime/script/EngineClasses.h"
@@ -24,6 +25,7 @@ std::shared_ptr<const rt::ClassRegistry> layerClassRegistry() {
     static const std::shared_ptr<const rt::ClassRegistry> registry = [] {
         auto made = std::make_shared<rt::ClassRegistry>();
         rt::registerEngineClasses(*made);
+        rt::registerInputClasses(*made);
         registerLayerClasses(*made);
         made->finalize();
         return std::shared_ptr<const rt::ClassRegistry>(std::move(made));

@@ -1,0 +1,77 @@
+#include "runtime/input/InputScriptClasses.h"
+
+#include <string>
+#include <cctype>
+#include <string_view>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/Errors.h"
+#include "runtime/input/InputScript.h"
+#include "runtime/input/InputService.h"
+#include "runtime/script/ClassBuilder.h"
+
+namespace quarn::rt {
+
+namespace {
+InputService& input() { return Engine::current().service<InputService>(); }
+
+TouchPhase phaseNamed(std::string_view name) {
+    for (TouchPhase p : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
+                         TouchPhase::Canceled}) {
+        std::string_view known = touchPhaseName(p);
+        if (name.size() == known.size()) {
+            bool same = true;
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                same &= std::tolower(static_cast<unsigned char>(name[i])) ==
+                        std::tolower(static_cast<unsigned char>(known[i]));
+            }
+            if (same) return p;
+        }
+    }
+    throw EngineError("Input.InjectTouch: unknown phase \"" + std::string(name) +
+                      "\"; expected began, moved, stationary, ended or canceled");
+}
+}  // namespace
+
+void registerInputClasses(ClassRegistry& reg) {
+    reg.addStatic("Input")
+        .doc("Pointer and touch state of this frame (screen pixels, origin bottom-left), and injection for "
+             "headless runs: injected input takes effect in the next frame.")
+        .staticProperty("mousePosition", +[] { return input().mousePosition(); },
+                        "the primary pointer position (the first touch moves it too)")
+        .staticProperty("touchCount", +[] { return input().touchCount(); }, "touches of this frame")
+        .staticMethod("GetMouseButton", +[](int button) { return input().getMouseButton(button); },
+                      "button 0..2 is held", {"button"})
+        .staticMethod("GetMouseButtonDown", +[](int button) { return input().getMouseButtonDown(button); },
+                      "button 0..2 went down this frame", {"button"})
+        .staticMethod("GetMouseButtonUp", +[](int button) { return input().getMouseButtonUp(button); },
+                      "button 0..2 went up this frame", {"button"})
+        .staticMethod("GetTouchPosition", +[](int index) { return input().getTouch(index).position; },
+                      "position of touch 0..touchCount-1", {"index"})
+        .staticMethod("InjectMouseMove", +[](float x, float y) { input().injectMouseMove(Vector2(x, y)); },
+                      "moves the mouse in the next frame", {"x", "y"})
+        .staticMethod("InjectMouseDown",
+                      +[](int button, float x, float y) { input().injectMouseDown(button, Vector2(x, y)); },
+                      "presses a mouse button at a point in the next frame", {"button", "x", "y"})
+        .staticMethod("InjectMouseUp",
+                      +[](int button, float x, float y) { input().injectMouseUp(button, Vector2(x, y)); },
+                      "releases a mouse button at a point in the next frame", {"button", "x", "y"})
+        .staticMethod("InjectScroll", +[](float dx, float dy) { input().injectScroll(Vector2(dx, dy)); },
+                      "scrolls the wheel in the next frame", {"dx", "dy"})
+        .staticMethod("InjectTouch",
+                      +[](int finger, std::string_view phase, float x, float y) {
+                          input().injectTouch(finger, phaseNamed(phase), Vector2(x, y));
+                      },
+                      "a touch event (phase: began, moved, stationary, ended, canceled) in the next frame",
+                      {"finger", "phase", "x", "y"})
+        .staticMethod("PlayScript",
+                      +[](std::string_view text) {
+                          Engine& e = Engine::current();
+                          input().scheduleScript(InputScript::parse(text, "Input.PlayScript"),
+                                                 e.clocks().realtimeSinceStartup());
+                      },
+                      "plays an input script (lines like \"0.1 down 540 960\"), its times counted from now",
+                      {"script"});
+}
+
+}  // namespace quarn::rt

@@ -2,6 +2,7 @@
 
 #include "layer/audio/AudioClasses.h"
 #include "layer/engine/EngineHostClasses.h"
+#include "layer/ui/scroll/UiScrollClasses.h"
 #include "layer/ui/tween/UITweenClasses.h"
 #include "runtime/input/InputScriptClasses.h"
 #include "runtime/scene/SceneLoader.h"
@@ -14,6 +15,7 @@ void registerLayerClasses(rt::ClassRegistry& registry) {
     registerEngineHostClasses(registry);
     registerAudioClasses(registry);
     registerUITweenClasses(registry);
+    registerUiScrollClasses(registry);
 }
 
 void registerLayerSceneTypes(rt::SceneLoader& loader) {

@@ -658,4 +658,11 @@ inline const TypeDesc* resultDesc() {
 }
 
 }  // namespace detail
+// A typed callback that calls a Lua function C++ already holds (an empty reference gives an empty callback).
+template <class... A>
+ScriptCallback<A...> scriptCallbackFrom(LuaFunction fn) {
+    if (!fn.valid()) return ScriptCallback<A...>();
+    return ScriptCallback<A...>(detail::LuaDelegate(std::move(fn), &detail::ArgPusher<A...>::push, int(sizeof...(A))));
+}
+
 }  // namespace quarn::rt

@@ -1,5 +1,7 @@
 #include <functional>
 
+#include "runtime/script/ScriptMarshal.h"
+
 #include "tests/runtime/script/ScriptFixture.h"
 
 using namespace quarn::rt;
@@ -199,6 +201,33 @@ TEST_F(Callbacks, ALuaErrorInACallbackSurfacesAsLuaError) {
     }
     // The state is fine afterwards.
     EXPECT_EQ(num("1 + 2"), 3);
+}
+
+namespace {
+// Calls its callback from the engine's update hook, as widgets do.
+class UpdateCaller : public Component {
+    QUARN_OBJECT(UpdateCaller, Component)
+public:
+    ScriptCallback<int> onFrame;
+    int frames = 0;
+    void onUpdate() override { onFrame(++frames); }
+};
+}  // namespace
+
+TEST_F(Callbacks, AScriptErrorRaisedInsideAnEngineHookIsLoggedAndTheNextFrameRuns) {
+    auto* caller = SceneObject::create("caller")->addComponent<UpdateCaller>();
+    run("seen = {}\nfunction check(n) if n == 1 then error('first frame fails') end seen[#seen + 1] = n end");
+    caller->onFrame = scriptCallbackFrom<int>(lua->getFunction("check"));
+    LogCapture log;
+    engine.tick(1.0 / 60);
+    ASSERT_EQ(log.count(LogLevel::Exception), 1u);
+    EXPECT_EQ(log.entries()[0].message, "UpdateCaller: test:2: first frame fails");
+    EXPECT_NE(log.entries()[0].stackTrace.find("test:2:"), std::string::npos)
+        << log.entries()[0].stackTrace;
+    engine.tick(1.0 / 60);
+    engine.tick(1.0 / 60);
+    EXPECT_EQ(eval("table.concat(seen, ',')"), "2,3");
+    EXPECT_EQ(log.count(LogLevel::Exception), 1u);
 }
 
 TEST_F(Callbacks, CallbacksOutliveTheirStateAndAreThenSkipped) {

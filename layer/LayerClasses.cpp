@@ -2,6 +2,7 @@
 
 #include "layer/audio/AudioClasses.h"
 #include "layer/engine/EngineHostClasses.h"
+#include "layer/ui/input/UiInputClasses.h"
 #include "layer/ui/scroll/UiScrollClasses.h"
 #include "layer/ui/tween/UITweenClasses.h"
 #include "runtime/input/InputScriptClasses.h"
@@ -16,11 +17,13 @@ void registerLayerClasses(rt::ClassRegistry& registry) {
     registerAudioClasses(registry);
     registerUITweenClasses(registry);
     registerUiScrollClasses(registry);
+    registerUiInputClasses(registry);
 }
 
 void registerLayerSceneTypes(rt::SceneLoader& loader) {
     registerEngineHostSceneTypes(loader);
     registerUITweenSceneTypes(loader);
+    registerUiInputSceneTypes(loader);
 }
 
 std::shared_ptr<const rt::ClassRegistry> layerClassRegistry() {

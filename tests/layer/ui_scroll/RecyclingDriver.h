@@ -37,6 +37,15 @@ public:
     // Once per frame: refills the cells when the window moved. Returns how many cells were refilled.
     int update() { return view_.CheckSetMaskRect() ? fill() : 0; }
 
+    // Shows another number of entries (the data changed): the content is sized again and the cells refilled.
+    void setEntryCount(int entries) {
+        entries_ = entries;
+        view_.SetContentSize(entries_);
+        view_.CheckSetMaskRect();
+        fill();
+    }
+    int entryCount() const noexcept { return entries_; }
+
     // The first entry of the visible window.
     int firstVisible() const {
         const bool vertical = view_.Direction == ScrollDirection::Vertical;

@@ -62,7 +62,12 @@ public:
             case ValueKind::Function: t = "function"; break;
             case ValueKind::ClassRef: t = "table|string"; break;
             case ValueKind::State: return "";
-            case ValueKind::List: t = luaType(d->element) + "[]"; break;
+            case ValueKind::List: {
+                std::string e = luaType(d->element);
+                if (!e.empty() && e.back() == '?') e.pop_back();  // a list holds values, not holes
+                t = e + "[]";
+                break;
+            }
             case ValueKind::Callback: {
                 t = "fun(";
                 for (int i = 0; i < d->argCount; ++i) {
@@ -267,8 +272,12 @@ public:
             out << "---@field name string? the value's name (read-only)\n";
             out << "---@field value integer the value's number (read-only)\n";
         }
-        out << "local " << local << " = {}\n";
-        out << member(modulePath(c.module()), c.name()) << " = " << local << "\n\n";
+        if (c.module().empty() && isIdentifier(c.name())) {
+            out << c.name() << " = {}\n\n";  // a global class: the table itself
+        } else {
+            out << "local " << local << " = {}\n";
+            out << member(modulePath(c.module()), c.name()) << " = " << local << "\n\n";
+        }
         if (c.kind() == ClassKind::Enumeration) {
             out << "---@param n integer\n---@return " << n << "\nfunction " << local << ".IntToEnum(n) end\n\n";
             out << "---@return integer\nfunction " << local << ":ToInt() end\n\n";

@@ -4,6 +4,7 @@
 // clock; the pointer may drift up to DRAGGING_DISTANCE pixels before the press is cancelled.
 
 #include "layer/ui/input/internal/HandlerRelays.h"
+#include "layer/ui/input/internal/Transient.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Ref.h"
 #include "runtime/math/Vector3.h"
@@ -47,9 +48,9 @@ public:
     rt::Ref<rt::Image> longPressFillImage;
 
     // The press being tracked: whether there is one, when it went down (real seconds) and where (pixels, z 0).
-    bool _isClickStart = false;
-    double _clickStartTime = 0;
-    rt::Vector3 _clickPosition;
+    detail::Transient<bool> _isClickStart;
+    detail::Transient<double> _clickStartTime;
+    detail::Transient<rt::Vector3> _clickPosition;
 };
 
 }  // namespace quarn

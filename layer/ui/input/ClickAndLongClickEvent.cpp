@@ -38,6 +38,7 @@ void ClickAndLongClickEvent::OnPointerEnter(rt::PointerEvent& e) { rt::Button::o
 void ClickAndLongClickEvent::OnPointerExit(rt::PointerEvent& e) { rt::Button::onPointerExit(e); }
 
 void ClickAndLongClickEvent::onUpdate() {
+    rt::Button::onUpdate();
     if (!_isClickStart) return;
     if (detail::driftFrom(_clickPosition) > DRAGGING_DISTANCE) {
         _isClickStart = false;

@@ -4,6 +4,7 @@
 // progress indicator fills up. The button's ordinary click is swallowed so that a tap clicks exactly once. The
 // button's pressed and hover visuals work as usual; its interactable flag is not consulted by the timing.
 
+#include "layer/ui/input/internal/Transient.h"
 #include "runtime/core/Ref.h"
 #include "runtime/math/Vector3.h"
 #include "runtime/script/ScriptEvent.h"
@@ -47,9 +48,9 @@ public:
     rt::Ref<rt::SceneObject> longPressGameObject;
     rt::Ref<rt::Image> longPressFillImage;
 
-    bool _isClickStart = false;
-    double _clickStartTime = 0;
-    rt::Vector3 _clickPosition;
+    detail::Transient<bool> _isClickStart;
+    detail::Transient<double> _clickStartTime;
+    detail::Transient<rt::Vector3> _clickPosition;
 };
 
 }  // namespace quarn

@@ -10,14 +10,14 @@ void HomeLongClickEvent::OnPointerDown(rt::PointerEvent& e) {
     _isClickStart = true;
     _clickStartTime = detail::realNow();
     _clickPosition = rt::Vector3(e.position.x, e.position.y, 0.0f);
-    viewportPos = _clickPosition;
+    viewportPos = _clickPosition.value;
     lastPointerEnter = e.pointerPress;
 }
 
 void HomeLongClickEvent::OnDrag(rt::PointerEvent& e) {
     rt::SceneObject* over = e.pointerCurrentRaycast.object.get();
-    if (over && over != lastPointerEnter.get()) {
-        lastPointerEnter = over;
+    if (over && over != lastPointerEnter.value.get()) {
+        lastPointerEnter = rt::Ref<rt::SceneObject>(over);
         onPointerEnter.invoke();
     }
 }
@@ -33,13 +33,14 @@ void HomeLongClickEvent::OnPointerUp(rt::PointerEvent*) {
 }
 
 std::string HomeLongClickEvent::GetPointerEnterName() const {
-    rt::SceneObject* o = lastPointerEnter.get();
+    rt::SceneObject* o = lastPointerEnter.value.get();
     return o ? o->name() : std::string();
 }
 
 rt::Vector2 HomeLongClickEvent::GetClickViewportPos() const {
     const rt::Vector2 screen = detail::screenSize();
-    return rt::Vector2(viewportPos.x / screen.x, viewportPos.y / screen.y);
+    const rt::Vector3& p = viewportPos;
+    return rt::Vector2(p.x / screen.x, p.y / screen.y);
 }
 
 void HomeLongClickEvent::onUpdate() {

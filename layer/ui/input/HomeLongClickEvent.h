@@ -7,6 +7,7 @@
 #include <string>
 
 #include "layer/ui/input/internal/HandlerRelays.h"
+#include "layer/ui/input/internal/Transient.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Ref.h"
 #include "runtime/math/Vector2.h"
@@ -45,13 +46,13 @@ public:
     rt::ScriptEvent<> onPointerEnter;
     rt::ScriptEvent<> onPointerUp;
 
-    rt::Ref<rt::SceneObject> lastPointerEnter;
+    detail::Transient<rt::Ref<rt::SceneObject>> lastPointerEnter;
     // Where the press went down (screen pixels, z 0).
-    rt::Vector3 viewportPos;
+    detail::Transient<rt::Vector3> viewportPos;
 
-    bool _isClickStart = false;
-    double _clickStartTime = 0;
-    rt::Vector3 _clickPosition;
+    detail::Transient<bool> _isClickStart;
+    detail::Transient<double> _clickStartTime;
+    detail::Transient<rt::Vector3> _clickPosition;
 };
 
 }  // namespace quarn

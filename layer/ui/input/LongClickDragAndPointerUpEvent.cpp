@@ -15,8 +15,8 @@ void LongClickDragAndPointerUpEvent::OnPointerDown(rt::PointerEvent& e) {
 
 void LongClickDragAndPointerUpEvent::OnDrag(rt::PointerEvent& e) {
     rt::SceneObject* over = e.pointerCurrentRaycast.object.get();
-    if (over && over != lastPointerEnter.get()) {
-        lastPointerEnter = over;
+    if (over && over != lastPointerEnter.value.get()) {
+        lastPointerEnter = rt::Ref<rt::SceneObject>(over);
         onPointerEnter.invoke();
     }
 }
@@ -33,7 +33,7 @@ void LongClickDragAndPointerUpEvent::OnPointerUp(rt::PointerEvent*) {
 }
 
 std::string LongClickDragAndPointerUpEvent::GetPointerEnterName() const {
-    rt::SceneObject* o = lastPointerEnter.get();
+    rt::SceneObject* o = lastPointerEnter.value.get();
     return o ? o->name() : std::string();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "layer/ui/input/internal/HandlerRelays.h"
+#include "layer/ui/input/internal/Transient.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Ref.h"
 #include "runtime/math/Vector2.h"
@@ -47,11 +48,11 @@ public:
     rt::ScriptEvent<> onPointerUp;
 
     // The element last reported as entered; the press-down sets it to the event's pressed object.
-    rt::Ref<rt::SceneObject> lastPointerEnter;
+    detail::Transient<rt::Ref<rt::SceneObject>> lastPointerEnter;
 
-    bool _isClickStart = false;
-    double _clickStartTime = 0;
-    rt::Vector3 _clickPosition;
+    detail::Transient<bool> _isClickStart;
+    detail::Transient<double> _clickStartTime;
+    detail::Transient<rt::Vector3> _clickPosition;
 };
 
 }  // namespace quarn

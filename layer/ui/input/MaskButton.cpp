@@ -19,6 +19,9 @@ void MaskButton::OnPointerExit(rt::PointerEvent& e) {
     is_exit = true;
 }
 
-void MaskButton::onDestroy() { onPointerUp = {}; }
+void MaskButton::onDestroy() {
+    onPointerUp = {};
+    rt::Button::onDestroy();
+}
 
 }  // namespace quarn

@@ -4,6 +4,7 @@
 // drifts more than DRAGGING_DISTANCE pixels. Times are on the real-time clock.
 
 #include "layer/ui/input/internal/HandlerRelays.h"
+#include "layer/ui/input/internal/Transient.h"
 #include "runtime/core/Component.h"
 #include "runtime/math/Vector3.h"
 #include "runtime/script/ScriptEvent.h"
@@ -35,11 +36,11 @@ public:
     // The shortest interval between repeated long presses (seconds).
     double call_long_time = 0.05;
     // When onLongClick last fired in this press (real seconds), 0 before the first one.
-    double _lastLongClickTime = 0;
+    detail::Transient<double> _lastLongClickTime;
 
-    bool _isClickStart = false;
-    double _clickStartTime = 0;
-    rt::Vector3 _clickPosition;
+    detail::Transient<bool> _isClickStart;
+    detail::Transient<double> _clickStartTime;
+    detail::Transient<rt::Vector3> _clickPosition;
 };
 
 }  // namespace quarn

@@ -3,6 +3,7 @@
 // press, grows again when it comes back, and shrinks on release. The scale changes are 0.1 s tweens with the
 // tween service's default easing; the button's click is unchanged.
 
+#include "layer/ui/input/internal/Transient.h"
 #include "runtime/ui/controls/Button.h"
 
 namespace quarn {
@@ -27,8 +28,8 @@ public:
     void onPointerExit(rt::PointerEvent& e) override { OnPointerExit(e); }
 
     // Shown enlarged / a press is in progress. Not visible to scripts.
-    bool is_scale = false;
-    bool is_down = false;
+    detail::Transient<bool> is_scale;
+    detail::Transient<bool> is_down;
 
 private:
     // Tweens the local scale to 1.1 (only while the button is interactable) or back to 1. Earlier scale tweens

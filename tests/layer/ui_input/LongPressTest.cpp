@@ -50,6 +50,15 @@ public:
     }
 
 protected:
+    // The member under test (the one component on the element that takes pointer-downs).
+    rt::Component* member() const {
+        for (int i = 0; i < button->componentCount(); ++i) {
+            rt::Component* c = button->componentAt(i);
+            if (dynamic_cast<rt::PointerDownHandler*>(c)) return c;
+        }
+        return nullptr;
+    }
+
     rt::SceneObject* button = nullptr;
     rt::SceneObject* indicator = nullptr;
     rt::Image* fill = nullptr;
@@ -177,6 +186,39 @@ TEST_P(ClickMemberTest, PausedGameTimeDoesNotStopTheLongPress) {
     releaseAt(1.0, kPressPoint);
     EXPECT_EQ(count("longClick"), 1);
     EXPECT_EQ(engine.clocks().time(), gameTime) << "game time stood still";
+}
+
+TEST_P(ClickMemberTest, ADisabledMemberStopsCheckingTheHold) {
+    press(kPressPoint);
+    holdUntil(0.3);
+    const float fillWhenDisabled = fill->fillAmount();
+    member()->setEnabled(false);
+    holdUntil(1.0);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_FLOAT_EQ(fill->fillAmount(), fillWhenDisabled);
+    EXPECT_TRUE(indicator->activeSelf()) << "disabling hides nothing";
+}
+
+TEST_P(ClickMemberTest, ANewPressDownRestartsTheTracking) {
+    press(kPressPoint);
+    holdUntil(0.5);
+    rt::PointerEvent again;
+    again.position = kPressPoint;
+    rt::EventSystem::execute<rt::PointerDownHandler>(*button, again);
+    holdUntil(1.05);
+    EXPECT_EQ(count("longClick"), 0) << "0.55 s since the second press-down";
+    holdUntil(1.2);
+    ASSERT_EQ(count("longClick"), 1);
+    EXPECT_NEAR(first("longClick")->held, 1.1 + kFrame, kFrame + 1e-6);
+}
+
+TEST_P(ClickMemberTest, ACopyMadeDuringAPressStartsIdle) {
+    press(kPressPoint);
+    holdUntil(0.3);
+    rt::SceneObject* copy = rt::SceneObject::copy(*button, &canvas());
+    ASSERT_NE(copy, nullptr);
+    holdUntil(1.0);
+    EXPECT_EQ(count("longClick"), 1) << "the copied listeners hear only the original's long press";
 }
 
 void PrintTo(const ClickMember& m, std::ostream* os) { *os << m.name; }

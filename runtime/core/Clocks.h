@@ -17,12 +17,13 @@ public:
     std::uint64_t frameCount() const noexcept { return frameCount_; }
 
     double timeScale() const noexcept { return timeScale_; }
-    void setTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // Negative and NaN scales count as 0 (paused): a NaN would poison every clock that follows it.
+    void setTimeScale(double scale) { timeScale_ = scale >= 0 ? scale : 0; }
     double fixedDeltaTime() const noexcept { return fixedDeltaTime_; }
-    void setFixedDeltaTime(double dt) { fixedDeltaTime_ = dt > 1e-4 ? dt : 1e-4; }
+    void setFixedDeltaTime(double dt) { fixedDeltaTime_ = dt > 1e-4 ? dt : 1e-4; }  // NaN falls to the floor too
     // A single frame never advances game time by more than this (a long stall must not explode physics).
     double maximumDeltaTime() const noexcept { return maximumDeltaTime_; }
-    void setMaximumDeltaTime(double dt) { maximumDeltaTime_ = dt > 0 ? dt : 0.3333333; }
+    void setMaximumDeltaTime(double dt) { maximumDeltaTime_ = dt > 0 ? dt : 0.3333333; }  // and NaN to the default
     bool inFixedStep() const noexcept { return inFixedStep_; }
 
 private:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "tests/runtime/core/Recorder.h"
@@ -59,6 +61,20 @@ TEST(FrameLoop, FixedStepsFollowGameTimeAndTimeScaleZeroPausesThem) {
     engine.clocks().setTimeScale(2);
     engine.tick(0.1);
     EXPECT_EQ(fixed, 35);
+}
+
+TEST(FrameLoop, NaNAndNegativeClockSettingsAreClampedInsteadOfPoisoningTime) {
+    Engine engine;
+    engine.clocks().setTimeScale(std::nan(""));
+    EXPECT_EQ(engine.clocks().timeScale(), 0);
+    engine.clocks().setTimeScale(-2);
+    EXPECT_EQ(engine.clocks().timeScale(), 0);
+    engine.clocks().setFixedDeltaTime(std::nan(""));
+    EXPECT_GT(engine.clocks().fixedDeltaTime(), 0);
+    engine.clocks().setTimeScale(1);
+    engine.tick(std::nan(""));
+    engine.tick(0.1);
+    EXPECT_NEAR(engine.clocks().time(), 0.1, 1e-9);
 }
 
 TEST(FrameLoop, LogSubscribersSeeLevelsAndTraces) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "layer/ui/scroll/internal/IntArithmetic.h"
 #include "runtime/core/Errors.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/math/Color.h"
@@ -132,7 +133,7 @@ void CurveScrollRect::clickRow(rt::UiRect& row, float contentHeight) {
 
 void CurveScrollRect::JumpToItem(int validItemIndex) {
     const float H = m_ItemHeight;
-    startGlide(float(validItemIndex - 1) * H,
+    startGlide(float(double(validItemIndex) - 1.0) * H,
                std::max(0.0f, H * float(m_ItemList.size()) - m_ScrollRectHeight));
 }
 
@@ -194,7 +195,7 @@ void CurveScrollRect::onUpdate() {
     m_ContentPosY = p;
     layoutCurve(p);
 
-    const int k = rt::roundToInt(p / H) + 1;
+    const int k = detail::wrapAdd(rt::roundToInt(p / H), 1);
     if (k != m_selectingItemIndex) {
         m_selectingItemIndex = k;
         m_ItemSelect.invoke(k);
@@ -211,7 +212,7 @@ void CurveScrollRect::onUpdate() {
     }
 
     if (!m_Draging && std::fabs(velocity().y) < kSettleSpeed) {
-        m_InertiaStopY = H * float(m_selectingItemIndex - 1);
+        m_InertiaStopY = H * float(double(m_selectingItemIndex) - 1.0);
         c->setAnchoredPosition(rt::Vector2::lerp(c->anchoredPosition(), {0.0f, m_InertiaStopY}, kGlideRate));
         if (std::fabs(c->anchoredPosition().y - m_InertiaStopY) < kArrive) {
             c->setAnchoredPosition({0.0f, m_InertiaStopY});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "layer/ui/scroll/ItemBase.h"
+#include "layer/ui/scroll/internal/IntArithmetic.h"
 #include "runtime/core/Errors.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/math/MathUtil.h"
@@ -61,7 +62,7 @@ void EndlessScrollView::Init() {
                                     " must be greater than 0 (it is " + number(extent) + ")");
     }
     const float viewLength = v ? scrollRectSize.y : scrollRectSize.x;
-    maxCount = rt::ceilToInt(viewLength / extent + 1.0f) * lines;
+    maxCount = detail::saturatingMultiply(rt::ceilToInt(viewLength / extent + 1.0f), lines);
 }
 
 void EndlessScrollView::UpdateCellPosition(rt::SceneObject& go, int index) {

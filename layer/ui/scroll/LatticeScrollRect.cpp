@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "layer/ui/scroll/internal/IntArithmetic.h"
 #include "runtime/core/Errors.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/SceneObject.h"
@@ -90,7 +91,7 @@ void LatticeScrollRect::SetTargetItemIndexWithCallback(int index) {
 
 void LatticeScrollRect::updateButtons() {
     if (rt::Button* last = m_LastPageBtn.get()) last->owner().setActive(m_ShowItemIndex != 0);
-    if (rt::Button* next = m_NextPageBtn.get()) next->owner().setActive(m_MaxMapCount != m_ShowItemIndex + 1);
+    if (rt::Button* next = m_NextPageBtn.get()) next->owner().setActive(m_MaxMapCount != detail::wrapAdd(m_ShowItemIndex, 1));
 }
 
 void LatticeScrollRect::turnTo(int page) {
@@ -105,10 +106,11 @@ void LatticeScrollRect::onBeginDrag(rt::PointerEvent& eventData) {
     rt::ScrollView::onBeginDrag(eventData);
     m_Draging = true;
     // A finger moving left brings the next page in.
+    const int shown = detail::wrapAdd(m_ShowItemIndex, 1);
     if (eventData.delta.x < 0.0f) {
-        m_ShowNextItem.invoke(m_ShowItemIndex + 1);
+        m_ShowNextItem.invoke(shown);
     } else {
-        m_ShowLastItem.invoke(m_ShowItemIndex + 1);
+        m_ShowLastItem.invoke(shown);
     }
 }
 
@@ -136,15 +138,16 @@ void LatticeScrollRect::onEndDrag(rt::PointerEvent& eventData) {
     const float f = std::floor(a);
     const float r = a - f;  // how far past the boundary f, as a fraction of a page
     const float t = m_NextLatticeDelta / W;
+    const int shown = detail::wrapAdd(i, 1);
     int n = i;
     if (f >= float(i)) {
         if (r > t) {
-            m_SuccessShowNextItem.invoke(i + 1);
-            n = i + 1;
+            m_SuccessShowNextItem.invoke(shown);
+            n = shown;
         }
     } else if (1.0f - r > t) {
-        m_SuccessShowLastItem.invoke(i + 1);
-        n = i - 1;
+        m_SuccessShowLastItem.invoke(shown);
+        n = detail::wrapAdd(i, -1);
     }
     turnTo(n);
     onDragEvent.invoke();
@@ -152,18 +155,20 @@ void LatticeScrollRect::onEndDrag(rt::PointerEvent& eventData) {
 
 void LatticeScrollRect::nextPage() {
     const int i = m_ShowItemIndex;
-    if (i >= m_MaxMapCount - 1) return;
-    m_ShowNextItem.invoke(i + 1);
-    m_SuccessShowNextItem.invoke(i + 1);
-    turnTo(i + 1);
+    if (i >= detail::wrapAdd(m_MaxMapCount, -1)) return;
+    const int shown = i + 1;  // i is below the page count here, so this cannot overflow
+    m_ShowNextItem.invoke(shown);
+    m_SuccessShowNextItem.invoke(shown);
+    turnTo(shown);
     onNextEvent.invoke();
 }
 
 void LatticeScrollRect::lastPage() {
     const int i = m_ShowItemIndex;
     if (i <= 0) return;
-    m_ShowLastItem.invoke(i + 1);
-    m_SuccessShowLastItem.invoke(i + 1);
+    const int shown = detail::wrapAdd(i, 1);
+    m_ShowLastItem.invoke(shown);
+    m_SuccessShowLastItem.invoke(shown);
     turnTo(i - 1);
     onLastEvent.invoke();
 }

@@ -172,6 +172,11 @@ TEST_F(ScrollScriptTest, AScriptsSelectionEventHearsTheRowNumberWhileTheListIsDr
         list:JumpToItem(1)
     )");
     EXPECT_TRUE(list.gliding());
+    run("list:OnInitializePotentialDrag(PointerEvent.New())");  // a script forwarding a press
+    EXPECT_FALSE(list.gliding());
+    EXPECT_TRUE(list.dragPossible());
+    run("list:OnEndDrag(PointerEvent.New())");
+    EXPECT_FALSE(list.dragPossible());
 }
 
 TEST_F(ScrollScriptTest, TheDataFieldHoldsTheScriptsOwnTable) {
@@ -267,6 +272,13 @@ TEST_F(ScrollScriptTest, PagerEventsReachScriptListeners) {
     run(R"(
         assert(table.concat(heard, ',') == 'show1,next1,drag', table.concat(heard, ','))
         assert(pager.m_ShowItemIndex == 1)
+        -- A script forwarding a drag's begin: moving right asks for the previous page.
+        local e = PointerEvent.New()
+        e.delta = Vector2.New(5, 0)
+        local last = {}
+        pager.onShowLastItem:AddListener(function(i) last[#last + 1] = i end)
+        pager:OnBeginDrag(e)
+        assert(#last == 1 and last[1] == 2)
     )");
 }
 

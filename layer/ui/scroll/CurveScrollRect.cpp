@@ -127,7 +127,7 @@ void CurveScrollRect::startGlide(float target, float limit) {
 
 void CurveScrollRect::clickRow(rt::UiRect& row, float contentHeight) {
     const int s = row.owner().siblingIndex();
-    // Sibling index 3 is the row centred at the top of the list (the viewport shows seven rows).
+    // Glides the clicked row to where row 3 sits at the top of the list: the middle of a seven-row viewport.
     startGlide(float(s - 3) * m_ItemHeight, std::max(0.0f, contentHeight - m_ScrollRectHeight));
 }
 

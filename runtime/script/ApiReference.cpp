@@ -12,6 +12,12 @@ namespace quarn::rt {
 
 namespace {
 
+// Scene-only classes are not documented: a member of such a type reads as its nearest script-visible base.
+const ClassInfo* visible(const ClassInfo* c) {
+    while (c && c->sceneOnly()) c = c->base();
+    return c;
+}
+
 // A LuaLS-safe identifier for a class ("SingletonComponent<AudioManager>" -> "SingletonComponent_AudioManager").
 std::string luaName(const ClassInfo& c) {
     std::string out;
@@ -81,7 +87,7 @@ public:
             case ValueKind::Value:
             case ValueKind::Enum:
             case ValueKind::Event: {
-                const ClassInfo* c = reg_.findBySlot(d->slot);
+                const ClassInfo* c = visible(reg_.findBySlot(d->slot));
                 t = c ? luaName(*c) : "any";
                 break;
             }
@@ -100,7 +106,7 @@ public:
             case ValueKind::Value:
             case ValueKind::Enum:
             case ValueKind::Event: {
-                const ClassInfo* c = reg_.findBySlot(d->slot);
+                const ClassInfo* c = visible(reg_.findBySlot(d->slot));
                 std::string t = c ? c->fullName() : "any";
                 return d->optional ? t + " or nil" : t;
             }
@@ -136,7 +142,9 @@ public:
                "files and this page). Instance members are used with `obj.field` and `obj:Method(...)`; static "
                "ones with `Class.Member`. Lists are Lua sequence tables indexed from 1.\n\n";
         std::map<std::string, std::vector<const ClassInfo*>> byModule;
-        for (const ClassInfo* c : reg_.classes()) byModule[c->module()].push_back(c);
+        for (const ClassInfo* c : reg_.classes()) {
+            if (!c->sceneOnly()) byModule[c->module()].push_back(c);
+        }
         out << "## Contents\n\n";
         for (const auto& [module, list] : byModule) {
             out << "- " << (module.empty() ? "global" : "`" + module + "`") << ": ";
@@ -230,6 +238,7 @@ public:
         for (const ClassInfo* c : reg_.classes()) classPaths.insert(c->fullName());
         std::set<std::string> modules;
         for (const ClassInfo* c : reg_.classes()) {
+            if (c->sceneOnly()) continue;
             const std::string& m = c->module();
             std::size_t pos = 0;
             while (!m.empty()) {
@@ -243,7 +252,9 @@ public:
             if (!classPaths.count(m)) out << modulePath(m) << " = " << modulePath(m) << " or {}\n";
         }
         if (!modules.empty()) out << "\n";
-        for (const ClassInfo* c : reg_.classes()) classLuals(out, *c);
+        for (const ClassInfo* c : reg_.classes()) {
+            if (!c->sceneOnly()) classLuals(out, *c);
+        }
     }
 
     void classLuals(std::ostream& out, const ClassInfo& c) const {

@@ -111,6 +111,7 @@ const ClassInfo& BindingCore::classForType(const void* typeInfo) {
     if (it != classByType.end()) return *it->second;
     const auto& type = *static_cast<const TypeInfo*>(typeInfo);
     const ClassInfo* cls = registry ? registry->findForType(type) : nullptr;
+    while (cls && cls->sceneOnly()) cls = cls->base();  // scripts see a scene-only class as its visible base
     if (!cls) {
         throw EngineError(std::string("the engine class ") + type.name +
                           " (and none of its bases) is registered with the script binding");

@@ -16,6 +16,7 @@ struct ClassEditor {
     static const std::string& name(ClassInfo& c) { return c.name_; }
     static std::string& doc(ClassInfo& c) { return c.doc_; }
     static ClassKind& kind(ClassInfo& c) { return c.kind_; }
+    static bool& sceneOnly(ClassInfo& c) { return c.sceneOnly_; }
     static std::string& baseName(ClassInfo& c) { return c.baseName_; }
     static int& baseSlot(ClassInfo& c) { return c.baseSlot_; }
     static ClassInfo::Hooks& hooks(ClassInfo& c) { return c.hooks_; }
@@ -106,6 +107,8 @@ void setKind(ClassInfo& cls, ClassKind kind, const char* typeRequirement, bool a
     }
     E::kind(cls) = kind;
 }
+
+void setSceneOnly(ClassInfo& cls) { E::sceneOnly(cls) = true; }
 
 void setBase(ClassInfo& cls, std::string baseName, int baseSlot, void* (*toBase)(void*)) {
     E::baseName(cls) = std::move(baseName);

@@ -410,6 +410,7 @@ FieldInfo& addField(ClassInfo& cls, std::string name, std::string doc, Access ac
 void setFieldTargets(FieldInfo& f, const void* get, std::size_t getSize, const void* set, std::size_t setSize);
 void setModule(ClassInfo& cls, std::string module);
 void setKind(ClassInfo& cls, ClassKind kind, const char* typeRequirement, bool allowed);
+void setSceneOnly(ClassInfo& cls);
 void setBase(ClassInfo& cls, std::string baseName, int baseSlot, void* (*toBase)(void*));
 void setDoc(ClassInfo& cls, std::string doc);
 void addEnumValue(ClassInfo& cls, std::string name, std::int64_t value, std::string doc);
@@ -466,6 +467,12 @@ public:
     }
     ClassBuilder& staticClass() {
         detail::setKind(*info_, ClassKind::Static, "", true);
+        return *this;
+    }
+    // Visible to scene files only (components that scenes place but scripts must not see): the loader finds
+    // the class by its name and sets its fields; Lua, the API reference and summary() leave it out.
+    ClassBuilder& sceneOnly() {
+        detail::setSceneOnly(*info_);
         return *this;
     }
     ClassBuilder& eventType() {

@@ -171,6 +171,9 @@ public:
     const std::string& fullName() const noexcept { return fullName_; }  // "CurveScrollRect.ItemSelectEvent_int"
     const std::string& doc() const noexcept { return doc_; }
     ClassKind kind() const noexcept { return kind_; }
+    // Placed and set up by scene files only: not bound into Lua, left out of the API reference and of
+    // summary(); objects of it reach scripts as their nearest script-visible base.
+    bool sceneOnly() const noexcept { return sceneOnly_; }
     const ClassRegistry& registry() const noexcept { return *registry_; }
     // Position in the registry (0-based, registration order).
     int index() const noexcept { return index_; }
@@ -223,6 +226,7 @@ private:
     std::string baseName_;  // base by script name, when given that way
     int baseSlot_ = -1;     // base by C++ type, when given that way
     ClassKind kind_ = ClassKind::Plain;
+    bool sceneOnly_ = false;
     int slot_ = -1;
     int index_ = -1;
     const TypeInfo* objectType_ = nullptr;

@@ -130,6 +130,7 @@ std::vector<ClassRegistry::Summary> ClassRegistry::summary() const {
     std::vector<Summary> out;
     out.reserve(classList_.size());
     for (const ClassInfo* c : classList_) {
+        if (c->sceneOnly()) continue;
         const ClassInfo* base = c->base();
         if (!base && !finalized_) {
             // Not finalized yet: report the base as declared.

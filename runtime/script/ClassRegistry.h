@@ -59,7 +59,7 @@ public:
     // The nearest registered class of an engine object type: the type itself or its closest registered base.
     const ClassInfo* findForType(const TypeInfo& type) const noexcept;
 
-    // The check API: one row per class, in registration order.
+    // The check API: one row per script-visible class (scene-only ones left out), in registration order.
     struct Summary {
         std::string scriptName;  // full script name, as scripts reach it ("quarn.QuarnBehaviour")
         std::string module;      // "quarn", a widget's name, or "" for global

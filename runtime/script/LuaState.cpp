@@ -399,6 +399,11 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
 
         // 1. Class tables, at their module paths (a widget's class table doubles as its module table).
         for (const ClassInfo* cls : classes) {
+            if (cls->sceneOnly()) {  // built like the others but reachable from no global
+                lua_newtable(L);
+                lua_rawseti(L, tables, cls->index() + 1);
+                continue;
+            }
             pushModuleTable(L, cls->module());
             lua_pushstring(L, cls->name().c_str());
             lua_rawget(L, -2);

@@ -328,6 +328,7 @@ const ClassInfo* readClass(lua_State* L, BindingCore* core, int idx, const TypeD
     if (lua_type(L, idx) == LUA_TSTRING) {
         const char* name = lua_tostring(L, idx);
         const ClassInfo* c = core->registry ? core->registry->find(name) : nullptr;
+        if (c && c->sceneOnly()) c = nullptr;  // scripts do not see scene-only classes
         if (!c) throwArgumentProblem(idx, std::string("no class is named '") + name + "'");
         return c;
     }

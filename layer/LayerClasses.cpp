@@ -9,6 +9,7 @@
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassRegistry.h"
 #include "runtime/script/EngineClasses.h"
+#include "runtime/ui/script/UiScriptClasses.h"
 
 namespace quarn {
 
@@ -22,8 +23,6 @@ void registerLayerClasses(rt::ClassRegistry& registry) {
 
 void registerLayerSceneTypes(rt::SceneLoader& loader) {
     registerEngineHostSceneTypes(loader);
-    registerUITweenSceneTypes(loader);
-    registerUiInputSceneTypes(loader);
 }
 
 std::shared_ptr<const rt::ClassRegistry> layerClassRegistry() {
@@ -31,6 +30,7 @@ std::shared_ptr<const rt::ClassRegistry> layerClassRegistry() {
         auto made = std::make_shared<rt::ClassRegistry>();
         rt::registerEngineClasses(*made);
         rt::registerInputClasses(*made);
+        rt::registerUiClasses(*made);
         registerLayerClasses(*made);
         made->finalize();
         return std::shared_ptr<const rt::ClassRegistry>(std::move(made));

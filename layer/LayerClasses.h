@@ -11,7 +11,8 @@ namespace quarn {
 
 // Registers every script-visible class of the layer (each folder's registration function, in folder order).
 void registerLayerClasses(rt::ClassRegistry& registry);
-// Adds the layer's components that scene files may place although scripts cannot see them.
+// Adds the engine host's components that scene files may place although scripts cannot see them (Main,
+// QuarnConsole); the layer's other hidden components are registered scene-only in the registry itself.
 void registerLayerSceneTypes(rt::SceneLoader& loader);
 
 // A finalized registry of the engine's classes and the layer's, made once per process; the player binds it.

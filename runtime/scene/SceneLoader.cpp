@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -178,19 +179,32 @@ public:
             bool active = buildObject(*root, *spec, "/" + name, true);
             rootActive_.push_back(active);
         }
-        for (PendingComponent& p : components_) {
+        // An authoring reset reads its neighbours (a sequence collects its tweeners and their isReverse, a
+        // move tweener reads its rect), so those must hold their file values first: components without a
+        // reset get their fields now; then each one with a reset, children before parents, is reset and
+        // then given its own file fields, which win over what the reset chose.
+        std::vector<const PendingComponent*> resets;
+        for (const PendingComponent& p : components_) {
             const Json* reset = findKey(*p.spec, "reset");
             if (reset && !reset->is_boolean())
                 fail(p.objectPath, "component " + inQuotes(p.className) + ": \"reset\" must be true or false");
             if (reset && reset->get<bool>()) {
-                try {
-                    p.component->reset();
-                } catch (const std::exception& e) {
-                    fail(p.objectPath, "component " + inQuotes(p.className) + ": the authoring reset failed: " + e.what());
-                }
+                resets.push_back(&p);
+            } else {
+                applyFields(p);
             }
         }
-        for (PendingComponent& p : components_) applyFields(p);
+        auto depth = [](const PendingComponent* p) { return std::count(p->objectPath.begin(), p->objectPath.end(), '/'); };
+        std::stable_sort(resets.begin(), resets.end(),
+                         [&](const PendingComponent* a, const PendingComponent* b) { return depth(a) > depth(b); });
+        for (const PendingComponent* p : resets) {
+            try {
+                p->component->reset();
+            } catch (const std::exception& e) {
+                fail(p->objectPath, "component " + inQuotes(p->className) + ": the authoring reset failed: " + e.what());
+            }
+            applyFields(*p);
+        }
     }
 
     // Attaches the roots under `parent` and activates them; hooks run from here on.

@@ -15,7 +15,6 @@
 #include "layer/ui/input/internal/UiInputEngineClasses.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/physics2d/Collider2D.h"
-#include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassBuilder.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/events/PointerEvent.h"
@@ -196,8 +195,15 @@ void registerUiInputClasses(rt::ClassRegistry& registry) {
     registerLongPress(registry);
     registerPressAndDrag(registry);
     registerRelays(registry);
+    registry.add<ClickPoint>("ClickPoint")
+        .base<rt::Component>()
+        .sceneOnly()
+        .doc("Follows the pointer over the world while it is not over the UI.")
+        .field("correctionVector", &ClickPoint::correctionVector,
+               "the rest position (world units), also added to the offset while following")
+        .field("factor", &ClickPoint::factor, "scale from the pointer's screen proportion to world units")
+        .field("vector", &ClickPoint::vector, "the last offset computed before scaling");
 }
 
-void registerUiInputSceneTypes(rt::SceneLoader& loader) { loader.addComponentType(ClickPoint::staticType()); }
 
 }  // namespace quarn

@@ -3,17 +3,14 @@
 
 namespace quarn::rt {
 class ClassRegistry;
-class SceneLoader;
 }  // namespace quarn::rt
 
 namespace quarn {
 
 // Registers the long-press, press-and-drag and relay components and Trigger2DEvent.OnTrigger2DEvent_Collider,
-// and, unless something registered them before, the engine classes their members use (PointerEvent,
-// RaycastResult, Graphic, Image, Selectable, Button, Collider2D and its shapes, ScriptEvent_Collider2D).
+// ClickPoint scene-only (scene files place and set it up, scripts cannot see it), and, unless something
+// registered them before, the engine classes their members use (PointerEvent, RaycastResult, Graphic, Image,
+// Selectable, Button, Collider2D and its shapes, ScriptEvent_Collider2D).
 void registerUiInputClasses(rt::ClassRegistry& registry);
-
-// ClickPoint, which scene files may place although scripts cannot see it.
-void registerUiInputSceneTypes(rt::SceneLoader& loader);
 
 }  // namespace quarn

@@ -15,9 +15,11 @@
 #include "layer/ui/tween/UITweenSequence.h"
 #include "layer/ui/tween/UITweenSequencePanelSelect.h"
 #include "runtime/core/SceneObject.h"
-#include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassBuilder.h"
 #include "runtime/tween/Tween.h"
+#include "runtime/ui/GroupFader.h"
+#include "runtime/ui/Image.h"
+#include "runtime/ui/Mask.h"
 #include "runtime/ui/UiRect.h"
 
 namespace quarn {
@@ -51,6 +53,100 @@ float playForward(UITweenSequence& s, ScriptCallback<> onComplete, std::optional
 float playReverse(UITweenSequence& s, ScriptCallback<> onComplete, std::optional<bool> isInteractable,
                   std::optional<float> delay) {
     return s.PlayReverse(std::move(onComplete), isInteractable.value_or(false), delay.value_or(0));
+}
+
+// The tweeners and the panel-select sequence that scripts do not see: scene files place them and set every
+// field (the inherited easeType, keepAlive and isReverse as well).
+void registerSceneOnlyTweenClasses(rt::ClassRegistry& reg) {
+    reg.add<UIRotateTweener>("UIRotateTweener")
+        .base<UITweenerBase>()
+        .sceneOnly()
+        .doc("Turns a UI rect's local rotation from origin_rotate to target_rotate (Euler degrees).")
+        .field("target", &UIRotateTweener::target, "the UI rect that turns")
+        .field("origin_rotate", &UIRotateTweener::origin_rotate, "start Euler angles")
+        .field("target_rotate", &UIRotateTweener::target_rotate, "end Euler angles");
+
+    reg.add<UIFadeTweener>("UIFadeTweener")
+        .base<UITweenerBase>()
+        .sceneOnly()
+        .doc("Fades a graphic's alpha from `from` to `to`.")
+        .field("from", &UIFadeTweener::from, "start alpha")
+        .field("to", &UIFadeTweener::to, "end alpha")
+        .field("target", &UIFadeTweener::target, "the graphic that fades")
+        .field("mask", &UIFadeTweener::mask, "a mask switched off while the graphic is see-through");
+
+    reg.add<UIGroupFadeTweener>("UIGroupFadeTweener")
+        .base<UITweenerBase>()
+        .sceneOnly()
+        .doc("Fades a group fader's alpha from `from` to `to`.")
+        .field("from", &UIGroupFadeTweener::from, "start alpha")
+        .field("to", &UIGroupFadeTweener::to, "end alpha")
+        .field("target", &UIGroupFadeTweener::target, "the group fader that fades");
+
+    reg.add<UIFilledImageTweener>("UIFilledImageTweener")
+        .base<UITweenerBase>()
+        .sceneOnly()
+        .doc("Runs a filled image's fill amount from `from` to `to`.")
+        .field("target", &UIFilledImageTweener::target, "the filled image")
+        .field("from", &UIFilledImageTweener::from, "start fill amount")
+        .field("to", &UIFilledImageTweener::to, "end fill amount");
+
+    using Size = UIDeltaSizeTweener::eDirection;
+    reg.add<Size>("eDirection")
+        .module("UIDeltaSizeTweener")
+        .sceneOnly()
+        .doc("How a UIDeltaSizeTweener's rect grows.")
+        .value("Horizontal", Size::Horizontal)
+        .value("Vertical", Size::Vertical)
+        .value("Both", Size::Both)
+        .value("TopToBottom", Size::TopToBottom)
+        .value("BottomToTop", Size::BottomToTop)
+        .value("LeftToRight", Size::LeftToRight)
+        .value("RightToLeft", Size::RightToLeft)
+        .value("CenterStretch", Size::CenterStretch)
+        .value("LeftTopToRightBottom", Size::LeftTopToRightBottom)
+        .value("RightBottomToLeftTop", Size::RightBottomToLeftTop)
+        .value("LeftBottomToRightTop", Size::LeftBottomToRightTop)
+        .value("RightTopToLeftBottom", Size::RightTopToLeftBottom);
+
+    reg.add<UIDeltaSizeTweener>("UIDeltaSizeTweener")
+        .base<UITweenerBase>()
+        .sceneOnly()
+        .doc("Resizes a UI rect's size delta from originSize to targetSize.")
+        .field("target", &UIDeltaSizeTweener::target, "the UI rect that resizes")
+        .field("originSize", &UIDeltaSizeTweener::originSize, "start size delta")
+        .field("targetSize", &UIDeltaSizeTweener::targetSize, "end size delta")
+        .field("direction", &UIDeltaSizeTweener::direction, "how the rect grows (eDirection name or number)");
+
+    reg.add<UIBlinkTweener>("UIBlinkTweener")
+        .base<UITweenerBase>()
+        .sceneOnly()
+        .doc("Blinks an image blinkCount times.")
+        .field("target", &UIBlinkTweener::target, "the image that blinks")
+        .field("blinkCount", &UIBlinkTweener::blinkCount, "blinks in one play")
+        .field("mask", &UIBlinkTweener::mask, "a mask switched with the image");
+
+    reg.add<UIDelayTurnOnTweener>("UIDelayTurnOnTweener")
+        .base<UITweenerBase>()
+        .sceneOnly()
+        .doc("Switches an object on when its play ends.")
+        .field("target", &UIDelayTurnOnTweener::target, "the object switched on");
+
+    using PanelSteps = UITweenSequencePanelSelect::ParamList;
+    reg.add<PanelSteps>("ParamList")
+        .module("UITweenSequencePanelSelect")
+        .sceneOnly()
+        .doc("One panel's parts (UITweenSequence.Param records).")
+        .constructor<>("a panel without parts")
+        .field("list", &PanelSteps::list, "the parts played together for this panel");
+
+    reg.add<UITweenSequencePanelSelect>("UITweenSequencePanelSelect")
+        .base<rt::Component>()
+        .sceneOnly()
+        .doc("Show and hide animations chosen by panel index.")
+        .field("playList", &UITweenSequencePanelSelect::playList, "per panel: the parts of its showing animation")
+        .field("reversePlayList", &UITweenSequencePanelSelect::reversePlayList,
+               "per panel: the parts of its hiding animation");
 }
 
 }  // namespace
@@ -147,15 +243,8 @@ void registerUITweenClasses(rt::ClassRegistry& reg) {
         .field("reversePlayList", &UITweenSequence::reversePlayList, "steps of the reverse (hiding) animation")
         .property("isPlaying", &UITweenSequence::isPlaying,
                   "true from a play until its completion or Kill (reverse plays with isInteractable leave it)");
-}
 
-void registerUITweenSceneTypes(rt::SceneLoader& loader) {
-    for (const rt::TypeInfo* type :
-         {&UIRotateTweener::staticType(), &UIFadeTweener::staticType(), &UIGroupFadeTweener::staticType(),
-          &UIFilledImageTweener::staticType(), &UIDeltaSizeTweener::staticType(), &UIBlinkTweener::staticType(),
-          &UIDelayTurnOnTweener::staticType(), &UITweenSequencePanelSelect::staticType()}) {
-        loader.addComponentType(*type);
-    }
+    registerSceneOnlyTweenClasses(reg);
 }
 
 }  // namespace quarn

@@ -1,17 +1,15 @@
 #pragma once
 // What the tween folder offers to scripts and scene files: the script-visible classes UITweenerBase,
 // UIMoveTweener, UIScaleTweener and UITweenSequence (with its Param and ParamList records and the scale
-// tweener's direction), and the components that scenes may place although scripts cannot see them (the other
-// seven tweeners and UITweenSequencePanelSelect).
+// tweener's direction), and, registered scene-only, the components that scenes place and set up although
+// scripts cannot see them (the other seven tweeners and UITweenSequencePanelSelect).
 
 namespace quarn::rt {
 class ClassRegistry;
-class SceneLoader;
 }  // namespace quarn::rt
 
 namespace quarn {
 
 void registerUITweenClasses(rt::ClassRegistry& registry);
-void registerUITweenSceneTypes(rt::SceneLoader& loader);
 
 }  // namespace quarn

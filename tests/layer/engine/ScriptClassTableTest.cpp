@@ -154,11 +154,17 @@ TEST(ScriptClassTable, PendingRowsAreNotRegisteredYet) {
     }
 }
 
-TEST(ScriptClassTable, HostOnlyClassesAreNotRegistered) {
+// Scene files may still place some of them: those are registered scene-only, which keeps them out of Lua and
+// out of the summary scripts are checked against.
+TEST(ScriptClassTable, HostOnlyClassesAreNotVisibleToScripts) {
     auto registry = layerClassRegistry();
+    auto summary = registry->summary();
     for (const char* name : kNotForScripts) {
-        EXPECT_EQ(registry->find(name), nullptr) << name;
-        EXPECT_EQ(registry->find(std::string("quarn.") + name), nullptr) << name;
+        for (const std::string& full : {std::string(name), std::string("quarn.") + name}) {
+            const rt::ClassInfo* cls = registry->find(full);
+            EXPECT_TRUE(cls == nullptr || cls->sceneOnly()) << full << " is visible to scripts";
+            EXPECT_EQ(findRow(summary, full), nullptr) << full;
+        }
     }
 }
 

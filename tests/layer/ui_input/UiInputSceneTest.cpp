@@ -18,7 +18,6 @@ namespace {
 TEST(UiInputSceneTest, SceneFilesSetTheComponentsFieldsAndPlaceClickPoint) {
     rt::Engine engine;
     rt::SceneLoader loader(*uiInputRegistry());
-    registerUiInputSceneTypes(loader);
     loader.loadSceneText(R"({
       "objects": [
         { "name": "gate", "components": [

@@ -33,7 +33,7 @@ std::shared_ptr<const rt::ClassRegistry> sceneRegistry() {
 
 class TweenScenes : public quarn::test::UiTweenTest {
 protected:
-    TweenScenes() : loader(*sceneRegistry()) { registerUITweenSceneTypes(loader); }
+    TweenScenes() : loader(*sceneRegistry()) {}
     rt::SceneObject* load(const std::string& json) {
         std::vector<rt::SceneObject*> roots = loader.instantiateText(json, "panel.json");
         return roots.empty() ? nullptr : roots.front();

@@ -48,7 +48,7 @@ void pushMembers(lua_State* L) {
         lua_rawseti(L, -2, ++n);
     };
     for (const rt::ClassInfo* c : uiInputRegistry()->classes()) {
-        if (engineNames.count(c->fullName())) continue;
+        if (engineNames.count(c->fullName()) || c->sceneOnly()) continue;  // scene-only: no Lua table
         if (c->constructor()) add(*c, "New", "static");
         for (const rt::MethodInfo* m : c->allMethods()) {
             add(*c, m->name, m->kind == rt::MemberKind::Method ? "method" : "static");

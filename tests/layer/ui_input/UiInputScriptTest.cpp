@@ -54,7 +54,9 @@ TEST(UiInputClassRows, EveryComponentAndTheNestedEventTypeIsRegisteredWithItsBas
         EXPECT_EQ(found->base, row.base);
         EXPECT_EQ(found->kind, row.kind);
     }
-    EXPECT_EQ(uiInputRegistry()->find("ClickPoint"), nullptr) << "scripts do not see ClickPoint";
+    const rt::ClassInfo* clickPoint = uiInputRegistry()->find("ClickPoint");
+    ASSERT_NE(clickPoint, nullptr) << "scene files place ClickPoint";
+    EXPECT_TRUE(clickPoint->sceneOnly()) << "scripts do not see ClickPoint";
 }
 
 TEST(UiInputClassRows, EngineClassesAlreadyRegisteredAreLeftAsTheyAre) {

@@ -92,7 +92,10 @@ TEST_F(TweenScripts, TheClassTableHasTheTweenersOverTheirBaseAndHidesTheOthers) 
     for (const char* hidden : {"UIRotateTweener", "UIFadeTweener", "UIGroupFadeTweener", "UIFilledImageTweener",
                                "UIDeltaSizeTweener", "UIBlinkTweener", "UIDelayTurnOnTweener",
                                "UITweenSequencePanelSelect"}) {
-        EXPECT_EQ(tweenRegistry()->find(hidden), nullptr) << hidden;
+        const rt::ClassInfo* cls = tweenRegistry()->find(hidden);
+        ASSERT_NE(cls, nullptr) << hidden << ": scene files place it";
+        EXPECT_TRUE(cls->sceneOnly()) << hidden << ": scripts must not see it";
+        run(std::string("assert(_G['") + hidden + "'] == nil)");
     }
     run("assert(UITweenSequence.Param and UITweenSequence.ParamList, 'the records live in the sequence table')");
 }

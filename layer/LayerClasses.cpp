@@ -6,6 +6,7 @@
 #include "layer/ui/scroll/UiScrollClasses.h"
 #include "layer/ui/tween/UITweenClasses.h"
 #include "runtime/input/InputScriptClasses.h"
+#include "runtime/physics2d/Physics2DScriptClasses.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassRegistry.h"
 #include "runtime/script/EngineClasses.h"
@@ -31,6 +32,7 @@ std::shared_ptr<const rt::ClassRegistry> layerClassRegistry() {
         rt::registerEngineClasses(*made);
         rt::registerInputClasses(*made);
         rt::registerUiClasses(*made);
+        rt::registerPhysics2DClasses(*made);
         registerLayerClasses(*made);
         made->finalize();
         return std::shared_ptr<const rt::ClassRegistry>(std::move(made));

@@ -12,7 +12,6 @@
 #include "layer/ui/input/PointerEnterExitEvent.h"
 #include "layer/ui/input/ScaleButton.h"
 #include "layer/ui/input/Trigger2DEvent.h"
-#include "layer/ui/input/internal/UiInputEngineClasses.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/physics2d/Collider2D.h"
 #include "runtime/script/ClassBuilder.h"
@@ -191,7 +190,6 @@ void registerRelays(rt::ClassRegistry& reg) {
 }  // namespace
 
 void registerUiInputClasses(rt::ClassRegistry& registry) {
-    detail::registerUiInputEngineClasses(registry);
     registerLongPress(registry);
     registerPressAndDrag(registry);
     registerRelays(registry);

@@ -8,7 +8,6 @@
 #include "layer/ui/scroll/ItemBase.h"
 #include "layer/ui/scroll/LatticeScrollRect.h"
 #include "layer/ui/scroll/ScrollDirection.h"
-#include "layer/ui/scroll/UiEngineBaseClasses.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/script/ClassBuilder.h"
 #include "runtime/ui/Image.h"
@@ -140,7 +139,6 @@ struct UiScrollRegistration {
 };
 
 void registerUiScrollClasses(rt::ClassRegistry& registry) {
-    registerMissingUiEngineClasses(registry);
     UiScrollRegistration::curve(registry);
     UiScrollRegistration::endless(registry);
     UiScrollRegistration::lattice(registry);

@@ -9,7 +9,9 @@
 
 #include "layer/ui/input/UiInputClasses.h"
 #include "runtime/script/ClassRegistry.h"
+#include "runtime/physics2d/Physics2DScriptClasses.h"
 #include "runtime/script/EngineClasses.h"
+#include "runtime/ui/script/UiScriptClasses.h"
 #include "runtime/script/LuaState.h"
 
 namespace quarn::test {
@@ -18,6 +20,8 @@ inline std::shared_ptr<const rt::ClassRegistry> uiInputRegistry() {
     static const std::shared_ptr<const rt::ClassRegistry> registry = [] {
         auto made = std::make_shared<rt::ClassRegistry>();
         rt::registerEngineClasses(*made);
+        rt::registerUiClasses(*made);
+        rt::registerPhysics2DClasses(*made);
         registerUiInputClasses(*made);
         made->finalize();
         return std::shared_ptr<const rt::ClassRegistry>(std::move(made));

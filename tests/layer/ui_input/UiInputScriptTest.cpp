@@ -59,18 +59,6 @@ TEST(UiInputClassRows, EveryComponentAndTheNestedEventTypeIsRegisteredWithItsBas
     EXPECT_TRUE(clickPoint->sceneOnly()) << "scripts do not see ClickPoint";
 }
 
-TEST(UiInputClassRows, EngineClassesAlreadyRegisteredAreLeftAsTheyAre) {
-    rt::ClassRegistry reg;
-    rt::registerEngineClasses(reg);
-    reg.add<rt::PointerEvent>("PointerEvent").constructor();
-    registerUiInputClasses(reg);
-    reg.finalize();
-    const rt::ClassInfo* pointer = reg.find("PointerEvent");
-    ASSERT_NE(pointer, nullptr);
-    EXPECT_EQ(pointer->findField("position"), nullptr) << "the earlier registration stands";
-    EXPECT_NE(reg.find("Button"), nullptr);
-}
-
 class UiInputScriptTest : public UiInputTest {
 protected:
     void SetUp() override {

@@ -16,6 +16,7 @@
 #include "runtime/script/ClassInfo.h"
 #include "runtime/script/ClassRegistry.h"
 #include "runtime/script/EngineClasses.h"
+#include "runtime/ui/script/UiScriptClasses.h"
 #include "runtime/script/LuaState.h"
 #include "runtime/script/ScriptMarshal.h"
 #include "runtime/ui/UiService.h"
@@ -145,6 +146,7 @@ TEST(UiScrollRobustness, EveryMemberSurvivesWrongArgumentsNilAndDestroyedObjects
     engine.service<rt::EventSystem>();
     auto registry = std::make_shared<rt::ClassRegistry>();
     rt::registerEngineClasses(*registry);
+    rt::registerUiClasses(*registry);
     registerUiScrollClasses(*registry);
     registry->finalize();
     lua_State* L = luaL_newstate();

@@ -15,6 +15,7 @@
 #include "runtime/script/ClassBuilder.h"
 #include "runtime/script/ClassRegistry.h"
 #include "runtime/script/EngineClasses.h"
+#include "runtime/ui/script/UiScriptClasses.h"
 #include "runtime/script/LuaError.h"
 #include "runtime/script/LuaState.h"
 #include "runtime/ui/TextLabel.h"
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         ScrollTest::SetUp();
         rt::registerEngineClasses(*registry);
+        rt::registerUiClasses(*registry);
         registerUiScrollClasses(*registry);
         registry->finalize();
         L = luaL_newstate();

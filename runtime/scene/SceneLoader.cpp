@@ -108,12 +108,12 @@ public:
     struct PendingComponent {
         Component* component;
         const ClassInfo* cls;  // nearest registered class; null when nothing about it is registered
-        const Json* spec;
+        const Json* entry;
         std::string objectPath;
         std::string className;
     };
 
-    // Parses and checks the top level; returns the object specs in file order.
+    // Parses and checks the top level; returns the object entries in file order.
     std::vector<const Json*> parse(std::string_view text) {
         try {
             document_ = Json::parse(text.begin(), text.end());
@@ -165,8 +165,8 @@ public:
     // Builds every root detached and inactive; nothing runs a hook yet.
     void build(const std::vector<const Json*>& roots) {
         std::vector<std::string> rootNames;
-        for (const Json* spec : roots) {
-            std::string name = objectName(*spec, "");
+        for (const Json* entry : roots) {
+            std::string name = objectName(*entry, "");
             for (const std::string& taken : rootNames) {
                 if (taken == name) fail("/" + name, "two root objects are named " + inQuotes(name) +
                                                         "; paths in references would be ambiguous");
@@ -176,7 +176,7 @@ public:
             // Inactive from the start, so that no component hook runs before the whole file is applied.
             root->setActive(false);
             created_.push_back(root);  // before building, so that a failure below discards it
-            bool active = buildObject(*root, *spec, "/" + name, true);
+            bool active = buildObject(*root, *entry, "/" + name, true);
             rootActive_.push_back(active);
         }
         // An authoring reset reads its neighbours (a sequence collects its tweeners and their isReverse, a
@@ -185,7 +185,7 @@ public:
         // then given its own file fields, which win over what the reset chose.
         std::vector<const PendingComponent*> resets;
         for (const PendingComponent& p : components_) {
-            const Json* reset = findKey(*p.spec, "reset");
+            const Json* reset = findKey(*p.entry, "reset");
             if (reset && !reset->is_boolean())
                 fail(p.objectPath, "component " + inQuotes(p.className) + ": \"reset\" must be true or false");
             if (reset && reset->get<bool>()) {
@@ -249,10 +249,10 @@ private:
         return it == object.end() ? nullptr : &*it;
     }
 
-    std::string objectName(const Json& spec, const std::string& parentPath) const {
-        if (!spec.is_object())
-            fail(parentPath, "each object must be a JSON object, not " + std::string(jsonTypeName(spec)));
-        const Json* name = findKey(spec, "name");
+    std::string objectName(const Json& entry, const std::string& parentPath) const {
+        if (!entry.is_object())
+            fail(parentPath, "each object must be a JSON object, not " + std::string(jsonTypeName(entry)));
+        const Json* name = findKey(entry, "name");
         if (!name) fail(parentPath, "an object without \"name\"; every object needs one");
         if (!name->is_string() || name->get<std::string>().empty())
             fail(parentPath, "\"name\" must be a non-empty string");
@@ -276,9 +276,9 @@ private:
     }
 
     // Returns the object's own active flag.
-    bool buildObject(SceneObject& object, const Json& spec, const std::string& path, bool isRoot) {
+    bool buildObject(SceneObject& object, const Json& entry, const std::string& path, bool isRoot) {
         bool active = true;
-        for (const auto& [key, value] : spec.items()) {
+        for (const auto& [key, value] : entry.items()) {
             if (key == "name" || key == "children" || key == "components") continue;
             if (key == "id") {
                 if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>()[0] == '/')
@@ -302,11 +302,11 @@ private:
         paths_.emplace(path, &object);
         if (!isRoot) object.setActive(active);
 
-        if (const Json* components = findKey(spec, "components")) {
+        if (const Json* components = findKey(entry, "components")) {
             if (!components->is_array()) fail(path, "\"components\" must be an array");
             for (const Json& c : *components) addComponent(object, c, path);
         }
-        if (const Json* children = findKey(spec, "children")) {
+        if (const Json* children = findKey(entry, "children")) {
             if (!children->is_array()) fail(path, "\"children\" must be an array of objects");
             std::vector<std::string> names;
             for (const Json& c : *children) {
@@ -325,13 +325,13 @@ private:
         return active;
     }
 
-    void addComponent(SceneObject& object, const Json& spec, const std::string& path) {
-        if (!spec.is_object()) fail(path, "each component must be a JSON object with \"class\"");
-        const Json* classKey = findKey(spec, "class");
+    void addComponent(SceneObject& object, const Json& entry, const std::string& path) {
+        if (!entry.is_object()) fail(path, "each component must be a JSON object with \"class\"");
+        const Json* classKey = findKey(entry, "class");
         if (!classKey || !classKey->is_string())
             fail(path, "a component without \"class\" (the registered class name, like \"quarn.QuarnBehaviour\")");
         std::string className = classKey->get<std::string>();
-        for (const auto& [key, value] : spec.items()) {
+        for (const auto& [key, value] : entry.items()) {
             if (key != "class" && key != "enabled" && key != "reset" && key != "fields")
                 fail(path, "component " + inQuotes(className) + ": unknown key " + inQuotes(key) +
                                "; components have class, enabled, reset, fields");
@@ -357,16 +357,16 @@ private:
         if (!component) fail(path, inQuotes(className) + " did not make a component");
         made.release();
         object.addComponent(std::unique_ptr<Component>(component));
-        if (const Json* enabled = findKey(spec, "enabled")) {
+        if (const Json* enabled = findKey(entry, "enabled")) {
             if (!enabled->is_boolean())
                 fail(path, "component " + inQuotes(className) + ": \"enabled\" must be true or false");
             component->setEnabled(enabled->get<bool>());
         }
-        components_.push_back(PendingComponent{component, cls, &spec, path, className});
+        components_.push_back(PendingComponent{component, cls, &entry, path, className});
     }
 
     void applyFields(const PendingComponent& p) {
-        const Json* fields = findKey(*p.spec, "fields");
+        const Json* fields = findKey(*p.entry, "fields");
         if (!fields) return;
         std::string where = "component " + inQuotes(p.className) + ": ";
         if (!fields->is_object()) fail(p.objectPath, where + "\"fields\" must be an object of field names and values");

@@ -70,7 +70,7 @@ void Canvas::setScaleFactor(float factor) {
     refreshPlacement();
 }
 
-UiRect& Canvas::rectTransform() const { return UiRect::of(owner()); }
+UiRect& Canvas::uiRect() const { return UiRect::of(owner()); }
 
 namespace {
 void setWorldScale(SceneObject& o, float s) {

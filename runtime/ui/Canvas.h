@@ -45,7 +45,7 @@ public:
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;
     // This canvas's UiRect (added when missing).
-    UiRect& rectTransform() const;
+    UiRect& uiRect() const;
 
     // Puts a root screen-space canvas over the screen again if the screen, the camera or a setting changed.
     // The layout phase calls it every frame; rect queries on the canvas's own rect call it too.

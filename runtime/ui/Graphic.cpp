@@ -38,7 +38,7 @@ Material& Graphic::materialForRendering() const {
     return s->defaultMaterial();
 }
 
-UiRect* Graphic::rectTransform() const {
+UiRect* Graphic::uiRect() const {
     SceneObject* o = sceneObject();
     return o ? o->getComponent<UiRect>() : nullptr;
 }
@@ -78,7 +78,7 @@ void Graphic::setStateDirty() {
 }
 
 void Graphic::populateMesh(VertexHelper& vh) {
-    UiRect* r = rectTransform();
+    UiRect* r = uiRect();
     if (!r) return;
     Rect rc = r->rect();
     Color32 c = toColor32(color_);
@@ -127,7 +127,7 @@ void Graphic::refreshState() {
 
 bool Graphic::raycast(Vector2 screenPoint, const Camera* eventCamera) const {
     if (!isActiveAndEnabled() || !raycastTarget_) return false;
-    UiRect* r = rectTransform();
+    UiRect* r = uiRect();
     if (!r || !RectUtility::rectangleContainsScreenPoint(*r, screenPoint, eventCamera)) return false;
     bool groupsDone = false;
     for (const SceneObject* o = sceneObject(); o; o = o->parent()) {

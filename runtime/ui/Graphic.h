@@ -52,7 +52,7 @@ public:
     // The texture the mesh's texture coordinates address (none for a plain graphic).
     virtual Texture* mainTexture() const { return nullptr; }
 
-    UiRect* rectTransform() const;
+    UiRect* uiRect() const;
     Canvas* canvas() const;
 
     // The mesh of the last rebuild.

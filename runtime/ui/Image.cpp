@@ -55,7 +55,7 @@ void Image::setPreserveAspect(bool value) {
 
 void Image::setNativeSize() {
     Sprite* s = sprite();
-    UiRect* r = rectTransform();
+    UiRect* r = uiRect();
     if (!s || !r) return;
     // One texel is one unit at the standard 100 texels per unit.
     float k = s->pixelsPerUnit() > 0.0f ? 100.0f / s->pixelsPerUnit() : 1.0f;
@@ -70,7 +70,7 @@ Texture* Image::mainTexture() const {
 }
 
 Rect Image::drawingRect() const {
-    UiRect* rt = rectTransform();
+    UiRect* rt = uiRect();
     if (!rt) return Rect{};
     Rect r = rt->rect();
     Sprite* s = sprite();

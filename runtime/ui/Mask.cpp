@@ -24,7 +24,7 @@ void Mask::setShowMaskGraphic(bool value) {
 bool Mask::isRaycastLocationValid(Vector2 screen, const Camera* eventCamera) const {
     Graphic* g = graphic();
     if (!g) return true;
-    UiRect* r = g->rectTransform();
+    UiRect* r = g->uiRect();
     if (!r) return true;
     return RectUtility::rectangleContainsScreenPoint(*r, screen, eventCamera);
 }

@@ -10,19 +10,19 @@
 
 namespace quarn::rt {
 
-UiRect* RectMask::rectTransform() const {
+UiRect* RectMask::uiRect() const {
     SceneObject* o = sceneObject();
     return o ? o->getComponent<UiRect>() : nullptr;
 }
 
 bool RectMask::isRaycastLocationValid(Vector2 screen, const Camera* eventCamera) const {
-    UiRect* r = rectTransform();
+    UiRect* r = uiRect();
     if (!r) return true;
     return RectUtility::rectangleContainsScreenPoint(*r, screen, eventCamera);
 }
 
 Rect RectMask::canvasRect() const {
-    UiRect* r = rectTransform();
+    UiRect* r = uiRect();
     if (!r) return Rect{};
     Vector3 corners[4];
     r->getWorldCorners(corners);

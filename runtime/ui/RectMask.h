@@ -16,7 +16,7 @@ class RectMask final : public Component {
 public:
     RectMask() = default;
 
-    UiRect* rectTransform() const;
+    UiRect* uiRect() const;
     // True when the screen point is inside the mask's rect (or the mask has no rect).
     bool isRaycastLocationValid(Vector2 screen, const Camera* eventCamera) const;
     // The mask's rect in the local units of the root canvas above it (world x, y without a canvas).

@@ -150,7 +150,7 @@ TextSettings TextLabel::generationSettings(Vector2 extents) const {
     s.verticalOverflow = verticalOverflow_;
     s.lineSpacing = lineSpacing_;
     s.generationExtents = extents;
-    UiRect* r = rectTransform();
+    UiRect* r = uiRect();
     s.pivot = r ? r->pivot() : Vector2(0.5f, 0.5f);
     s.scaleFactor = canvasScale();
     s.alignByGeometry = alignByGeometry_;
@@ -178,7 +178,7 @@ float TextLabel::preferredWidth() {
 }
 
 float TextLabel::preferredHeight() {
-    UiRect* r = rectTransform();
+    UiRect* r = uiRect();
     float width = r ? r->rect().width : 0.0f;
     if (preferredHeightStamp_.value != layoutStamp_.value || preferredHeightFor_.value != width) {
         TextSettings s = generationSettings(Vector2(width, 0.0f));
@@ -192,7 +192,7 @@ float TextLabel::preferredHeight() {
 }
 
 const TextGenerator& TextLabel::cachedTextGenerator() {
-    UiRect* r = rectTransform();
+    UiRect* r = uiRect();
     Vector2 extents = r ? r->rect().size() : Vector2::zero();
     float scale = canvasScale();
     std::shared_ptr<Font> f = fontForRendering();

@@ -32,9 +32,9 @@ protected:
 
 TEST_F(CanvasTest, OverlayCanvasCoversTheScreenInPixels) {
     Canvas& c = makeCanvas(CanvasRenderMode::ScreenSpaceOverlay);
-    expectNear(c.rectTransform().rect(), Rect(-540, -960, 1080, 1920));
+    expectNear(c.uiRect().rect(), Rect(-540, -960, 1080, 1920));
     Vector3 corners[4];
-    c.rectTransform().getWorldCorners(corners);
+    c.uiRect().getWorldCorners(corners);
     expectNear(corners[0], Vector3(0, 0, 0));
     expectNear(corners[2], Vector3(1080, 1920, 0));
 }
@@ -55,9 +55,9 @@ TEST_F(CanvasTest, RectScaledToNothingContainsNoScreenPoint) {
 TEST_F(CanvasTest, ScaleFactorShrinksTheCanvasUnitsButNotTheScreenItCovers) {
     Canvas& c = makeCanvas(CanvasRenderMode::ScreenSpaceOverlay);
     c.setScaleFactor(2);
-    expectNear(c.rectTransform().rect().size(), Vector2(540, 960));
+    expectNear(c.uiRect().rect().size(), Vector2(540, 960));
     Vector3 corners[4];
-    c.rectTransform().getWorldCorners(corners);
+    c.uiRect().getWorldCorners(corners);
     expectNear(corners[2], Vector3(1080, 1920, 0));
     UiRect& child = makeRect("child", c.sceneObject(), {10, 10}, {1, 1}, {1, 1});
     expectNear(child.sceneObject()->position(), Vector3(1080, 1920, 0));
@@ -162,7 +162,7 @@ TEST_F(CanvasTest, CameraCanvasStandsInFrontOfItsCameraAndFillsTheView) {
     marker.setAnchoredPosition({100, 200});
     expectNear(cam.worldToScreenPoint(marker.sceneObject()->position()), Vector3(640, 1160, 10), 1e-2f);
     Vector2 local;
-    ASSERT_TRUE(RectUtility::screenPointToLocalPointInRectangle(c.rectTransform(), {640, 1160}, &cam, local));
+    ASSERT_TRUE(RectUtility::screenPointToLocalPointInRectangle(c.uiRect(), {640, 1160}, &cam, local));
     expectNear(local, Vector2(100, 200), 1e-2f);
 }
 
@@ -186,7 +186,7 @@ TEST_F(CanvasTest, CameraCanvasWithoutCameraIsPlacedLikeAnOverlay) {
 TEST_F(CanvasTest, WorldSpaceCanvasIsPlacedByTheSceneAndHitThroughTheCamera) {
     Camera& cam = makeCamera({0, 0, -10});
     Canvas& c = makeCanvas(CanvasRenderMode::WorldSpace);
-    UiRect& r = c.rectTransform();
+    UiRect& r = c.uiRect();
     r.setSizeDelta({4, 2});
     c.sceneObject()->setPosition({0, 0, 0});
     frame();
@@ -207,12 +207,12 @@ TEST_F(CanvasTest, RayThatMissesTheRectPlaneGivesZero) {
     // The canvas lies edge-on to the camera: every ray runs along its plane.
     c.sceneObject()->setRotation(Quaternion::euler(0, 90, 0));
     Vector2 local{7, 7};
-    EXPECT_FALSE(RectUtility::screenPointToLocalPointInRectangle(c.rectTransform(), {540, 960}, &cam, local));
+    EXPECT_FALSE(RectUtility::screenPointToLocalPointInRectangle(c.uiRect(), {540, 960}, &cam, local));
     expectNear(local, Vector2(0, 0));
     // A canvas behind the camera is not hit either.
     c.sceneObject()->setRotation(Quaternion::identity());
     c.sceneObject()->setPosition({0, 0, -20});
-    EXPECT_FALSE(RectUtility::screenPointToLocalPointInRectangle(c.rectTransform(), {540, 960}, &cam, local));
+    EXPECT_FALSE(RectUtility::screenPointToLocalPointInRectangle(c.uiRect(), {540, 960}, &cam, local));
 }
 
 TEST_F(CanvasTest, PointConversionSeesACameraMovedInTheSameFrame) {
@@ -223,7 +223,7 @@ TEST_F(CanvasTest, PointConversionSeesACameraMovedInTheSameFrame) {
     cam.sceneObject()->setPosition({3, 0, -10});
     // No layout phase has run yet: the conversion places the canvas for the camera's new position itself.
     Vector3 world;
-    ASSERT_TRUE(RectUtility::screenPointToWorldPointInRectangle(c.rectTransform(), {540, 960}, &cam, world));
+    ASSERT_TRUE(RectUtility::screenPointToWorldPointInRectangle(c.uiRect(), {540, 960}, &cam, world));
     expectNear(world, Vector3(3, 0, 0));
 }
 

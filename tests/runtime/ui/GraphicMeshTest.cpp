@@ -154,7 +154,7 @@ TEST_F(ImageTest, SpriteGivesTextureCoordinatesNativeSizeAndAspect) {
     expectNear(bounds(img.mesh()), Rect(-50, -25, 100, 50));
 
     img.setNativeSize();
-    expectNear(img.rectTransform()->sizeDelta(), Vector2(32, 16));
+    expectNear(img.uiRect()->sizeDelta(), Vector2(32, 16));
 }
 
 // Test effects: one shifts every vertex right by 1, one doubles x; the order they run in shows in the result.
@@ -260,7 +260,7 @@ TEST_F(ImageTest, GraphicOnAnInactiveObjectIsRebuiltWhenActivated) {
     Image& img = makeImage();
     frame();
     img.sceneObject()->setActive(false);
-    img.rectTransform()->setSizeDelta({20, 20});
+    img.uiRect()->setSizeDelta({20, 20});
     frame();
     expectNear(bounds(img.mesh()), Rect(-50, -50, 100, 100));
     img.sceneObject()->setActive(true);

@@ -58,7 +58,7 @@ TEST_F(TextLabelTest, PreferredHeightCountsTheWrappedLinesAtTheRectWidth) {
     TextLabel& l = makeLabel("one two three four five six", {400, 10});
     float line = Font::defaultFont()->lineMetrics(20).lineHeight;
     EXPECT_NEAR(l.preferredHeight(), line, 1e-3f);
-    l.rectTransform()->setSizeDelta({static_cast<float>(sumOfAdvances("one two three four ", 20)) + 1, 10});
+    l.uiRect()->setSizeDelta({static_cast<float>(sumOfAdvances("one two three four ", 20)) + 1, 10});
     EXPECT_NEAR(l.preferredHeight(), 2 * line, 1e-3f);
     l.setLineSpacing(1.5f);
     EXPECT_NEAR(l.preferredHeight(), 3 * line, 1e-3f);
@@ -83,7 +83,7 @@ TEST_F(TextLabelTest, GlyphMeshHasOneQuadPerVisibleGlyphInTextOrder) {
 
 TEST_F(TextLabelTest, WrappedLinesFollowEachOtherInTheMesh) {
     TextLabel& l = makeLabel("aaaa bbbb", {10, 200});
-    l.rectTransform()->setSizeDelta({static_cast<float>(sumOfAdvances("aaaa ", 20)) + 1, 200});
+    l.uiRect()->setSizeDelta({static_cast<float>(sumOfAdvances("aaaa ", 20)) + 1, 200});
     frame();
     const TextGenerator& gen = l.cachedTextGenerator();
     ASSERT_EQ(gen.lineCount(), 2);
@@ -98,7 +98,7 @@ TEST_F(TextLabelTest, WrappedLinesFollowEachOtherInTheMesh) {
 TEST_F(TextLabelTest, OverflowingLabelReportsTheCharactersItShows) {
     TextLabel& l = makeLabel("first line second line", {10, 10});
     float line = Font::defaultFont()->lineMetrics(20).lineHeight;
-    l.rectTransform()->setSizeDelta({static_cast<float>(sumOfAdvances("first line ", 20)) + 1, line + 1});
+    l.uiRect()->setSizeDelta({static_cast<float>(sumOfAdvances("first line ", 20)) + 1, line + 1});
     const TextGenerator& gen = l.cachedTextGenerator();
     EXPECT_EQ(gen.characterCount(), 22);
     EXPECT_EQ(gen.characterCountVisible(), 11);
@@ -129,13 +129,13 @@ TEST_F(TextLabelTest, UnchangedSettingsDoNotRebuildAndChangesDo) {
 
 TEST_F(TextLabelTest, GenerationSettingsCarryTheLabelsValues) {
     TextLabel& l = makeLabel("x", {300, 50}, 33);
-    l.rectTransform()->setPivot({0, 1});
+    l.uiRect()->setPivot({0, 1});
     l.setFontStyle(FontStyle::Italic);
     l.setAlignment(TextAnchor::MiddleRight);
     l.setHorizontalOverflow(HorizontalWrapMode::Overflow);
     l.setVerticalOverflow(VerticalWrapMode::Overflow);
     l.setLineSpacing(1.25f);
-    TextSettings s = l.generationSettings(l.rectTransform()->rect().size());
+    TextSettings s = l.generationSettings(l.uiRect()->rect().size());
     EXPECT_EQ(s.fontSize, 33);
     EXPECT_EQ(s.fontStyle, FontStyle::Italic);
     EXPECT_EQ(s.alignment, TextAnchor::MiddleRight);

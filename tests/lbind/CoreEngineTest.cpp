@@ -10,6 +10,8 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <thread>
@@ -126,6 +128,8 @@ struct StartValuesCase {
     int usePacket;
     bool trailingSlash;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const StartValuesCase& c, std::ostream* os) { *os << c.name; }
 
 class CoreStartValuesTest : public CoreEngineTest, public ::testing::WithParamInterface<StartValuesCase> {};
 
@@ -206,6 +210,8 @@ struct TickCase {
     const char* tick;
     const char* script;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
 
 class CoreTickTest : public CoreEngineTest, public ::testing::WithParamInterface<TickCase> {};
 
@@ -262,6 +268,8 @@ struct FailureCase {
     std::vector<std::string> reasons;
     int callbackRuns;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class CoreStartFailureTest : public CoreEngineTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -405,6 +413,8 @@ struct CallbackCase {
     bool started;
     std::string logged;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const CallbackCase& c, std::ostream* os) { *os << c.name; }
 
 class CoreCallbackTest : public CoreEngineTest, public ::testing::WithParamInterface<CallbackCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -63,6 +65,8 @@ struct EntryPointCall {
     const char* name;
     std::function<void(NativeCoreLibrary&)> call;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const EntryPointCall& c, std::ostream* os) { *os << c.name; }
 
 class MissingLibraryTest : public NativeCoreLibraryTest, public ::testing::WithParamInterface<EntryPointCall> {};
 

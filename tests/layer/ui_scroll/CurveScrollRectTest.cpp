@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
@@ -172,6 +174,8 @@ struct GlideCase {
     int jumpTo;      // 0: no jump
     float expected;  // p after the glide
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const GlideCase& c, std::ostream* os) { *os << c.what; }
 
 class CurveGlideTest : public CurveListTest, public ::testing::WithParamInterface<GlideCase> {};
 

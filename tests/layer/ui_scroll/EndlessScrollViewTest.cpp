@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 #include <string>
 
@@ -51,6 +53,8 @@ struct PoolCase {
     int perLine;
     int expected;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const PoolCase& c, std::ostream* os) { *os << (c.direction == ScrollDirection::Vertical ? "vertical" : "horizontal") << ", view " << c.viewLength << ", " << c.perLine << " per line"; }
 
 class PoolTest : public EndlessTest, public ::testing::WithParamInterface<PoolCase> {};
 
@@ -84,6 +88,8 @@ struct CellCase {
     int index;
     Vector2 expected;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const CellCase& c, std::ostream* os) { *os << (c.direction == ScrollDirection::Vertical ? "vertical" : "horizontal") << ", " << c.perLine << " per line, cell " << c.index; }
 
 class CellTest : public EndlessTest, public ::testing::WithParamInterface<CellCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -101,6 +103,8 @@ struct TurnCase {
     int to;
     std::vector<std::string> events;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.what; }
 
 class LatticeTurnTest : public LatticeTest, public ::testing::WithParamInterface<TurnCase> {};
 

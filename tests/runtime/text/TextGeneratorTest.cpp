@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,8 @@ struct WrapCase {
   std::u16string widthOf;  // the rect is exactly as wide as this text
   std::vector<int> starts;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 class Wrapping : public testing::TestWithParam<WrapCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -76,6 +78,8 @@ struct FillCase {
     Rect expectedBounds;
     float expectedArea;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const FillCase& c, std::ostream* os) { *os << c.what; }
 
 const FillCase kFillCases[] = {
     {"horizontal from the left", FillMethod::Horizontal, 0, 0.25f, {-50, -50, 25, 100}, 2500},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "UiTestSupport.h"
 #include "runtime/math/Quaternion.h"
 #include "runtime/ui/Graphic.h"
@@ -14,6 +16,8 @@ struct RectCase {
     Rect expectedRect;
     Vector2 expectedLocal;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const RectCase& c, std::ostream* os) { *os << c.what; }
 
 // Parent: 400 x 300.
 const RectCase kRectCases[] = {

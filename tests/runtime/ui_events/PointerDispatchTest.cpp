@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 
 #include "EventTestSupport.h"
@@ -245,6 +247,8 @@ struct ThresholdCase {
     float move;
     bool drags;
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << "threshold " << c.threshold << ", move " << c.move; }
 
 class UiDragThresholdTest : public UiPointerTest, public ::testing::WithParamInterface<ThresholdCase> {};
 

@@ -46,6 +46,7 @@ namespace {
 // Calls fn(fader) for every enabled fader that counts for `object`, nearest first; stops when fn returns false.
 template <class Fn>
 void forEachFader(const SceneObject& object, Fn&& fn) {
+    if (GroupFader::liveCount() == 0) return;
     for (const SceneObject* o = &object; o; o = o->parent()) {
         bool stop = false;
         for (int i = 0, n = o->componentCount(); i < n; ++i) {

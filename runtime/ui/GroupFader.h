@@ -3,6 +3,8 @@
 // every enabled fader on it and its ancestors, up to and including the first one that ignores parent groups:
 // alphas multiply, interactable and blocks-raycasts hold only if every such fader says so.
 
+#include <cstddef>
+
 #include "runtime/core/Component.h"
 
 namespace quarn::rt {
@@ -10,7 +12,10 @@ namespace quarn::rt {
 class GroupFader final : public Component {
     QUARN_OBJECT(GroupFader, Component)
 public:
-    GroupFader() = default;
+    GroupFader() { ++liveCount_; }
+    GroupFader(const GroupFader& other) : Component(other), alpha_(other.alpha_), interactable_(other.interactable_),
+        blocksRaycasts_(other.blocksRaycasts_), ignoreParentGroups_(other.ignoreParentGroups_) { ++liveCount_; }
+    ~GroupFader() override { --liveCount_; }
 
     float alpha() const noexcept { return alpha_; }
     // Clamped to 0..1.
@@ -25,6 +30,8 @@ public:
     static float effectiveAlpha(const SceneObject& object);
     static bool isInteractable(const SceneObject& object);
     static bool blocksRaycasts(const SceneObject& object);
+    // Faders in existence; with none, the effective values above need no walk up the tree (buttons ask every frame).
+    static std::size_t liveCount() noexcept { return liveCount_; }
 
     void onEnable() override;
     void onDisable() override;
@@ -36,6 +43,7 @@ private:
     bool interactable_ = true;
     bool blocksRaycasts_ = true;
     bool ignoreParentGroups_ = false;
+    static inline std::size_t liveCount_ = 0;
 };
 
 }  // namespace quarn::rt

@@ -174,7 +174,7 @@ struct EndlessFixture {
         view->CellSize = {90, 100};
         view->SpacingSize = {10, 10};
         view->ColumnCount = 3;
-        view->ScrollRect = scroll;
+        view->viewportScroll = scroll;
 
         rt::UiRect& cell = box(canvas, "cell", {0, 1}, {0, 1}, {0, 0}, {90, 100}, {0, 0});
         cell.owner().addComponent<rt::Image>();

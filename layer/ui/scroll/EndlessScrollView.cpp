@@ -48,8 +48,11 @@ void EndlessScrollView::Init() {
     rt::UiRect* own = getComponent<rt::UiRect>();
     if (!own) throw rt::EngineError("EndlessScrollView.Init: the object \"" + owner().name() + "\" has no UiRect; put the component on the scroll view's content");
     contentUiRect = own;
-    if (!ScrollRect) throw rt::EngineError("EndlessScrollView.Init: ScrollRect is not set; give it the scroll view whose rect is the viewport");
-    rt::UiRect* view = ScrollRect->getComponent<rt::UiRect>();
+    if (!viewportScroll) {
+        throw rt::EngineError(std::string("EndlessScrollView.Init: ") + kViewportField +
+                              " is not set; give it the scroll view whose rect is the viewport");
+    }
+    rt::UiRect* view = viewportScroll->getComponent<rt::UiRect>();
     if (!view) throw rt::EngineError("EndlessScrollView.Init: the scroll view's object has no UiRect");
     scrollRectSize = view->rect().size();
 

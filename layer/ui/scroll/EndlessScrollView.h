@@ -43,7 +43,9 @@ public:
     ScrollDirection Direction = ScrollDirection::Vertical;
     rt::Vector2 CellSize;     // width and height given to every cell
     rt::Vector2 SpacingSize;  // x between columns, y between rows
-    rt::Ref<rt::ScrollView> ScrollRect;  // its own rect is the viewport
+    // The scroll view whose own rect is the viewport; scripts and scene files know the field by kViewportField.
+    rt::Ref<rt::ScrollView> viewportScroll;
+    static constexpr const char* kViewportField = "ScrollRect";
     rt::Ref<rt::SceneObject> itemPrefab; // the cell template for the caller; dropped on destruction
     int ColumnCount = 0;  // cells per row, vertical mode
     int RowCount = 0;     // cells per column, horizontal mode
@@ -59,7 +61,7 @@ public:
     ScriptTableRef data;
     bool isInit = false;
 
-    // Reads the content and the viewport size and works out maxCount. Throws when ScrollRect is not set, when
+    // Reads the content and the viewport size and works out maxCount. Throws when the viewport scroll view is not set, when
     // this object has no UiRect, or when the cells per row (column) or the cell extent along the growth
     // direction is not positive.
     void Init();

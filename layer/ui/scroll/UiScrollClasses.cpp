@@ -74,7 +74,7 @@ struct UiScrollRegistration {
             .field("Direction", &E::Direction, "growth direction of the grid")
             .field("CellSize", &E::CellSize, "width and height of every cell")
             .field("SpacingSize", &E::SpacingSize, "gap between cells: x between columns, y between rows")
-            .field("ScrollRect", &E::ScrollRect, "the scroll view whose own rect is the viewport")
+            .field(E::kViewportField, &E::viewportScroll, "the scroll view whose own rect is the viewport")
             .field("itemPrefab", &E::itemPrefab, "the cell template")
             .field("ColumnCount", &E::ColumnCount, "cells per row (vertical)")
             .field("RowCount", &E::RowCount, "cells per column (horizontal)")

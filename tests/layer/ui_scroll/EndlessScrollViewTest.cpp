@@ -37,7 +37,7 @@ protected:
         view->Direction = direction;
         view->CellSize = {90, 100};
         view->SpacingSize = {10, 10};
-        view->ScrollRect = scroll;
+        view->viewportScroll = scroll;
         (direction == ScrollDirection::Vertical ? view->ColumnCount : view->RowCount) = perLine;
         frame();
     }
@@ -222,7 +222,7 @@ TEST_F(EndlessTest, MisuseIsReportedWithWhatToFix) {
     view->CellSize = {90, 0};
     view->SpacingSize = {10, 0};
     EXPECT_THROW(view->Init(), std::invalid_argument);
-    view->ScrollRect = nullptr;
+    view->viewportScroll = nullptr;
     EXPECT_THROW(view->Init(), rt::EngineError);
 }
 

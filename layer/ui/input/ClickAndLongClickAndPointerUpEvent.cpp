@@ -34,17 +34,17 @@ void ClickAndLongClickAndPointerUpEvent::OnPointerUp(rt::PointerEvent*) {
 
 void ClickAndLongClickAndPointerUpEvent::onUpdate() {
     if (!_isClickStart) return;
-    if (detail::driftFrom(_clickPosition) > DRAGGING_DISTANCE) {
-        _isClickStart = false;
-        StopLongPressEffect();
-        return;
+    float fill = 0.0f;
+    switch (detail::holdStep(_clickPosition, _clickStartTime, CLICK_TIME, LONG_CLICK_TIME, DRAGGING_DISTANCE, fill)) {
+        case detail::HoldStep::Drifted:
+            _isClickStart = false;
+            StopLongPressEffect();
+            return;
+        case detail::HoldStep::Filling: PlayLongPressEffect(fill); return;
+        case detail::HoldStep::Short: return;
+        case detail::HoldStep::Elapsed: break;
     }
-    const double t = detail::realNow() - _clickStartTime;
-    if (t >= CLICK_TIME && t <= LONG_CLICK_TIME) {
-        PlayLongPressEffect(static_cast<float>((t - CLICK_TIME) / (LONG_CLICK_TIME - CLICK_TIME)));
-    } else if (t > LONG_CLICK_TIME) {
-        OnPointerUp(nullptr);
-    }
+    OnPointerUp(nullptr);
 }
 
 void ClickAndLongClickAndPointerUpEvent::PlayLongPressEffect(float fillValue) {

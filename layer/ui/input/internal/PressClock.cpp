@@ -31,4 +31,14 @@ void stopLongPressEffect(rt::SceneObject* indicator) {
     if (indicator && indicator->activeSelf()) indicator->setActive(false);
 }
 
+HoldStep holdStep(const rt::Vector3& pressPosition, double pressStart, double clickTime, double longClickTime,
+                  float dragDistance, float& fill) {
+    if (driftFrom(pressPosition) > dragDistance) return HoldStep::Drifted;
+    const double t = realNow() - pressStart;
+    if (t > longClickTime) return HoldStep::Elapsed;
+    if (t < clickTime) return HoldStep::Short;
+    fill = static_cast<float>((t - clickTime) / (longClickTime - clickTime));
+    return HoldStep::Filling;
+}
+
 }  // namespace quarn::detail

@@ -26,4 +26,11 @@ rt::Vector2 screenSize();
 void playLongPressEffect(rt::SceneObject* indicator, rt::Image* fill, float fillValue);
 void stopLongPressEffect(rt::SceneObject* indicator);
 
+// Where a held click-and-long-press stands this frame: the pointer drifted more than dragDistance from where it
+// went down; the hold is still shorter than clickTime; it is filling towards longClickTime (`fill` 0..1, ends
+// included); or it has passed longClickTime.
+enum class HoldStep { Drifted, Short, Filling, Elapsed };
+HoldStep holdStep(const rt::Vector3& pressPosition, double pressStart, double clickTime, double longClickTime,
+                  float dragDistance, float& fill);
+
 }  // namespace quarn::detail

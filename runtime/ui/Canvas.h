@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/Transient.h"
 #include "runtime/math/Vector2.h"
-#include "runtime/ui/internal/Transient.h"
 
 namespace quarn::rt {
 
@@ -70,8 +70,8 @@ private:
         std::uint64_t cameraPlacement = 0;
         std::uint64_t cameraSettings = 0;
     };
-    detail::Transient<Placed> placed_;
-    detail::Transient<bool> refreshing_;
+    Transient<Placed> placed_;
+    Transient<bool> refreshing_;
 };
 
 }  // namespace quarn::rt

@@ -10,12 +10,12 @@
 #include <cstdint>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/Transient.h"
 #include "runtime/math/Color.h"
 #include "runtime/math/Rect.h"
 #include "runtime/math/Vector2.h"
 #include "runtime/ui/UiMesh.h"
 #include "runtime/ui/VertexHelper.h"
-#include "runtime/ui/internal/Transient.h"
 
 namespace quarn::rt {
 
@@ -100,13 +100,13 @@ private:
     friend class UiService;
 
     UiMesh mesh_;
-    detail::Transient<VertexHelper> helper_;
-    detail::Transient<bool> verticesDirty_;
-    detail::Transient<bool> layoutDirty_;
-    detail::Transient<bool> rebuildQueued_;
-    detail::Transient<bool> stateQueued_;
-    detail::Transient<GraphicState> state_;
-    detail::Transient<std::uint64_t> rebuildCount_;
+    Transient<VertexHelper> helper_;
+    Transient<bool> verticesDirty_;
+    Transient<bool> layoutDirty_;
+    Transient<bool> rebuildQueued_;
+    Transient<bool> stateQueued_;
+    Transient<GraphicState> state_;
+    Transient<std::uint64_t> rebuildCount_;
 };
 
 }  // namespace quarn::rt

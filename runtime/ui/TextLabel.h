@@ -95,18 +95,18 @@ private:
     int bestFitMax_ = 40;
 
     std::unique_ptr<TextGenerator> generator_;
-    detail::Transient<bool> generated_;
-    detail::Transient<Vector2> generatedExtents_;
-    detail::Transient<float> generatedScale_;
-    detail::Transient<std::uint64_t> generatedAtlas_;
-    detail::Transient<const Font*> generatedFont_;
-    detail::Transient<std::uint64_t> layoutStamp_;
-    detail::Transient<std::uint64_t> preferredWidthStamp_;
-    detail::Transient<float> preferredWidthScale_;
-    detail::Transient<float> preferredWidth_;
-    detail::Transient<std::uint64_t> preferredHeightStamp_;
-    detail::Transient<float> preferredHeightFor_;
-    detail::Transient<float> preferredHeight_;
+    Transient<bool> generated_;
+    Transient<Vector2> generatedExtents_;
+    Transient<float> generatedScale_;
+    Transient<std::uint64_t> generatedAtlas_;
+    Transient<const Font*> generatedFont_;
+    Transient<std::uint64_t> layoutStamp_;
+    Transient<std::uint64_t> preferredWidthStamp_;
+    Transient<float> preferredWidthScale_;
+    Transient<float> preferredWidth_;
+    Transient<std::uint64_t> preferredHeightStamp_;
+    Transient<float> preferredHeightFor_;
+    Transient<float> preferredHeight_;
 };
 
 }  // namespace quarn::rt

@@ -15,10 +15,10 @@
 #include <cstdint>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/Transient.h"
 #include "runtime/math/Rect.h"
 #include "runtime/math/Vector2.h"
 #include "runtime/math/Vector3.h"
-#include "runtime/ui/internal/Transient.h"
 
 namespace quarn::rt {
 
@@ -107,18 +107,18 @@ private:
     mutable Rect rect_{-50.0f, -50.0f, 100.0f, 100.0f};
 
     // Live-instance caches.
-    mutable detail::Transient<Ref<UiRect>> parentCache_;
-    mutable detail::Transient<bool> parentCacheValid_;
-    mutable detail::Transient<bool> clean_;
-    mutable detail::Transient<bool> reparented_;
-    mutable detail::Transient<ObjectId> seenParent_;
-    mutable detail::Transient<std::uint64_t> seenParentVersion_;
-    mutable detail::Transient<std::uint64_t> checkedEpoch_;
+    mutable Transient<Ref<UiRect>> parentCache_;
+    mutable Transient<bool> parentCacheValid_;
+    mutable Transient<bool> clean_;
+    mutable Transient<bool> reparented_;
+    mutable Transient<ObjectId> seenParent_;
+    mutable Transient<std::uint64_t> seenParentVersion_;
+    mutable Transient<std::uint64_t> checkedEpoch_;
     mutable std::uint64_t version_ = 1;
-    mutable detail::Transient<std::uint64_t> propagatedVersion_;
-    mutable detail::Transient<bool> queued_;
+    mutable Transient<std::uint64_t> propagatedVersion_;
+    mutable Transient<bool> queued_;
     // A root canvas that sizes and places this rect; asked to refresh before the rect is read.
-    mutable detail::Transient<ObjectId> drivingCanvas_;
+    mutable Transient<ObjectId> drivingCanvas_;
 };
 
 }  // namespace quarn::rt

@@ -1,64 +1,55 @@
 #include "layer/ui/input/ClickAndLongClickAndPointerUpEvent.h"
 
-#include "layer/ui/input/internal/PressClock.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/events/PointerEvent.h"
 
 namespace quarn {
 
-void ClickAndLongClickAndPointerUpEvent::OnPointerDown(rt::PointerEvent& e) {
-    _isClickStart = true;
-    _clickStartTime = detail::realNow();
-    _clickPosition = rt::Vector3(e.position.x, e.position.y, 0.0f);
-}
+using Outcome = detail::PressTracker::Outcome;
+using Stage = detail::PressTracker::Stage;
 
-void ClickAndLongClickAndPointerUpEvent::OnPointerUp(rt::PointerEvent*) {
-    const double t = detail::realNow() - _clickStartTime;
-    if (!_isClickStart) {
+void ClickAndLongClickAndPointerUpEvent::onPointerDown(rt::PointerEvent& e) { press_->start(e.position); }
+
+void ClickAndLongClickAndPointerUpEvent::release() {
+    if (!press_->tracking()) {
         // The release after a press that already fired its long press (or after a cancelled one).
-        if (t > LONG_CLICK_TIME) onPointerUp.invoke();
+        if (press_->elapsed() > kLongClickTime) onRelease.invoke();
         return;
     }
-    _isClickStart = false;
-    if (detail::driftFrom(_clickPosition) > DRAGGING_DISTANCE) {
-        StopLongPressEffect();
-        return;
+    switch (press_->end(kClickTime, kLongClickTime, kDraggingDistance)) {
+        case Outcome::Click: onClick.invoke(); return;
+        case Outcome::Drifted:
+        case Outcome::Early: stopLongPressEffect(); return;
+        case Outcome::LongPress:
+            stopLongPressEffect();
+            onLongClick.invoke();
+            return;
     }
-    if (t < CLICK_TIME) {
-        onClick.invoke();
-        return;
-    }
-    StopLongPressEffect();
-    if (t >= LONG_CLICK_TIME) onLongClick.invoke();
 }
 
 void ClickAndLongClickAndPointerUpEvent::onUpdate() {
-    if (!_isClickStart) return;
-    float fill = 0.0f;
-    switch (detail::holdStep(_clickPosition, _clickStartTime, CLICK_TIME, LONG_CLICK_TIME, DRAGGING_DISTANCE, fill)) {
-        case detail::HoldStep::Drifted:
-            _isClickStart = false;
-            StopLongPressEffect();
-            return;
-        case detail::HoldStep::Filling: PlayLongPressEffect(fill); return;
-        case detail::HoldStep::Short: return;
-        case detail::HoldStep::Elapsed: break;
+    if (!press_->tracking()) return;
+    const detail::PressTracker::Progress p = press_->progress(kClickTime, kLongClickTime, kDraggingDistance);
+    switch (p.stage) {
+        case Stage::Drifted: stopLongPressEffect(); return;
+        case Stage::Short: return;
+        case Stage::Filling: playLongPressEffect(p.fill); return;
+        case Stage::Elapsed: release(); return;
     }
-    OnPointerUp(nullptr);
 }
 
-void ClickAndLongClickAndPointerUpEvent::PlayLongPressEffect(float fillValue) {
+void ClickAndLongClickAndPointerUpEvent::playLongPressEffect(float fillValue) {
     detail::playLongPressEffect(longPressGameObject.get(), longPressFillImage.get(), fillValue);
 }
 
-void ClickAndLongClickAndPointerUpEvent::StopLongPressEffect() {
+void ClickAndLongClickAndPointerUpEvent::stopLongPressEffect() {
     detail::stopLongPressEffect(longPressGameObject.get());
 }
 
 void ClickAndLongClickAndPointerUpEvent::onDestroy() {
     onClick = {};
     onLongClick = {};
-    onPointerUp = {};
+    onRelease = {};
 }
 
 }  // namespace quarn

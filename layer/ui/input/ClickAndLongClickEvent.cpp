@@ -1,64 +1,50 @@
 #include "layer/ui/input/ClickAndLongClickEvent.h"
 
-#include "layer/ui/input/internal/PressClock.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/events/PointerEvent.h"
 
 namespace quarn {
 
-void ClickAndLongClickEvent::OnPointerDown(rt::PointerEvent& e) {
+using Outcome = detail::PressTracker::Outcome;
+using Stage = detail::PressTracker::Stage;
+
+void ClickAndLongClickEvent::onPointerDown(rt::PointerEvent& e) {
     rt::Button::onPointerDown(e);
-    _isClickStart = true;
-    _clickStartTime = detail::realNow();
-    _clickPosition = rt::Vector3(e.position.x, e.position.y, 0.0f);
+    press_->start(e.position);
 }
 
-void ClickAndLongClickEvent::OnPointerUp(rt::PointerEvent* e) {
+void ClickAndLongClickEvent::release(rt::PointerEvent* e) {
     if (e) rt::Button::onPointerUp(*e);
-    if (!_isClickStart) return;
-    _isClickStart = false;
-    const double t = detail::realNow() - _clickStartTime;
-    if (detail::driftFrom(_clickPosition) > DRAGGING_DISTANCE) {
-        StopLongPressEffect();
-        return;
+    if (!press_->tracking()) return;
+    switch (press_->end(kClickTime, kLongClickTime, kDraggingDistance)) {
+        case Outcome::Click: onClick().invoke(); return;
+        case Outcome::Drifted:
+        case Outcome::Early: stopLongPressEffect(); return;
+        case Outcome::LongPress:
+            stopLongPressEffect();
+            onLongClick.invoke();
+            return;
     }
-    if (t < CLICK_TIME) {
-        onClick().invoke();
-        return;
-    }
-    StopLongPressEffect();
-    if (t >= LONG_CLICK_TIME) onLongClick.invoke();
 }
-
-// The click comes from the timing above; the button's own click would make a tap click twice.
-void ClickAndLongClickEvent::OnPointerClick(rt::PointerEvent&) {}
-
-void ClickAndLongClickEvent::OnPointerEnter(rt::PointerEvent& e) { rt::Button::onPointerEnter(e); }
-
-void ClickAndLongClickEvent::OnPointerExit(rt::PointerEvent& e) { rt::Button::onPointerExit(e); }
 
 void ClickAndLongClickEvent::onUpdate() {
     rt::Button::onUpdate();
-    if (!_isClickStart) return;
-    float fill = 0.0f;
-    switch (detail::holdStep(_clickPosition, _clickStartTime, CLICK_TIME, LONG_CLICK_TIME, DRAGGING_DISTANCE, fill)) {
-        case detail::HoldStep::Drifted:
-            _isClickStart = false;
-            StopLongPressEffect();
-            return;
-        case detail::HoldStep::Filling: PlayLongPressEffect(fill); return;
-        case detail::HoldStep::Short: return;
-        case detail::HoldStep::Elapsed: break;
+    if (!press_->tracking()) return;
+    const detail::PressTracker::Progress p = press_->progress(kClickTime, kLongClickTime, kDraggingDistance);
+    switch (p.stage) {
+        case Stage::Drifted: stopLongPressEffect(); return;
+        case Stage::Short: return;
+        case Stage::Filling: playLongPressEffect(p.fill); return;
+        // No event: the pressed visuals stay until the real release.
+        case Stage::Elapsed: release(nullptr); return;
     }
-    // No event: the pressed visuals stay until the real release.
-    OnPointerUp(nullptr);
 }
 
-void ClickAndLongClickEvent::PlayLongPressEffect(float fillValue) {
+void ClickAndLongClickEvent::playLongPressEffect(float fillValue) {
     detail::playLongPressEffect(longPressGameObject.get(), longPressFillImage.get(), fillValue);
 }
 
-void ClickAndLongClickEvent::StopLongPressEffect() { detail::stopLongPressEffect(longPressGameObject.get()); }
+void ClickAndLongClickEvent::stopLongPressEffect() { detail::stopLongPressEffect(longPressGameObject.get()); }
 
 void ClickAndLongClickEvent::onDestroy() {
     onLongClick = {};

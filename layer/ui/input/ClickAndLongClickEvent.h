@@ -1,12 +1,12 @@
 #pragma once
-// A button that tells a short click from a long press: a release within CLICK_TIME fires the button's own
-// onClick, a hold of LONG_CLICK_TIME fires onLongClick (while the pointer is still down), and between the two a
+// A button that tells a short click from a long press: a release within kClickTime fires the button's own
+// onClick, a hold of kLongClickTime fires onLongClick (while the pointer is still down), and between the two a
 // progress indicator fills up. The button's ordinary click is swallowed so that a tap clicks exactly once. The
 // button's pressed and hover visuals work as usual; its interactable flag is not consulted by the timing.
 
-#include "layer/ui/input/internal/Transient.h"
+#include "layer/ui/input/internal/PressTracker.h"
 #include "runtime/core/Ref.h"
-#include "runtime/math/Vector3.h"
+#include "runtime/core/Transient.h"
 #include "runtime/script/ScriptEvent.h"
 #include "runtime/ui/controls/Button.h"
 
@@ -20,37 +20,35 @@ namespace quarn {
 class ClickAndLongClickEvent : public rt::Button {
     QUARN_OBJECT(ClickAndLongClickEvent, rt::Button)
 public:
-    static constexpr double CLICK_TIME = 0.2;
-    static constexpr double LONG_CLICK_TIME = 0.6;
-    static constexpr float DRAGGING_DISTANCE = 10.0f;
+    static constexpr double kClickTime = 0.2;
+    static constexpr double kLongClickTime = 0.6;
+    static constexpr float kDraggingDistance = 10.0f;
 
     ClickAndLongClickEvent() = default;
 
-    // Script-visible handlers. OnPointerUp accepts no event (nil), and then skips the button's own handling.
-    void OnPointerDown(rt::PointerEvent& e);
-    void OnPointerUp(rt::PointerEvent* e);
-    void OnPointerClick(rt::PointerEvent& e);
-    void OnPointerEnter(rt::PointerEvent& e);
-    void OnPointerExit(rt::PointerEvent& e);
+    // The button's own press (pressed visuals), then the tracking.
+    void onPointerDown(rt::PointerEvent& e) override;
+    void onPointerUp(rt::PointerEvent& e) override { release(&e); }
+    // The click comes from the press timing; the button's own click would make a tap click twice.
+    void onPointerClick(rt::PointerEvent&) override {}
+    // The button's own release handling when an event is given (none: the pressed visuals stay), then the click
+    // or long press.
+    void release(rt::PointerEvent* e);
 
-    void PlayLongPressEffect(float fillValue);
-    void StopLongPressEffect();
+    void playLongPressEffect(float fillValue);
+    void stopLongPressEffect();
 
-    void onPointerDown(rt::PointerEvent& e) override { OnPointerDown(e); }
-    void onPointerUp(rt::PointerEvent& e) override { OnPointerUp(&e); }
-    void onPointerClick(rt::PointerEvent& e) override { OnPointerClick(e); }
-    void onPointerEnter(rt::PointerEvent& e) override { OnPointerEnter(e); }
-    void onPointerExit(rt::PointerEvent& e) override { OnPointerExit(e); }
     void onUpdate() override;
     void onDestroy() override;
+
+    const detail::PressTracker& press() const noexcept { return press_; }
 
     rt::ScriptEvent<> onLongClick;
     rt::Ref<rt::SceneObject> longPressGameObject;
     rt::Ref<rt::Image> longPressFillImage;
 
-    detail::Transient<bool> _isClickStart;
-    detail::Transient<double> _clickStartTime;
-    detail::Transient<rt::Vector3> _clickPosition;
+private:
+    rt::Transient<detail::PressTracker> press_;
 };
 
 }  // namespace quarn

@@ -1,6 +1,6 @@
 #include "layer/ui/input/ClickPoint.h"
 
-#include "layer/ui/input/internal/PressClock.h"
+#include "layer/ui/input/internal/PressTracker.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/input/InputService.h"

@@ -9,12 +9,12 @@
 
 namespace quarn {
 
-void GuidePostEvent::Show(std::optional<std::string> stepName, std::optional<std::string> parent) {
+void GuidePostEvent::show(std::optional<std::string> stepName, std::optional<std::string> parent) {
     curStepName = std::move(stepName);
     parentName = std::move(parent);
 }
 
-void GuidePostEvent::OnPointerClick(rt::PointerEvent& e) {
+void GuidePostEvent::onPointerClick(rt::PointerEvent& e) {
     rt::EventSystem* events = rt::EventSystem::current();
     if (!events) return;
     // Taken out while the clicks run: a clicked element may click another mask, which then uses its own list.

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "layer/ui/input/internal/HandlerRelays.h"
 #include "runtime/core/Component.h"
+#include "runtime/core/EventHandlers.h"
 #include "runtime/script/ScriptEvent.h"
 #include "runtime/ui/events/RaycastResult.h"
 
 namespace quarn {
 
-class GuidePostEvent : public rt::Component, public detail::PointerClickRelay {
+class GuidePostEvent : public rt::Component, public rt::PointerClickHandler {
     QUARN_OBJECT(GuidePostEvent, rt::Component)
 public:
     GuidePostEvent() = default;
 
-    void OnPointerClick(rt::PointerEvent& e) override;
+    void onPointerClick(rt::PointerEvent& e) override;
     // Stores the names of the current step's target and of its parent (nil leaves a name unset; "" is set).
-    void Show(std::optional<std::string> curStepName, std::optional<std::string> parentName);
+    void show(std::optional<std::string> curStepName, std::optional<std::string> parentName);
 
     void onDestroy() override;
 

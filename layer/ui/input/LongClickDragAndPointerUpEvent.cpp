@@ -1,61 +1,53 @@
 #include "layer/ui/input/LongClickDragAndPointerUpEvent.h"
 
-#include "layer/ui/input/internal/PressClock.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/ui/events/PointerEvent.h"
 
 namespace quarn {
 
-void LongClickDragAndPointerUpEvent::OnPointerDown(rt::PointerEvent& e) {
-    _isClickStart = true;
-    _clickStartTime = detail::realNow();
-    _clickPosition = rt::Vector3(e.position.x, e.position.y, 0.0f);
-    lastPointerEnter = e.pointerPress;
+void LongClickDragAndPointerUpEvent::onPointerDown(rt::PointerEvent& e) {
+    press_->start(e.position);
+    lastEntered_ = e.pointerPress;
 }
 
-void LongClickDragAndPointerUpEvent::OnDrag(rt::PointerEvent& e) {
+void LongClickDragAndPointerUpEvent::onDrag(rt::PointerEvent& e) {
     rt::SceneObject* over = e.pointerCurrentRaycast.object.get();
-    if (over && over != lastPointerEnter.value.get()) {
-        lastPointerEnter = rt::Ref<rt::SceneObject>(over);
-        onPointerEnter.invoke();
+    if (over && over != lastEntered_->get()) {
+        lastEntered_ = rt::Ref<rt::SceneObject>(over);
+        onEnter.invoke();
     }
 }
 
-void LongClickDragAndPointerUpEvent::OnPointerUp(rt::PointerEvent*) {
-    const double t = detail::realNow() - _clickStartTime;
-    if (_isClickStart) {
-        _isClickStart = false;
-        if (detail::driftFrom(_clickPosition) > DRAGGING_DISTANCE) return;
-        if (t > LONG_CLICK_TIME) onLongClick.invoke();
+void LongClickDragAndPointerUpEvent::release() {
+    const double t = press_->elapsed();
+    if (press_->tracking()) {
+        press_->stop();
+        if (!press_->driftedBeyond(kDraggingDistance) && t > kLongClickTime) onLongClick.invoke();
         return;
     }
-    if (t > LONG_CLICK_TIME) onPointerUp.invoke();
+    if (t > kLongClickTime) onRelease.invoke();
 }
 
-std::string LongClickDragAndPointerUpEvent::GetPointerEnterName() const {
-    rt::SceneObject* o = lastPointerEnter.value.get();
+std::string LongClickDragAndPointerUpEvent::pointerEnterName() const {
+    rt::SceneObject* o = lastEntered_->get();
     return o ? o->name() : std::string();
 }
 
-rt::Vector2 LongClickDragAndPointerUpEvent::GetClickViewportPos() const {
+rt::Vector2 LongClickDragAndPointerUpEvent::clickViewportPos() const {
     const rt::Vector3 p = detail::pointerPosition();
     const rt::Vector2 screen = detail::screenSize();
     return rt::Vector2(p.x / screen.x, p.y / screen.y);
 }
 
 void LongClickDragAndPointerUpEvent::onUpdate() {
-    if (!_isClickStart) return;
-    if (detail::driftFrom(_clickPosition) > DRAGGING_DISTANCE) {
-        _isClickStart = false;
-        return;
-    }
-    if (detail::realNow() - _clickStartTime > LONG_CLICK_TIME) OnPointerUp(nullptr);
+    if (!press_->tracking() || press_->cancelIfDrifted(kDraggingDistance)) return;
+    if (press_->elapsed() > kLongClickTime) release();
 }
 
 void LongClickDragAndPointerUpEvent::onDestroy() {
     onLongClick = {};
-    onPointerEnter = {};
-    onPointerUp = {};
+    onEnter = {};
+    onRelease = {};
 }
 
 }  // namespace quarn

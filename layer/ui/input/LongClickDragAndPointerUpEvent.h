@@ -1,17 +1,17 @@
 #pragma once
-// A long press that goes on into a drag: fires onLongClick once the hold passes LONG_CLICK_TIME (while the
-// pointer is still down), onPointerEnter each time a drag step reaches a new element, and onPointerUp on the
-// release that ends such a press. Drifting more than DRAGGING_DISTANCE pixels before the long press cancels it.
-// Times are on the real-time clock.
+// A long press that goes on into a drag: fires onLongClick once the hold passes kLongClickTime (while the
+// pointer is still down), onEnter each time a drag step reaches a new element, and onRelease on the release
+// that ends such a press. Drifting more than kDraggingDistance pixels before the long press cancels it. Times
+// are on the real-time clock.
 
 #include <string>
 
-#include "layer/ui/input/internal/HandlerRelays.h"
-#include "layer/ui/input/internal/Transient.h"
+#include "layer/ui/input/internal/PressTracker.h"
 #include "runtime/core/Component.h"
+#include "runtime/core/EventHandlers.h"
 #include "runtime/core/Ref.h"
+#include "runtime/core/Transient.h"
 #include "runtime/math/Vector2.h"
-#include "runtime/math/Vector3.h"
 #include "runtime/script/ScriptEvent.h"
 
 namespace quarn::rt {
@@ -21,38 +21,40 @@ class SceneObject;
 namespace quarn {
 
 class LongClickDragAndPointerUpEvent : public rt::Component,
-                                       public detail::PointerDownRelay,
-                                       public detail::DragRelay,
-                                       public detail::PointerUpRelay {
+                                       public rt::PointerDownHandler,
+                                       public rt::DragHandler,
+                                       public rt::PointerUpHandler {
     QUARN_OBJECT(LongClickDragAndPointerUpEvent, rt::Component)
 public:
-    static constexpr double LONG_CLICK_TIME = 0.6;
-    static constexpr float DRAGGING_DISTANCE = 10.0f;
+    static constexpr double kLongClickTime = 0.6;
+    static constexpr float kDraggingDistance = 10.0f;
 
     LongClickDragAndPointerUpEvent() = default;
 
-    // Script-visible handlers. OnPointerUp does not read its argument.
-    void OnPointerDown(rt::PointerEvent& e) override;
-    void OnDrag(rt::PointerEvent& e) override;
-    void OnPointerUp(rt::PointerEvent* e) override;
+    // Reads the event's screen position and pressed object.
+    void onPointerDown(rt::PointerEvent& e) override;
+    void onDrag(rt::PointerEvent& e) override;
+    void onPointerUp(rt::PointerEvent&) override { release(); }
+    // The release handling, which also ends a hold that passed the long-press time.
+    void release();
     // The name of the element last entered, or "" when there is none.
-    std::string GetPointerEnterName() const;
+    std::string pointerEnterName() const;
     // The current primary pointer position as a proportion of the screen: (0, 0) bottom-left, (1, 1) top-right.
-    rt::Vector2 GetClickViewportPos() const;
+    rt::Vector2 clickViewportPos() const;
 
     void onUpdate() override;
     void onDestroy() override;
 
+    const detail::PressTracker& press() const noexcept { return press_; }
+
     rt::ScriptEvent<> onLongClick;
-    rt::ScriptEvent<> onPointerEnter;
-    rt::ScriptEvent<> onPointerUp;
+    rt::ScriptEvent<> onEnter;
+    rt::ScriptEvent<> onRelease;
 
+private:
+    rt::Transient<detail::PressTracker> press_;
     // The element last reported as entered; the press-down sets it to the event's pressed object.
-    detail::Transient<rt::Ref<rt::SceneObject>> lastPointerEnter;
-
-    detail::Transient<bool> _isClickStart;
-    detail::Transient<double> _clickStartTime;
-    detail::Transient<rt::Vector3> _clickPosition;
+    rt::Transient<rt::Ref<rt::SceneObject>> lastEntered_;
 };
 
 }  // namespace quarn

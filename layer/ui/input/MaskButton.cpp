@@ -2,25 +2,23 @@
 
 namespace quarn {
 
-void MaskButton::OnPointerDown(rt::PointerEvent& e) { rt::Button::onPointerDown(e); }
-
-void MaskButton::OnPointerUp(rt::PointerEvent& e) {
+void MaskButton::onPointerUp(rt::PointerEvent& e) {
     rt::Button::onPointerUp(e);
-    onPointerUp.invoke();
+    onRelease.invoke();
 }
 
-void MaskButton::OnPointerEnter(rt::PointerEvent& e) {
+void MaskButton::onPointerEnter(rt::PointerEvent& e) {
     rt::Button::onPointerEnter(e);
-    is_exit = false;
+    pointerOutside = false;
 }
 
-void MaskButton::OnPointerExit(rt::PointerEvent& e) {
+void MaskButton::onPointerExit(rt::PointerEvent& e) {
     rt::Button::onPointerExit(e);
-    is_exit = true;
+    pointerOutside = true;
 }
 
 void MaskButton::onDestroy() {
-    onPointerUp = {};
+    onRelease = {};
     rt::Button::onDestroy();
 }
 

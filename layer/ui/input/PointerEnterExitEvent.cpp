@@ -2,13 +2,9 @@
 
 namespace quarn {
 
-void PointerEnterExitEvent::OnPointerEnter(rt::PointerEvent&) { onPointerEnter.invoke(); }
-
-void PointerEnterExitEvent::OnPointerExit(rt::PointerEvent&) { onPointerExit.invoke(); }
-
 void PointerEnterExitEvent::onDestroy() {
-    onPointerEnter = {};
-    onPointerExit = {};
+    onEnter = {};
+    onExit = {};
 }
 
 }  // namespace quarn

@@ -2,26 +2,24 @@
 // Passes the pointer's enter and exit on its element on to scripts, one event each. Looks at nothing in the
 // pointer event.
 
-#include "layer/ui/input/internal/HandlerRelays.h"
 #include "runtime/core/Component.h"
+#include "runtime/core/EventHandlers.h"
 #include "runtime/script/ScriptEvent.h"
 
 namespace quarn {
 
-class PointerEnterExitEvent : public rt::Component,
-                              public detail::PointerEnterRelay,
-                              public detail::PointerExitRelay {
+class PointerEnterExitEvent : public rt::Component, public rt::PointerEnterHandler, public rt::PointerExitHandler {
     QUARN_OBJECT(PointerEnterExitEvent, rt::Component)
 public:
     PointerEnterExitEvent() = default;
 
-    void OnPointerEnter(rt::PointerEvent& e) override;
-    void OnPointerExit(rt::PointerEvent& e) override;
+    void onPointerEnter(rt::PointerEvent&) override { onEnter.invoke(); }
+    void onPointerExit(rt::PointerEvent&) override { onExit.invoke(); }
 
     void onDestroy() override;
 
-    rt::ScriptEvent<> onPointerEnter;
-    rt::ScriptEvent<> onPointerExit;
+    rt::ScriptEvent<> onEnter;
+    rt::ScriptEvent<> onExit;
 };
 
 }  // namespace quarn

@@ -5,41 +5,41 @@
 
 namespace quarn {
 
-void ScaleButton::Grow() {
+void ScaleButton::grow() {
     if (!isInteractable()) return;
     rt::SceneTweens::scale(owner(), kPressedScale, kScaleSeconds);
 }
 
-void ScaleButton::Shrink() { rt::SceneTweens::scale(owner(), 1.0f, kScaleSeconds); }
+void ScaleButton::shrink() { rt::SceneTweens::scale(owner(), 1.0f, kScaleSeconds); }
 
-void ScaleButton::OnPointerDown(rt::PointerEvent& e) {
+void ScaleButton::onPointerDown(rt::PointerEvent& e) {
     rt::Button::onPointerDown(e);
-    if (is_scale || is_down) return;
-    Grow();
-    is_scale = true;
-    is_down = true;
+    if (enlarged || pressed) return;
+    grow();
+    enlarged = true;
+    pressed = true;
 }
 
-void ScaleButton::OnPointerUp(rt::PointerEvent& e) {
+void ScaleButton::onPointerUp(rt::PointerEvent& e) {
     rt::Button::onPointerUp(e);
-    if (!is_scale && !is_down) return;
-    Shrink();
-    is_scale = false;
-    is_down = false;
+    if (!enlarged && !pressed) return;
+    shrink();
+    enlarged = false;
+    pressed = false;
 }
 
-void ScaleButton::OnPointerExit(rt::PointerEvent& e) {
+void ScaleButton::onPointerExit(rt::PointerEvent& e) {
     rt::Button::onPointerExit(e);
-    if (!is_scale) return;
-    Shrink();
-    is_scale = false;
+    if (!enlarged) return;
+    shrink();
+    enlarged = false;
 }
 
-void ScaleButton::OnPointerEnter(rt::PointerEvent& e) {
+void ScaleButton::onPointerEnter(rt::PointerEvent& e) {
     rt::Button::onPointerEnter(e);
-    if (is_scale || !is_down) return;
-    Grow();
-    is_scale = true;
+    if (enlarged || !pressed) return;
+    grow();
+    enlarged = true;
 }
 
 }  // namespace quarn

@@ -3,7 +3,7 @@
 // press, grows again when it comes back, and shrinks on release. The scale changes are 0.1 s tweens with the
 // tween service's default easing; the button's click is unchanged.
 
-#include "layer/ui/input/internal/Transient.h"
+#include "runtime/core/Transient.h"
 #include "runtime/ui/controls/Button.h"
 
 namespace quarn {
@@ -16,26 +16,21 @@ public:
 
     ScaleButton() = default;
 
-    // Script-visible handlers; each runs the button's own handling first.
-    void OnPointerDown(rt::PointerEvent& e);
-    void OnPointerUp(rt::PointerEvent& e);
-    void OnPointerEnter(rt::PointerEvent& e);
-    void OnPointerExit(rt::PointerEvent& e);
-
-    void onPointerDown(rt::PointerEvent& e) override { OnPointerDown(e); }
-    void onPointerUp(rt::PointerEvent& e) override { OnPointerUp(e); }
-    void onPointerEnter(rt::PointerEvent& e) override { OnPointerEnter(e); }
-    void onPointerExit(rt::PointerEvent& e) override { OnPointerExit(e); }
+    // Each runs the button's own handling first.
+    void onPointerDown(rt::PointerEvent& e) override;
+    void onPointerUp(rt::PointerEvent& e) override;
+    void onPointerEnter(rt::PointerEvent& e) override;
+    void onPointerExit(rt::PointerEvent& e) override;
 
     // Shown enlarged / a press is in progress. Not visible to scripts.
-    detail::Transient<bool> is_scale;
-    detail::Transient<bool> is_down;
+    rt::Transient<bool> enlarged;
+    rt::Transient<bool> pressed;
 
 private:
     // Tweens the local scale to 1.1 (only while the button is interactable) or back to 1. Earlier scale tweens
     // are left running.
-    void Grow();
-    void Shrink();
+    void grow();
+    void shrink();
 };
 
 }  // namespace quarn

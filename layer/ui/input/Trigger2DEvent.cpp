@@ -4,10 +4,10 @@
 
 namespace quarn {
 
-void Trigger2DEvent::TriggerEnter2D(rt::Collider2D* other) { m_onTriggerEnter2D.invoke(other); }
+void Trigger2DEvent::fireEnter(rt::Collider2D* other) { enter_.invoke(other); }
 
-void Trigger2DEvent::TriggerStay2D(rt::Collider2D* other) { m_onTriggerStay2D.invoke(other); }
+void Trigger2DEvent::fireStay(rt::Collider2D* other) { stay_.invoke(other); }
 
-void Trigger2DEvent::TriggerExit2D(rt::Collider2D* other) { m_onTriggerExit2D.invoke(other); }
+void Trigger2DEvent::fireExit(rt::Collider2D* other) { exit_.invoke(other); }
 
 }  // namespace quarn

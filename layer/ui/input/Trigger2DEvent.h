@@ -1,8 +1,8 @@
 #pragma once
-// Passes the 2D trigger contacts of its object on to scripts: onTriggerEnter2D when a contact begins,
-// onTriggerStay2D once per physics step while it goes on, onTriggerExit2D when it ends, each with the other
-// object's collider. colliderName and index are labels that scripts and the scene store here; the component
-// never reads them.
+// Passes the 2D trigger contacts of its object on to scripts: the enter event when a contact begins, the stay
+// event once per physics step while it goes on, the exit event when it ends, each with the other object's
+// collider. colliderName and index are labels that scripts and the scene store here; the component never reads
+// them.
 
 #include <cstdint>
 #include <string>
@@ -28,30 +28,30 @@ public:
 
     Trigger2DEvent() = default;
 
-    // Script-visible handlers, which scripts may also call with a collider (or nil).
-    void TriggerEnter2D(rt::Collider2D* other);
-    void TriggerStay2D(rt::Collider2D* other);
-    void TriggerExit2D(rt::Collider2D* other);
+    // Fire the events; scripts may also call them, with a collider or nil.
+    void fireEnter(rt::Collider2D* other);
+    void fireStay(rt::Collider2D* other);
+    void fireExit(rt::Collider2D* other);
 
-    void onTriggerEnter2D(rt::Collider2D& other) override { TriggerEnter2D(&other); }
-    void onTriggerStay2D(rt::Collider2D& other) override { TriggerStay2D(&other); }
-    void onTriggerExit2D(rt::Collider2D& other) override { TriggerExit2D(&other); }
+    void onTriggerEnter2D(rt::Collider2D& other) override { fireEnter(&other); }
+    void onTriggerStay2D(rt::Collider2D& other) override { fireStay(&other); }
+    void onTriggerExit2D(rt::Collider2D& other) override { fireExit(&other); }
 
-    // The events as scripts reach them (onTriggerEnter2D, ...). Setting one makes the component use that
-    // event's listener list.
-    OnTrigger2DEvent& enterEvent() noexcept { return m_onTriggerEnter2D; }
-    OnTrigger2DEvent& stayEvent() noexcept { return m_onTriggerStay2D; }
-    OnTrigger2DEvent& exitEvent() noexcept { return m_onTriggerExit2D; }
-    void setEnterEvent(OnTrigger2DEvent& e) { m_onTriggerEnter2D.shareFrom(e); }
-    void setStayEvent(OnTrigger2DEvent& e) { m_onTriggerStay2D.shareFrom(e); }
-    void setExitEvent(OnTrigger2DEvent& e) { m_onTriggerExit2D.shareFrom(e); }
+    // Setting an event makes the component use that event's listener list.
+    OnTrigger2DEvent& enterEvent() noexcept { return enter_; }
+    OnTrigger2DEvent& stayEvent() noexcept { return stay_; }
+    OnTrigger2DEvent& exitEvent() noexcept { return exit_; }
+    void setEnterEvent(OnTrigger2DEvent& e) { enter_.shareFrom(e); }
+    void setStayEvent(OnTrigger2DEvent& e) { stay_.shareFrom(e); }
+    void setExitEvent(OnTrigger2DEvent& e) { exit_.shareFrom(e); }
 
     std::string colliderName;
     std::int32_t index = 0;
 
-    OnTrigger2DEvent m_onTriggerEnter2D;
-    OnTrigger2DEvent m_onTriggerStay2D;
-    OnTrigger2DEvent m_onTriggerExit2D;
+private:
+    OnTrigger2DEvent enter_;
+    OnTrigger2DEvent stay_;
+    OnTrigger2DEvent exit_;
 };
 
 }  // namespace quarn

@@ -22,6 +22,12 @@ namespace quarn {
 
 namespace {
 
+// The up handlers that do not read their event: scripts may pass nil.
+template <class C>
+void releaseIgnoringEvent(C& component, rt::PointerEvent*) {
+    component.release();
+}
+
 void registerLongPress(rt::ClassRegistry& reg) {
     using A = ClickAndLongClickAndPointerUpEvent;
     reg.add<A>("ClickAndLongClickAndPointerUpEvent")
@@ -30,12 +36,13 @@ void registerLongPress(rt::ClassRegistry& reg) {
              "reports the release that ends a long press (onPointerUp). Between 0.2 s and 0.6 s "
              "longPressGameObject is shown and longPressFillImage fills from 0 to 1. Drifting more than 10 pixels "
              "cancels the press. Times are real time.")
-        .method("OnPointerDown", &A::OnPointerDown, "starts tracking a press at the event's screen position",
+        .method("OnPointerDown", &A::onPointerDown, "starts tracking a press at the event's screen position",
                 {"eventData"})
-        .method("OnPointerUp", &A::OnPointerUp, "the release (the event is not read and may be nil)", {"eventData"})
+        .method("OnPointerUp", &releaseIgnoringEvent<A>, "the release (the event is not read and may be nil)",
+                {"eventData"})
         .field("onClick", &A::onClick, "fired by a release within 0.2 s")
         .field("onLongClick", &A::onLongClick, "fired once a press has been held for 0.6 s")
-        .field("onPointerUp", &A::onPointerUp, "fired by a release more than 0.6 s after the last press began")
+        .field("onPointerUp", &A::onRelease, "fired by a release more than 0.6 s after the last press began")
         .field("longPressGameObject", &A::longPressGameObject, "shown while a press is 0.2 s to 0.6 s old")
         .field("longPressFillImage", &A::longPressFillImage, "its fill amount shows the long-press progress");
 
@@ -46,14 +53,14 @@ void registerLongPress(rt::ClassRegistry& reg) {
              "(held 0.6 s, fires onLongClick while still held). Between 0.2 s and 0.6 s longPressGameObject is "
              "shown and longPressFillImage fills from 0 to 1. Drifting more than 10 pixels cancels the press. "
              "Times are real time; the interactable flag is not consulted.")
-        .method("OnPointerDown", &B::OnPointerDown, "the button's press, then starts tracking at the event's position",
+        .method("OnPointerDown", &B::onPointerDown, "the button's press, then starts tracking at the event's position",
                 {"eventData"})
-        .method("OnPointerUp", &B::OnPointerUp,
+        .method("OnPointerUp", &B::release,
                 "the button's release (skipped when the event is nil), then the click or long press", {"eventData"})
-        .method("OnPointerClick", &B::OnPointerClick, "does nothing: the click comes from the press timing",
+        .method("OnPointerClick", &B::onPointerClick, "does nothing: the click comes from the press timing",
                 {"eventData"})
-        .method("OnPointerEnter", &B::OnPointerEnter, "the button's hover", {"eventData"})
-        .method("OnPointerExit", &B::OnPointerExit, "the button's hover end", {"eventData"})
+        .method("OnPointerEnter", &B::onPointerEnter, "the button's hover", {"eventData"})
+        .method("OnPointerExit", &B::onPointerExit, "the button's hover end", {"eventData"})
         .field("onLongClick", &B::onLongClick, "fired once a press has been held for 0.6 s")
         .field("longPressGameObject", &B::longPressGameObject, "shown while a press is 0.2 s to 0.6 s old")
         .field("longPressFillImage", &B::longPressFillImage, "its fill amount shows the long-press progress");
@@ -64,12 +71,12 @@ void registerLongPress(rt::ClassRegistry& reg) {
         .doc("Fires onPointerDown at once on a press and, once it has been held for 0.6 s, onLongClick again and "
              "again (at most once per frame, at least 0.05 s apart) until the release or a drift of more than 5 "
              "pixels. Times are real time.")
-        .method("OnPointerDown", &C::OnPointerDown, "starts a press at the event's screen position", {"eventData"})
-        .method("OnPointerUp", &C::OnPointerUp, "ends the press (the event is not read and may be nil)",
+        .method("OnPointerDown", &C::onPointerDown, "starts a press at the event's screen position", {"eventData"})
+        .method("OnPointerUp", &releaseIgnoringEvent<C>, "ends the press (the event is not read and may be nil)",
                 {"eventData"})
-        .method("LongClick", &C::LongClick,
+        .method("LongClick", &C::longClick,
                 "fires onLongClick if the press is at least 0.6 s old, within 5 pixels and 0.05 s past the last one")
-        .field("onPointerDown", &C::onPointerDown, "fired when a press goes down")
+        .field("onPointerDown", &C::onPress, "fired when a press goes down")
         .field("onLongClick", &C::onLongClick, "fired repeatedly while a long press is held");
 }
 
@@ -80,17 +87,18 @@ void registerPressAndDrag(rt::ClassRegistry& reg) {
         .doc("A long press that goes on into a drag: onLongClick once the press has been held for 0.6 s, "
              "onPointerEnter for each new element a drag step reaches, onPointerUp on the release of a press "
              "older than 0.6 s. Drifting more than 10 pixels before the long press cancels it. Times are real time.")
-        .method("OnPointerDown", &A::OnPointerDown, "starts a press at the event's screen position", {"eventData"})
-        .method("OnDrag", &A::OnDrag, "a drag step: reports the element under the pointer if it is new",
+        .method("OnPointerDown", &A::onPointerDown, "starts a press at the event's screen position", {"eventData"})
+        .method("OnDrag", &A::onDrag, "a drag step: reports the element under the pointer if it is new",
                 {"eventData"})
-        .method("OnPointerUp", &A::OnPointerUp, "the release (the event is not read and may be nil)", {"eventData"})
-        .method("GetPointerEnterName", &A::GetPointerEnterName,
+        .method("OnPointerUp", &releaseIgnoringEvent<A>, "the release (the event is not read and may be nil)",
+                {"eventData"})
+        .method("GetPointerEnterName", &A::pointerEnterName,
                 "the name of the element last entered, or \"\"")
-        .method("GetClickViewportPos", &A::GetClickViewportPos,
+        .method("GetClickViewportPos", &A::clickViewportPos,
                 "the pointer position as a proportion of the screen, (0, 0) bottom-left to (1, 1) top-right")
         .field("onLongClick", &A::onLongClick, "fired once a press has been held for 0.6 s")
-        .field("onPointerEnter", &A::onPointerEnter, "fired when a drag step reaches a new element")
-        .field("onPointerUp", &A::onPointerUp, "fired by a release more than 0.6 s after the press began");
+        .field("onPointerEnter", &A::onEnter, "fired when a drag step reaches a new element")
+        .field("onPointerUp", &A::onRelease, "fired by a release more than 0.6 s after the press began");
 
     using B = HomeLongClickEvent;
     reg.add<B>("HomeLongClickEvent")
@@ -98,17 +106,18 @@ void registerPressAndDrag(rt::ClassRegistry& reg) {
         .doc("A long press that goes on into a drag, however far the pointer moves: onLongClick once the press "
              "has been held for 0.6 s, onPointerEnter for each new element a drag step reaches, onPointerUp on "
              "the release of a press older than 0.6 s. Times are real time.")
-        .method("OnPointerDown", &B::OnPointerDown, "starts a press at the event's screen position", {"eventData"})
-        .method("OnDrag", &B::OnDrag, "a drag step: reports the element under the pointer if it is new",
+        .method("OnPointerDown", &B::onPointerDown, "starts a press at the event's screen position", {"eventData"})
+        .method("OnDrag", &B::onDrag, "a drag step: reports the element under the pointer if it is new",
                 {"eventData"})
-        .method("OnPointerUp", &B::OnPointerUp, "the release (the event is not read and may be nil)", {"eventData"})
-        .method("GetPointerEnterName", &B::GetPointerEnterName,
+        .method("OnPointerUp", &releaseIgnoringEvent<B>, "the release (the event is not read and may be nil)",
+                {"eventData"})
+        .method("GetPointerEnterName", &B::pointerEnterName,
                 "the name of the element last entered, or \"\"")
-        .method("GetClickViewportPos", &B::GetClickViewportPos,
+        .method("GetClickViewportPos", &B::clickViewportPos,
                 "where the press went down as a proportion of the screen, (0, 0) bottom-left to (1, 1) top-right")
         .field("onLongClick", &B::onLongClick, "fired once a press has been held for 0.6 s")
-        .field("onPointerEnter", &B::onPointerEnter, "fired when a drag step reaches a new element")
-        .field("onPointerUp", &B::onPointerUp, "fired by a release more than 0.6 s after the press began");
+        .field("onPointerEnter", &B::onEnter, "fired when a drag step reaches a new element")
+        .field("onPointerUp", &B::onRelease, "fired by a release more than 0.6 s after the press began");
 }
 
 void registerRelays(rt::ClassRegistry& reg) {
@@ -116,44 +125,44 @@ void registerRelays(rt::ClassRegistry& reg) {
     reg.add<A>("PointerDownUpEvent")
         .base<rt::Component>()
         .doc("Fires onPointerDown, onPointerUp and onPointerClick for the pointer's down, up and click.")
-        .method("OnPointerClick", &A::OnPointerClick, "fires onPointerClick", {"eventData"})
-        .method("OnPointerDown", &A::OnPointerDown, "fires onPointerDown", {"eventData"})
-        .method("OnPointerUp", &A::OnPointerUp, "fires onPointerUp (the event may be nil)", {"eventData"})
-        .field("onPointerDown", &A::onPointerDown, "the pointer went down on the element")
-        .field("onPointerUp", &A::onPointerUp, "the press on the element was released")
-        .field("onPointerClick", &A::onPointerClick, "the element was clicked");
+        .method("OnPointerClick", &A::onPointerClick, "fires onPointerClick", {"eventData"})
+        .method("OnPointerDown", &A::onPointerDown, "fires onPointerDown", {"eventData"})
+        .method("OnPointerUp", &releaseIgnoringEvent<A>, "fires onPointerUp (the event may be nil)", {"eventData"})
+        .field("onPointerDown", &A::onPress, "the pointer went down on the element")
+        .field("onPointerUp", &A::onRelease, "the press on the element was released")
+        .field("onPointerClick", &A::onClick, "the element was clicked");
 
     using B = PointerEnterExitEvent;
     reg.add<B>("PointerEnterExitEvent")
         .base<rt::Component>()
         .doc("Fires onPointerEnter and onPointerExit when the pointer comes over the element and leaves it.")
-        .method("OnPointerEnter", &B::OnPointerEnter, "fires onPointerEnter", {"eventData"})
-        .method("OnPointerExit", &B::OnPointerExit, "fires onPointerExit", {"eventData"})
-        .field("onPointerEnter", &B::onPointerEnter, "the pointer came over the element")
-        .field("onPointerExit", &B::onPointerExit, "the pointer left the element");
+        .method("OnPointerEnter", &B::onPointerEnter, "fires onPointerEnter", {"eventData"})
+        .method("OnPointerExit", &B::onPointerExit, "fires onPointerExit", {"eventData"})
+        .field("onPointerEnter", &B::onEnter, "the pointer came over the element")
+        .field("onPointerExit", &B::onExit, "the pointer left the element");
 
     using M = MaskButton;
     reg.add<M>("MaskButton")
         .base<rt::Button>()
         .doc("A button that also fires onPointerUp on every release, wherever the pointer is; is_exit tells "
              "whether the pointer had left the button. A release over the button fires onClick as well.")
-        .method("OnPointerDown", &M::OnPointerDown, "the button's press", {"eventData"})
-        .method("OnPointerUp", &M::OnPointerUp, "the button's release, then fires onPointerUp", {"eventData"})
-        .method("OnPointerEnter", &M::OnPointerEnter, "the button's hover; clears is_exit", {"eventData"})
-        .method("OnPointerExit", &M::OnPointerExit, "the button's hover end; sets is_exit", {"eventData"})
-        .field("is_exit", &M::is_exit, "true while the pointer is outside the button since it last left it")
-        .field("onPointerUp", &M::onPointerUp, "fired on every release");
+        .method("OnPointerDown", &M::onPointerDown, "the button's press", {"eventData"})
+        .method("OnPointerUp", &M::onPointerUp, "the button's release, then fires onPointerUp", {"eventData"})
+        .method("OnPointerEnter", &M::onPointerEnter, "the button's hover; clears is_exit", {"eventData"})
+        .method("OnPointerExit", &M::onPointerExit, "the button's hover end; sets is_exit", {"eventData"})
+        .field("is_exit", &M::pointerOutside, "true while the pointer is outside the button since it last left it")
+        .field("onPointerUp", &M::onRelease, "fired on every release");
 
     using S = ScaleButton;
     reg.add<S>("ScaleButton")
         .base<rt::Button>()
         .doc("A button that grows to 1.1 times its size while pressed (when interactable) and shrinks back when "
              "the pointer leaves or the press ends, each over 0.1 s.")
-        .method("OnPointerDown", &S::OnPointerDown, "the button's press, then grows", {"eventData"})
-        .method("OnPointerUp", &S::OnPointerUp, "the button's release, then shrinks", {"eventData"})
-        .method("OnPointerEnter", &S::OnPointerEnter, "the button's hover; grows again during a press",
+        .method("OnPointerDown", &S::onPointerDown, "the button's press, then grows", {"eventData"})
+        .method("OnPointerUp", &S::onPointerUp, "the button's release, then shrinks", {"eventData"})
+        .method("OnPointerEnter", &S::onPointerEnter, "the button's hover; grows again during a press",
                 {"eventData"})
-        .method("OnPointerExit", &S::OnPointerExit, "the button's hover end; shrinks during a press",
+        .method("OnPointerExit", &S::onPointerExit, "the button's hover end; shrinks during a press",
                 {"eventData"});
 
     using G = GuidePostEvent;
@@ -161,9 +170,9 @@ void registerRelays(rt::ClassRegistry& reg) {
         .base<rt::Component>()
         .doc("A tutorial mask: a click on it clicks every element under the pointer named as the current step "
              "(under a parent named parentName, when set) and fires onClick once for each.")
-        .method("OnPointerClick", &G::OnPointerClick, "passes the click to the step's target elements",
+        .method("OnPointerClick", &G::onPointerClick, "passes the click to the step's target elements",
                 {"eventData"})
-        .method("Show", &G::Show, "sets the step's target name and its parent's name (nil: unset)",
+        .method("Show", &G::show, "sets the step's target name and its parent's name (nil: unset)",
                 {"curStepName", "parentName"})
         .field("onClick", &G::onClick, "fired for each element the click was passed to");
 
@@ -177,9 +186,9 @@ void registerRelays(rt::ClassRegistry& reg) {
         .base<rt::Component>()
         .doc("Fires onTriggerEnter2D, onTriggerStay2D (once per physics step) and onTriggerExit2D with the other "
              "object's 2D collider when a 2D trigger contact of this object begins, goes on and ends.")
-        .method("TriggerEnter2D", &T::TriggerEnter2D, "fires onTriggerEnter2D with the collider", {"other"})
-        .method("TriggerStay2D", &T::TriggerStay2D, "fires onTriggerStay2D with the collider", {"other"})
-        .method("TriggerExit2D", &T::TriggerExit2D, "fires onTriggerExit2D with the collider", {"other"})
+        .method("TriggerEnter2D", &T::fireEnter, "fires onTriggerEnter2D with the collider", {"other"})
+        .method("TriggerStay2D", &T::fireStay, "fires onTriggerStay2D with the collider", {"other"})
+        .method("TriggerExit2D", &T::fireExit, "fires onTriggerExit2D with the collider", {"other"})
         .field("colliderName", &T::colliderName, "a label for scripts; the component does not read it")
         .field("index", &T::index, "a label set in the scene; the component does not read it")
         .property("onTriggerEnter2D", &T::enterEvent, &T::setEnterEvent, "fired when a contact begins")

@@ -8,9 +8,9 @@
 // call out to swallow the click (a button that must not click at the end of a drag).
 
 #include "runtime/core/EventHandlers.h"
+#include "runtime/core/Transient.h"
 #include "runtime/script/ScriptEvent.h"
 #include "runtime/ui/controls/Selectable.h"
-#include "runtime/ui/internal/Transient.h"
 
 namespace quarn::rt {
 
@@ -42,8 +42,8 @@ private:
     ClickEvent onClick_;
     float fadeDuration_ = 0.1f;
     // Submit's pressed look, shown until this unscaled time.
-    detail::Transient<bool> flashing_;
-    detail::Transient<double> flashUntil_;
+    Transient<bool> flashing_;
+    Transient<double> flashUntil_;
 };
 
 }  // namespace quarn::rt

@@ -28,10 +28,10 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/EventHandlers.h"
 #include "runtime/core/Ref.h"
+#include "runtime/core/Transient.h"
 #include "runtime/math/Rect.h"
 #include "runtime/math/Vector2.h"
 #include "runtime/script/ScriptEvent.h"
-#include "runtime/ui/internal/Transient.h"
 
 namespace quarn::rt {
 
@@ -155,16 +155,16 @@ private:
     float scrollSensitivity_ = 1.0f;
     ValueChangedEvent onValueChanged_;
 
-    detail::Transient<Vector2> velocity_;
-    detail::Transient<bool> dragging_;
-    detail::Transient<bool> scrolling_;
-    detail::Transient<Vector2> pointerStartLocalCursor_;
-    detail::Transient<Vector2> contentStartPosition_;
-    detail::Transient<Box> viewBounds_;
-    detail::Transient<Box> contentBounds_;
-    detail::Transient<Vector2> prevPosition_;
-    detail::Transient<Box> prevViewBounds_;
-    detail::Transient<Box> prevContentBounds_;
+    Transient<Vector2> velocity_;
+    Transient<bool> dragging_;
+    Transient<bool> scrolling_;
+    Transient<Vector2> pointerStartLocalCursor_;
+    Transient<Vector2> contentStartPosition_;
+    Transient<Box> viewBounds_;
+    Transient<Box> contentBounds_;
+    Transient<Vector2> prevPosition_;
+    Transient<Box> prevViewBounds_;
+    Transient<Box> prevContentBounds_;
 };
 
 }  // namespace quarn::rt

@@ -22,9 +22,9 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/EventHandlers.h"
 #include "runtime/core/Ref.h"
+#include "runtime/core/Transient.h"
 #include "runtime/math/Color.h"
 #include "runtime/ui/events/SelectionHandlers.h"
-#include "runtime/ui/internal/Transient.h"
 
 namespace quarn::rt {
 
@@ -101,14 +101,14 @@ private:
     ColorBlock colors_;
     Ref<Graphic> targetGraphic_;
 
-    detail::Transient<bool> pointerInside_;
-    detail::Transient<bool> pointerDown_;
-    detail::Transient<bool> selected_;
-    detail::Transient<int> shownState_;  // SelectionState + 1; 0 = nothing shown yet
-    detail::Transient<bool> hasBase_;
-    detail::Transient<Color> baseColor_;
-    detail::Transient<Color> appliedColor_;
-    detail::Transient<ObjectId> tintedGraphic_;
+    Transient<bool> pointerInside_;
+    Transient<bool> pointerDown_;
+    Transient<bool> selected_;
+    Transient<int> shownState_;  // SelectionState + 1; 0 = nothing shown yet
+    Transient<bool> hasBase_;
+    Transient<Color> baseColor_;
+    Transient<Color> appliedColor_;
+    Transient<ObjectId> tintedGraphic_;
 };
 
 }  // namespace quarn::rt

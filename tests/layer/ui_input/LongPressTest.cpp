@@ -71,7 +71,7 @@ void attachPlain(UiInputTest& t, rt::SceneObject& target, rt::SceneObject& indic
     auto& test = static_cast<ClickMemberTest&>(t);
     test.wire(c->onClick, "click");
     test.wire(c->onLongClick, "longClick");
-    test.wire(c->onPointerUp, "pointerUp");
+    test.wire(c->onRelease, "pointerUp");
 }
 
 void attachButton(UiInputTest& t, rt::SceneObject& target, rt::SceneObject& indicator, rt::Image& fill) {
@@ -234,22 +234,22 @@ class PointerUpReportTest : public UiInputTest {};
 
 TEST_F(PointerUpReportTest, ReleaseWithoutATrackedPressFiresOnlyMoreThanLongPressTimeAfterTheLastPressBegan) {
     auto* c = makeImage("element", canvas(), 0, 0, 100, 100).addComponent<ClickAndLongClickAndPointerUpEvent>();
-    listen(c->onPointerUp, "pointerUp");
+    listen(c->onRelease, "pointerUp");
     // No press yet: counted from start-up.
     holdUntil(0.5);
-    c->OnPointerUp(nullptr);
+    c->release();
     EXPECT_EQ(count("pointerUp"), 0);
     holdUntil(0.7);
-    c->OnPointerUp(nullptr);
+    c->release();
     EXPECT_EQ(count("pointerUp"), 1);
 
     // After a press cancelled by drift, counted from that press.
     press({50, 50});
     move({50, 70});
-    c->OnPointerUp(nullptr);
+    c->release();
     EXPECT_EQ(count("pointerUp"), 1);
     holdUntil(0.65);
-    c->OnPointerUp(nullptr);
+    c->release();
     EXPECT_EQ(count("pointerUp"), 2);
 }
 
@@ -290,12 +290,12 @@ TEST_F(LongClickButtonTest, AnEmptyReleaseSkipsTheButtonsOwnHandling) {
     move(kPressPoint);  // the drift is measured against the real pointer
     rt::PointerEvent down;
     down.position = kPressPoint;
-    button->OnPointerDown(down);
+    button->onPointerDown(down);
     EXPECT_TRUE(button->isPointerDown());
-    button->OnPointerUp(nullptr);
+    button->release(nullptr);
     EXPECT_TRUE(button->isPointerDown()) << "no event, no pointer-up for the button";
     EXPECT_EQ(firedNames(), std::vector<std::string>{"click"}) << "released at once: a click";
-    button->OnPointerUp(&down);
+    button->release(&down);
     EXPECT_FALSE(button->isPointerDown());
 }
 
@@ -306,7 +306,7 @@ protected:
     void SetUp() override {
         UiInputTest::SetUp();
         element = makeImage("element", canvas(), 100, 200, 300, 200).addComponent<PointerDownAndLongClickEvent>();
-        listen(element->onPointerDown, "down");
+        listen(element->onPress, "down");
         element->onLongClick.addListener([this] {
             fired.push_back(Fired{"long", held()});
             longFrames.push_back(engine.clocks().frameCount());
@@ -336,7 +336,7 @@ TEST_F(RepeatingLongPressTest, HeldForOneSecondAtSixtyFramesPerSecondRepeatsEver
     for (std::size_t i = 1; i < longFrames.size(); ++i) {
         const std::uint64_t gap = longFrames[i] - longFrames[i - 1];
         EXPECT_TRUE(gap == 3 || gap == 4) << "gap " << gap << " at repeat " << i;
-        EXPECT_GE(fired[i + 1].held - fired[i].held, element->call_long_time) << i;
+        EXPECT_GE(fired[i + 1].held - fired[i].held, element->kRepeatInterval) << i;
     }
     // From about 0.617 s to the last frame before the release at 1 s, each 3 or 4 frames apart.
     EXPECT_GE(longFrames.size(), 6u);
@@ -357,7 +357,7 @@ TEST_F(RepeatingLongPressTest, DriftOfSixPixelsStopsTheRepeatsForTheRestOfThePre
     holdUntil(1.5);
     EXPECT_EQ(count("long"), atDrift);
     EXPECT_EQ(atDrift, beforeDrift) << "the drift cancels before the frame check could fire";
-    EXPECT_FALSE(element->_isClickStart);
+    EXPECT_FALSE(element->press().tracking());
     release(kPressPoint);
     EXPECT_EQ(count("down"), 1);
 }
@@ -365,15 +365,15 @@ TEST_F(RepeatingLongPressTest, DriftOfSixPixelsStopsTheRepeatsForTheRestOfThePre
 TEST_F(RepeatingLongPressTest, LongClickCalledByAScriptWaitsForTheThresholdAndTheInterval) {
     press(kPressPoint);
     holdUntil(0.5);
-    element->LongClick();
+    element->longClick();
     EXPECT_EQ(count("long"), 0) << "too early";
-    element->OnPointerUp(nullptr);  // stop the frame check; LongClick itself does not look at it
+    element->release();  // stop the frame check; LongClick itself does not look at it
     holdUntil(0.7);
-    element->LongClick();
-    element->LongClick();
+    element->longClick();
+    element->longClick();
     EXPECT_EQ(count("long"), 1) << "the second call comes 0 s after the first";
     holdUntil(0.77);
-    element->LongClick();
+    element->longClick();
     EXPECT_EQ(count("long"), 2);
 }
 

@@ -33,9 +33,9 @@ class PointerRelayTest : public UiInputTest {};
 
 TEST_F(PointerRelayTest, DownUpRelayFiresEachHandlerAndNoClickForAReleaseElsewhere) {
     auto* relay = makeImage("relay", canvas(), 100, 100, 200, 200).addComponent<PointerDownUpEvent>();
-    listen(relay->onPointerDown, "down");
-    listen(relay->onPointerUp, "up");
-    listen(relay->onPointerClick, "click");
+    listen(relay->onPress, "down");
+    listen(relay->onRelease, "up");
+    listen(relay->onClick, "click");
     frame();
 
     press({150, 150});
@@ -51,8 +51,8 @@ TEST_F(PointerRelayTest, DownUpRelayFiresEachHandlerAndNoClickForAReleaseElsewhe
 
 TEST_F(PointerRelayTest, EnterExitRelayFollowsTheHover) {
     auto* relay = makeImage("relay", canvas(), 100, 100, 200, 200).addComponent<PointerEnterExitEvent>();
-    listen(relay->onPointerEnter, "enter");
-    listen(relay->onPointerExit, "exit");
+    listen(relay->onEnter, "enter");
+    listen(relay->onExit, "exit");
     frame();
     move({10, 10});
     move({150, 150});
@@ -67,7 +67,7 @@ protected:
         UiInputTest::SetUp();
         button = makeImage("mask", canvas(), 100, 100, 200, 200).addComponent<MaskButton>();
         listen(button->onClick(), "click");
-        button->onPointerUp.addListener([this] { exitAtRelease.push_back(button->is_exit); });
+        button->onRelease.addListener([this] { exitAtRelease.push_back(button->pointerOutside); });
         frame();
     }
     MaskButton* button = nullptr;
@@ -114,13 +114,13 @@ TEST_F(ScaleButtonTest, PressExitEnterReleaseScalesUpDownUpAndDown) {
     settle();
     EXPECT_FLOAT_EQ(scale(), 1.1f);
     EXPECT_EQ(object->localScale(), rt::Vector3(1.1f, 1.1f, 1.1f));
-    EXPECT_TRUE(button->is_down);
+    EXPECT_TRUE(button->pressed);
 
     move({600, 600});
     settle();
     EXPECT_FLOAT_EQ(scale(), 1.0f);
-    EXPECT_TRUE(button->is_down);
-    EXPECT_FALSE(button->is_scale);
+    EXPECT_TRUE(button->pressed);
+    EXPECT_FALSE(button->enlarged);
 
     move({150, 150});
     settle();
@@ -129,8 +129,8 @@ TEST_F(ScaleButtonTest, PressExitEnterReleaseScalesUpDownUpAndDown) {
     release({150, 150});
     settle();
     EXPECT_FLOAT_EQ(scale(), 1.0f);
-    EXPECT_FALSE(button->is_down);
-    EXPECT_FALSE(button->is_scale);
+    EXPECT_FALSE(button->pressed);
+    EXPECT_FALSE(button->enlarged);
     EXPECT_EQ(count("click"), 1) << "released over the button it went down on";
 }
 
@@ -141,8 +141,8 @@ TEST_F(ScaleButtonTest, ANonInteractableButtonStaysAtOneAndItsReleaseStillTweens
     EXPECT_FALSE(tweens.isTweening(rt::TweenTag::of(object)));
     settle();
     EXPECT_FLOAT_EQ(scale(), 1.0f);
-    EXPECT_TRUE(button->is_down) << "the flags are set even though nothing grew";
-    EXPECT_TRUE(button->is_scale);
+    EXPECT_TRUE(button->pressed) << "the flags are set even though nothing grew";
+    EXPECT_TRUE(button->enlarged);
 
     input().injectMouseUp(0, {150, 150});
     frame();
@@ -185,7 +185,7 @@ protected:
 };
 
 TEST_F(GuidePostTest, AClickOverTwoStackedTargetsClicksBothAndFiresTwice) {
-    mask->Show("A", std::nullopt);
+    mask->show("A", std::nullopt);
     tap({200, 200});  // over both stacked A
     EXPECT_EQ(stackedLow->clicks, 1);
     EXPECT_EQ(stackedHigh->clicks, 1);
@@ -194,7 +194,7 @@ TEST_F(GuidePostTest, AClickOverTwoStackedTargetsClicksBothAndFiresTwice) {
 }
 
 TEST_F(GuidePostTest, AClickWithoutTheTargetUnderThePointerDoesNothing) {
-    mask->Show("A", std::nullopt);
+    mask->show("A", std::nullopt);
     tap({200, 700});  // over B only
     tap({1000, 1800});  // over nothing but the mask
     EXPECT_EQ(other->clicks, 0) << "the mask blocks everything but the step's target";
@@ -226,7 +226,7 @@ TEST_F(GuidePostTest, ATargetUnderADifferentlyNamedParentIsNotClicked) {
         SCOPED_TRACE(std::string("parent '") + c.parentName + "'");
         const int before = underPanel->clicks + underUnnamed->clicks + stackedLow->clicks + stackedHigh->clicks;
         fired.clear();
-        mask->Show("A", std::string(c.parentName));
+        mask->show("A", std::string(c.parentName));
         tap(c.at);
         const int after = underPanel->clicks + underUnnamed->clicks + stackedLow->clicks + stackedHigh->clicks;
         EXPECT_EQ(after > before, c.clicked);
@@ -236,7 +236,7 @@ TEST_F(GuidePostTest, ATargetUnderADifferentlyNamedParentIsNotClicked) {
 
 TEST_F(GuidePostTest, TheMaskItselfIsNeverPassedItsOwnClick) {
     maskObject->setName("A");
-    mask->Show("A", std::nullopt);
+    mask->show("A", std::nullopt);
     tap({1000, 1800});  // only the mask is here
     EXPECT_TRUE(fired.empty());
     tap({200, 200});

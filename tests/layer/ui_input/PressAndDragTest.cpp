@@ -36,17 +36,17 @@ protected:
         if (GetParam().cancelsOnDrift) {
             drag = pressed->addComponent<LongClickDragAndPointerUpEvent>();
             listen(drag->onLongClick, "longClick");
-            listen(drag->onPointerEnter, "enter");
-            listen(drag->onPointerUp, "pointerUp");
+            listen(drag->onEnter, "enter");
+            listen(drag->onRelease, "pointerUp");
         } else {
             home = pressed->addComponent<HomeLongClickEvent>();
             listen(home->onLongClick, "longClick");
-            listen(home->onPointerEnter, "enter");
-            listen(home->onPointerUp, "pointerUp");
+            listen(home->onEnter, "enter");
+            listen(home->onRelease, "pointerUp");
         }
         frame();
     }
-    std::string enterName() const { return drag ? drag->GetPointerEnterName() : home->GetPointerEnterName(); }
+    std::string enterName() const { return drag ? drag->pointerEnterName() : home->pointerEnterName(); }
 
     rt::SceneObject* pressed = nullptr;
     LongClickDragAndPointerUpEvent* drag = nullptr;
@@ -84,9 +84,9 @@ TEST_P(DragMemberTest, APressDownThatReportsAPressedObjectMakesItTheEnteredEleme
     e.position = kPressPoint;
     e.pointerPress = pressed;
     if (drag) {
-        drag->OnPointerDown(e);
+        drag->onPointerDown(e);
     } else {
-        home->OnPointerDown(e);
+        home->onPointerDown(e);
     }
     EXPECT_EQ(enterName(), "item");
 }
@@ -103,7 +103,7 @@ class PressAndDragTest : public UiInputTest {};
 TEST_F(PressAndDragTest, DriftBeyondTenPixelsCancelsTheLongPressButTheLateReleaseStillReports) {
     auto* c = makeImage("item", canvas(), 100, 200, 200, 200).addComponent<LongClickDragAndPointerUpEvent>();
     listen(c->onLongClick, "longClick");
-    listen(c->onPointerUp, "pointerUp");
+    listen(c->onRelease, "pointerUp");
     frame();
     press(kPressPoint);
     moveAt(0.3, kPressPoint + rt::Vector2(15, 0));
@@ -143,11 +143,11 @@ TEST_F(PressAndDragTest, ViewportProportionsOnAPortraitPhoneScreen) {
     frame();
 
     press({540, 480});
-    EXPECT_EQ(home->GetClickViewportPos(), rt::Vector2(0.5f, 0.25f));
-    EXPECT_EQ(drag->GetClickViewportPos(), rt::Vector2(0.5f, 0.25f));
+    EXPECT_EQ(home->clickViewportPos(), rt::Vector2(0.5f, 0.25f));
+    EXPECT_EQ(drag->clickViewportPos(), rt::Vector2(0.5f, 0.25f));
     move({270, 960});
-    EXPECT_EQ(home->GetClickViewportPos(), rt::Vector2(0.5f, 0.25f)) << "where the press went down";
-    EXPECT_EQ(drag->GetClickViewportPos(), rt::Vector2(0.25f, 0.5f)) << "where the pointer is now";
+    EXPECT_EQ(home->clickViewportPos(), rt::Vector2(0.5f, 0.25f)) << "where the press went down";
+    EXPECT_EQ(drag->clickViewportPos(), rt::Vector2(0.25f, 0.5f)) << "where the pointer is now";
     release({270, 960});
 }
 

@@ -36,9 +36,9 @@ protected:
         engine.tick(kStep);
     }
     static void record(Trigger2DEvent& events, std::vector<std::string>& log) {
-        events.m_onTriggerEnter2D.addListener([&log](rt::Collider2D* c) { log.push_back("enter " + c->owner().name()); });
-        events.m_onTriggerStay2D.addListener([&log](rt::Collider2D* c) { log.push_back("stay " + c->owner().name()); });
-        events.m_onTriggerExit2D.addListener([&log](rt::Collider2D* c) { log.push_back("exit " + c->owner().name()); });
+        events.enterEvent().addListener([&log](rt::Collider2D* c) { log.push_back("enter " + c->owner().name()); });
+        events.stayEvent().addListener([&log](rt::Collider2D* c) { log.push_back("stay " + c->owner().name()); });
+        events.exitEvent().addListener([&log](rt::Collider2D* c) { log.push_back("exit " + c->owner().name()); });
     }
 
     static constexpr double kStep = 0.02;

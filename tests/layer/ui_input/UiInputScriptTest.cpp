@@ -154,7 +154,7 @@ TEST_F(UiInputScriptTest, GuidePostShowTakesNilForAnUnsetName) {
     rt::SceneObject& target = makeImage("A", canvas(), 100, 100, 300, 300);
     auto* relay = target.addComponent<PointerDownUpEvent>();
     int clicks = 0;
-    relay->onPointerClick.addListener([&clicks] { ++clicks; });
+    relay->onClick.addListener([&clicks] { ++clicks; });
     publish("mask", &makeImage("mask", canvas(), 0, 0, 1080, 1920));
     run(R"(
         g = mask:AddComponent(GuidePostEvent)
@@ -185,7 +185,7 @@ TEST_F(UiInputScriptTest, ComponentsCompareByEngineEqualityThroughTheirBaseTable
         m.interactable = false
     )");
     auto* m = element->getComponent<MaskButton>();
-    EXPECT_TRUE(m->is_exit);
+    EXPECT_TRUE(m->pointerOutside);
     EXPECT_FALSE(m->interactable());
     run(R"(
         local ok = pcall(function() return m.is_scale end)

@@ -1,8 +1,9 @@
 #pragma once
-// A member that is not carried over when a component is copied from a template: caches, queue flags and
-// versions describe one live instance, so a copy starts with a fresh default value.
+// A member that describes one live object and is not carried into a copy made from a template: caches, queue
+// flags, versions, a press being tracked. The copy starts with a fresh default value, as a newly made object
+// does. Reads and writes like the value itself.
 
-namespace quarn::rt::detail {
+namespace quarn::rt {
 
 template <class T>
 struct Transient {
@@ -25,4 +26,4 @@ struct Transient {
     const T* operator->() const noexcept { return &value; }
 };
 
-}  // namespace quarn::rt::detail
+}  // namespace quarn::rt

@@ -1,6 +1,6 @@
 // The long-press components driven by injected pointer input through the event system and real frames: taps,
 // releases during the indicator, holds past the long press, drift at and beyond the limit, paused game time,
-// and the repeating long press at 60 frames per second.
+// the repeating long press at 60 frames per second, and copies of every press component made during a press.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,6 +10,8 @@
 #include "UiInputTestSupport.h"
 #include "layer/ui/input/ClickAndLongClickAndPointerUpEvent.h"
 #include "layer/ui/input/ClickAndLongClickEvent.h"
+#include "layer/ui/input/HomeLongClickEvent.h"
+#include "layer/ui/input/LongClickDragAndPointerUpEvent.h"
 #include "layer/ui/input/PointerDownAndLongClickEvent.h"
 #include "runtime/input/Touch.h"
 #include "runtime/ui/events/PointerEvent.h"
@@ -375,6 +377,67 @@ TEST_F(RepeatingLongPressTest, LongClickCalledByAScriptWaitsForTheThresholdAndTh
     holdUntil(0.77);
     element->longClick();
     EXPECT_EQ(count("long"), 2);
+}
+
+TEST_F(RepeatingLongPressTest, AListenerThatAsksForTheLongPressAgainGetsNoSecondOneAtTheSameMoment) {
+    bool reentered = false;
+    element->onLongClick.addListener([this, &reentered] {
+        if (reentered) return;  // one nested call each time, so that a fault shows as a count, not a deep recursion
+        reentered = true;
+        element->longClick();
+        reentered = false;
+    });
+    press(kPressPoint);
+    releaseAt(1.0, kPressPoint);
+    ASSERT_GE(longFrames.size(), 6u);
+    for (std::size_t i = 1; i < longFrames.size(); ++i) {
+        EXPECT_NE(longFrames[i], longFrames[i - 1]) << "two long presses in one frame, at repeat " << i;
+    }
+}
+
+// --- every press component
+
+struct PressComponent {
+    const char* name;
+    void (*attach)(rt::SceneObject& element);
+    bool (*tracking)(rt::SceneObject& element);
+};
+
+template <class C>
+PressComponent pressComponent(const char* name) {
+    return {name, [](rt::SceneObject& o) { o.addComponent<C>(); },
+            [](rt::SceneObject& o) { return o.getComponent<C>()->press().tracking(); }};
+}
+
+class PressCopyTest : public UiInputTest {};
+
+TEST_F(PressCopyTest, ACopyMadeDuringAPressStartsIdleOnEveryPressComponent) {
+    const PressComponent components[] = {
+        pressComponent<ClickAndLongClickAndPointerUpEvent>("ClickAndLongClickAndPointerUpEvent"),
+        pressComponent<ClickAndLongClickEvent>("ClickAndLongClickEvent"),
+        pressComponent<PointerDownAndLongClickEvent>("PointerDownAndLongClickEvent"),
+        pressComponent<LongClickDragAndPointerUpEvent>("LongClickDragAndPointerUpEvent"),
+        pressComponent<HomeLongClickEvent>("HomeLongClickEvent"),
+    };
+    for (const PressComponent& c : components) {
+        SCOPED_TRACE(c.name);
+        rt::SceneObject& element = makeImage(c.name, canvas(), 100, 200, 300, 200);
+        c.attach(element);
+        frame();
+        press(kPressPoint);
+        holdUntil(0.3);
+        ASSERT_TRUE(c.tracking(element));
+        rt::SceneObject* copy = rt::SceneObject::copy(element, &canvas());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(c.tracking(*copy));
+        frame();
+        EXPECT_TRUE(c.tracking(element)) << "the original goes on tracking";
+        EXPECT_FALSE(c.tracking(*copy));
+        release(kPressPoint);
+        engine.destroy(&element);
+        engine.destroy(copy);
+        frame();
+    }
 }
 
 }  // namespace

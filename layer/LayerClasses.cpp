@@ -4,6 +4,7 @@
 #include "layer/engine/EngineHostClasses.h"
 #include "layer/ui/input/UiInputClasses.h"
 #include "layer/ui/scroll/UiScrollClasses.h"
+#include "layer/ui/text/UiTextClasses.h"
 #include "layer/ui/tween/UITweenClasses.h"
 #include "runtime/input/InputScriptClasses.h"
 #include "runtime/physics2d/Physics2DScriptClasses.h"
@@ -19,6 +20,7 @@ void registerLayerClasses(rt::ClassRegistry& registry) {
     registerAudioClasses(registry);
     registerUITweenClasses(registry);
     registerUiScrollClasses(registry);
+    registerUiTextClasses(registry);
     registerUiInputClasses(registry);
 }
 

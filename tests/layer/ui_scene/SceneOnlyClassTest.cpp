@@ -20,7 +20,8 @@ namespace {
 
 const char* const kSceneOnly[] = {"UIRotateTweener",      "UIFadeTweener",       "UIGroupFadeTweener",
                                   "UIFilledImageTweener", "UIDeltaSizeTweener",  "UIBlinkTweener",
-                                  "UIDelayTurnOnTweener", "UITweenSequencePanelSelect", "ClickPoint"};
+                                  "UIDelayTurnOnTweener", "UITweenSequencePanelSelect", "ClickPoint",
+                                  "TextSpacing"};
 
 TEST_F(UiSceneTest, SceneOnlyClassesAreNotInLua) {
     bindLua();

@@ -30,7 +30,13 @@ void BeyondBoxEllipsis::SetTextWithEllipsis(std::string_view value) {
     }
     // The generator keeps a surrogate pair on one line, so the cut falls between characters; cutting by code
     // point still guards against any count that would split one.
-    const std::size_t bytes = detail::utf8BytesForUnits(value, static_cast<std::size_t>(visible));
+    std::size_t bytes = detail::utf8BytesForUnits(value, static_cast<std::size_t>(visible));
+    // A cut at the start of a line keeps the break that ended the last line shown; "..." after it would start
+    // the hidden line, so it goes at the end of the shown one instead.
+    if (bytes > 0 && value[bytes - 1] == '\n') {
+        --bytes;
+        if (bytes > 0 && value[bytes - 1] == '\r') --bytes;
+    }
     std::string& out = shortened_.value;
     out.assign(value.data(), bytes);
     out.append(kEllipsis);

@@ -1,8 +1,9 @@
 #pragma once
 // Cuts a text that does not fit the rect of the label on its own object and ends it with "...". The label's own
 // settings decide what fits: with wrapping, whatever falls on lines below the rect is cut; without wrapping a
-// line may run past the rect's side (the label lets it), so only lines below the rect are cut. The "..." is
-// not measured again and may itself run over the edge.
+// line may run past the rect's side (the label lets it), so only lines below the rect are cut. A cut right
+// after a line break drops that break, so the "..." ends the last line shown. The "..." is not measured again
+// and may itself run over the edge.
 
 #include <memory>
 #include <string>

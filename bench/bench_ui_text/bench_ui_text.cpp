@@ -1,10 +1,18 @@
 // Text layout against its floor: laying out 10,000 glyphs of mixed text with cached glyphs, compared with just
-// summing FreeType's advances for the same characters in the same run.
+// summing FreeType's advances for the same characters in the same run. And the ellipsis widget: cutting a
+// 200-character text to its label with SetTextWithEllipsis, compared with one layout of the same text with the
+// label's settings (the cut point comes from that one layout, not from laying the text out per character).
 #include "bench/support/BenchSupport.h"
 
+#include "layer/ui/text/BeyondBoxEllipsis.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/SceneObject.h"
 #include "runtime/text/Font.h"
 #include "runtime/text/TextGenerator.h"
 #include "runtime/text/Utf.h"
+#include "runtime/ui/TextLabel.h"
+#include "runtime/ui/UiRect.h"
+#include "runtime/ui/UiService.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -113,6 +121,66 @@ void characterInfoSum(benchmark::State& state) {
   }
 }
 
+// A label of 300 x 60 units (two lines at size 20) with the ellipsis widget, and two 200-character texts that
+// run over it; the calls alternate between them so that every call really sets the label's text.
+constexpr int kEllipsisChars = 200;
+
+struct EllipsisFixture {
+  Engine engine;
+  TextLabel* label = nullptr;
+  quarn::BeyondBoxEllipsis* ellipsis = nullptr;
+  std::string texts[2];
+  TextSettings settings;
+  TextGenerator generator;
+
+  EllipsisFixture() {
+    engine.service<UiService>();
+    SceneObject* o = SceneObject::create("Caption");
+    UiRect& r = UiRect::of(*o);
+    r.setSizeDelta({300.0f, 60.0f});
+    label = o->addComponent<TextLabel>();
+    label->setFont(Font::load(kFontPath));
+    label->setFontSize(kSize);
+    ellipsis = o->addComponent<quarn::BeyondBoxEllipsis>();
+    const std::u16string mixed = mixedText();
+    for (int t = 0; t < 2; ++t) {
+      texts[t] = utf16ToUtf8(std::u16string_view(mixed).substr(static_cast<std::size_t>(t) * 1000, kEllipsisChars));
+    }
+    settings = label->generationSettings(r.rect().size());
+    for (int t = 0; t < 2; ++t) {
+      ellipsis->SetTextWithEllipsis(texts[t]);
+      generator.populate(texts[t], settings);
+    }
+  }
+};
+
+EllipsisFixture& ellipsisFixture() {
+  static EllipsisFixture f;
+  return f;
+}
+
+void ellipsisCut(benchmark::State& state) {
+  EllipsisFixture& f = ellipsisFixture();
+  int t = 0;
+  for (auto _ : state) {
+    f.ellipsis->SetTextWithEllipsis(f.texts[t]);
+    t ^= 1;
+    benchmark::DoNotOptimize(f.label->text().data());
+  }
+  state.counters["kept_chars"] = static_cast<double>(f.label->text().size());
+}
+
+// The baseline: one layout of the same text with the label's settings, by a generator kept warm.
+void ellipsisOneLayout(benchmark::State& state) {
+  EllipsisFixture& f = ellipsisFixture();
+  int t = 0;
+  for (auto _ : state) {
+    f.generator.populate(f.texts[t], f.settings);
+    t ^= 1;
+    benchmark::DoNotOptimize(f.generator.characterCountVisible());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +189,9 @@ int main(int argc, char** argv) {
   const bool quick = quarn::bench::quickMode();
   for (auto* b : {benchmark::RegisterBenchmark("text_layout_10000_glyphs", layoutCached),
                   benchmark::RegisterBenchmark("freetype_advance_sum_10000_glyphs", freetypeAdvanceSum),
-                  benchmark::RegisterBenchmark("character_info_sum_10000_glyphs", characterInfoSum)}) {
+                  benchmark::RegisterBenchmark("character_info_sum_10000_glyphs", characterInfoSum),
+                  benchmark::RegisterBenchmark("ellipsis_200_chars", ellipsisCut),
+                  benchmark::RegisterBenchmark("layout_200_chars", ellipsisOneLayout)}) {
     b->Unit(benchmark::kMicrosecond);
     if (!quick) b->MinTime(2.0);
   }
@@ -132,6 +202,21 @@ int main(int argc, char** argv) {
   char figures[160];
   std::snprintf(figures, sizeof figures, "heap allocations of one populate of %d glyphs once warm", kGlyphs);
   quarn::bench::printCountGoal("text_populate_steady_allocations", static_cast<double>(allocations), "<=", 0, figures);
+
+  EllipsisFixture& e = ellipsisFixture();
+  allocations = quarn::bench::countAllocations([&] {
+    e.ellipsis->SetTextWithEllipsis(e.texts[0]);
+    e.ellipsis->SetTextWithEllipsis(e.texts[1]);
+  });
+  std::snprintf(figures, sizeof figures, "heap allocations of two SetTextWithEllipsis calls on %d characters once warm",
+                kEllipsisChars);
+  quarn::bench::printCountGoal("ellipsis_steady_allocations", static_cast<double>(allocations), "<=", 0, figures);
+  const double cut = quarn::bench::nanosPerIteration("ellipsis_200_chars");
+  const double once = quarn::bench::nanosPerIteration("layout_200_chars");
+  if (cut > 0.0 && once > 0.0) {
+    std::snprintf(figures, sizeof figures, "%.0f ns vs %.0f ns per %d-character text", cut, once, kEllipsisChars);
+    quarn::bench::printGoal("ellipsis_vs_one_layout", cut / once, "<=", 3.0, figures);
+  }
 
   double layout = quarn::bench::nanosPerIteration("text_layout_10000_glyphs") / kGlyphs;
   double advances = quarn::bench::nanosPerIteration("freetype_advance_sum_10000_glyphs") / kGlyphs;

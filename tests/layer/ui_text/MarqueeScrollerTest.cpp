@@ -239,6 +239,25 @@ TYPED_TEST(MarqueeTest, ADestroyedLabelStopsTheScrollingWithoutErrors) {
     EXPECT_EQ(this->copy1->text(), kNews);
 }
 
+TYPED_TEST(MarqueeTest, ACopyOfATickerStartsStillAndScrollsItsOwnLabels) {
+    auto& s = this->makeTicker(60);
+    s.SetText(kNews);
+    this->frames(5);
+    rt::SceneObject* copied = rt::SceneObject::copy(*this->ticker);
+    auto* c = copied->template getComponent<TypeParam>();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->text1.get(), copied->find("Copy1")->template getComponent<rt::TextLabel>());
+    EXPECT_FALSE(c->needScroll()) << "a copy is a new component: nothing moves until it is given a text";
+    const float copiedX = rectOf(*c->text1).anchoredPosition().x;
+    this->frames(3);
+    EXPECT_EQ(rectOf(*c->text1).anchoredPosition().x, copiedX);
+    EXPECT_EQ(this->x1(), -8.0f);
+    c->SetText(kNews);
+    this->frames(2);
+    EXPECT_EQ(rectOf(*c->text1).anchoredPosition().x, -2.0f);
+    EXPECT_EQ(this->x1(), -10.0f);
+}
+
 class TextScrollerLineTest : public MarqueeTest<TextScroller> {};
 
 TEST_F(TextScrollerLineTest, SetTextLineSharesTheWidthOutOverLinesOf180Units) {

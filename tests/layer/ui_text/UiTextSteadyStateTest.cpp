@@ -34,7 +34,10 @@ protected:
 };
 
 TEST_F(TextSteadyState, ScrollingFramesAndNewTickerTextsAllocateNothing) {
-    ASSERT_GT(allocationsOf([] { delete new int(1); }), 0u) << "the counter sees this program's allocations";
+    ASSERT_GT(allocationsOf([] {
+        int* volatile probed = new int(1);  // volatile: an optimiser may not drop this allocation
+        delete probed;
+    }), 0u) << "the counter sees this program's allocations";
     rt::SceneObject& ticker = makeBox("Ticker", nullptr, {120, 30});
     ticker.addComponent<rt::RectMask>();
     auto* s = ticker.addComponent<TextScroller>();

@@ -79,7 +79,8 @@ TEST(InputAllocations, SteadyPlayAllocatesNothing) {
     EXPECT_GT(input.scheduledCount(), 0u);
 
     const long probe = g_allocations.load();
-    delete new int(1);
+    int* volatile probed = new int(1);  // volatile: an optimiser may not drop this allocation
+    delete probed;
     EXPECT_GT(g_allocations.load(), probe) << "the counter sees this program's allocations";
 }
 

@@ -36,7 +36,10 @@ long allocationsOf(Fn&& fn) {
 }
 
 TEST(TextGeneratorAllocations, RepeatedLayoutAllocatesNothingOnceWarm) {
-  ASSERT_GT(allocationsOf([] { delete new int(1); }), 0) << "the counter sees this program's allocations";
+  ASSERT_GT(allocationsOf([] {
+    int* volatile probed = new int(1);  // volatile: an optimiser may not drop this allocation
+    delete probed;
+  }), 0) << "the counter sees this program's allocations";
   TextGenerator gen;
   TextSettings s;
   s.font = test::regularFamilyFont();

@@ -148,7 +148,7 @@ struct EllipsisFixture {
     }
     settings = label->generationSettings(r.rect().size());
     for (int t = 0; t < 2; ++t) {
-      ellipsis->SetTextWithEllipsis(texts[t]);
+      ellipsis->setTextWithEllipsis(texts[t]);
       generator.populate(texts[t], settings);
     }
   }
@@ -163,7 +163,7 @@ void ellipsisCut(benchmark::State& state) {
   EllipsisFixture& f = ellipsisFixture();
   int t = 0;
   for (auto _ : state) {
-    f.ellipsis->SetTextWithEllipsis(f.texts[t]);
+    f.ellipsis->setTextWithEllipsis(f.texts[t]);
     t ^= 1;
     benchmark::DoNotOptimize(f.label->text().data());
   }
@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
 
   EllipsisFixture& e = ellipsisFixture();
   allocations = quarn::bench::countAllocations([&] {
-    e.ellipsis->SetTextWithEllipsis(e.texts[0]);
-    e.ellipsis->SetTextWithEllipsis(e.texts[1]);
+    e.ellipsis->setTextWithEllipsis(e.texts[0]);
+    e.ellipsis->setTextWithEllipsis(e.texts[1]);
   });
   std::snprintf(figures, sizeof figures, "heap allocations of two SetTextWithEllipsis calls on %d characters once warm",
                 kEllipsisChars);

@@ -15,7 +15,7 @@ BeyondBoxEllipsis::BeyondBoxEllipsis() = default;
 BeyondBoxEllipsis::BeyondBoxEllipsis(const BeyondBoxEllipsis& other) = default;
 BeyondBoxEllipsis::~BeyondBoxEllipsis() = default;
 
-void BeyondBoxEllipsis::SetTextWithEllipsis(std::string_view value) {
+void BeyondBoxEllipsis::setTextWithEllipsis(std::string_view value) {
     rt::TextLabel* label = getComponent<rt::TextLabel>();
     if (!label) throw rt::EngineError("the object \"" + owner().name() + "\" has no TextLabel to fit the text to");
     rt::UiRect* r = label->uiRect();

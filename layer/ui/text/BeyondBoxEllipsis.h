@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "runtime/core/Component.h"
-#include "runtime/ui/internal/Transient.h"
+#include "runtime/core/Transient.h"
 
 namespace quarn::rt {
 class TextGenerator;
@@ -30,12 +30,12 @@ public:
     // Lays `value` out once with the label's settings for its rect's size; when fewer UTF-16 code units are
     // visible than the text has, keeps that many (never half a surrogate pair) and appends "...". Sets the
     // label's text either way. Throws when the object has no TextLabel.
-    void SetTextWithEllipsis(std::string_view value);
+    void setTextWithEllipsis(std::string_view value);
 
 private:
     // Kept between calls so that once warm a call allocates nothing; a template copy starts without them.
-    rt::detail::Transient<std::unique_ptr<rt::TextGenerator>> generator_;
-    rt::detail::Transient<std::string> shortened_;
+    rt::Transient<std::unique_ptr<rt::TextGenerator>> generator_;
+    rt::Transient<std::string> shortened_;
 };
 
 }  // namespace quarn

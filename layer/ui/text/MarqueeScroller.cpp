@@ -12,7 +12,7 @@
 
 namespace quarn {
 
-int MarqueeScroller::CalculateLengthOfText(std::string_view message, rt::TextLabel& tex) {
+int MarqueeScroller::calculateLengthOfText(std::string_view message, rt::TextLabel& tex) {
     // Markup is measured like any other characters: the scrollers show plain text.
     return detail::measureWithLabel(tex, message);
 }
@@ -57,17 +57,17 @@ bool MarqueeScroller::decide(float limit) {
 
 void MarqueeScroller::fitWithinMask(rt::UiRect&, rt::Vector2) {}
 
-void MarqueeScroller::SetText(std::string_view text) {
+void MarqueeScroller::setText(std::string_view text) {
     rt::Vector2 maskSize;
     if (!beginText(text, maskSize)) return;
     rt::TextLabel& first = *text1;
     rt::UiRect& r1 = detail::rectOf(first, "the label text1 on");
-    textLength_ = CalculateLengthOfText(first.text(), first);
+    textLength_ = calculateLengthOfText(first.text(), first);
     r1.setSizeDelta({static_cast<float>(textLength_.value), r1.sizeDelta().y});
     if (!decide(maskSize.x)) fitWithinMask(r1, maskSize);
 }
 
-void MarqueeScroller::ScrollText(rt::TextLabel& targetText, rt::TextLabel& anotherText) {
+void MarqueeScroller::scrollText(rt::TextLabel& targetText, rt::TextLabel& anotherText) {
     rt::UiRect& target = detail::rectOf(targetText, "the scrolled label on");
     rt::Vector2 p = target.anchoredPosition();
     p.x -= scrollSpeed;
@@ -84,8 +84,8 @@ void MarqueeScroller::onUpdate() {
     rt::TextLabel* first = text1.get();
     rt::TextLabel* second = text2.get();
     if (!first || !second) return;
-    ScrollText(*first, *second);
-    ScrollText(*second, *first);
+    scrollText(*first, *second);
+    scrollText(*second, *first);
 }
 
 }  // namespace quarn

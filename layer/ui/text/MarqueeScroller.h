@@ -13,7 +13,7 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/Ref.h"
 #include "runtime/math/Vector2.h"
-#include "runtime/ui/internal/Transient.h"
+#include "runtime/core/Transient.h"
 
 namespace quarn::rt {
 class TextLabel;
@@ -32,12 +32,12 @@ public:
 
     // Shows `text`, measures it and starts or stops scrolling. Does nothing but look up the mask when a label
     // is missing; throws (after text1 took the text) when the object has no clipping mask.
-    void SetText(std::string_view text);
+    void setText(std::string_view text);
 
     // The width of `message` in whole units, as the labels' font measures it (see MarqueeScroller.cpp).
-    virtual int CalculateLengthOfText(std::string_view message, rt::TextLabel& tex);
+    virtual int calculateLengthOfText(std::string_view message, rt::TextLabel& tex);
     // One frame's move of one copy: left by scrollSpeed, and behind `anotherText` once it has left.
-    void ScrollText(rt::TextLabel& targetText, rt::TextLabel& anotherText);
+    void scrollText(rt::TextLabel& targetText, rt::TextLabel& anotherText);
 
     bool needScroll() const noexcept { return needScroll_.value; }
     int textLength() const noexcept { return textLength_.value; }
@@ -60,11 +60,11 @@ protected:
     // What a text that fits does to text1 beyond emptying text2 (TextHorizonScroller sizes it to the mask).
     virtual void fitWithinMask(rt::UiRect& text1Rect, rt::Vector2 maskSize);
 
-    rt::detail::Transient<bool> needScroll_;
-    rt::detail::Transient<int> textLength_;
+    rt::Transient<bool> needScroll_;
+    rt::Transient<int> textLength_;
 
 private:
-    rt::detail::Transient<rt::Ref<rt::Component>> mask_;
+    rt::Transient<rt::Ref<rt::Component>> mask_;
 };
 
 }  // namespace quarn

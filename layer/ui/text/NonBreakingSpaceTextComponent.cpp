@@ -8,7 +8,7 @@ namespace quarn {
 
 const std::string NonBreakingSpaceTextComponent::noBreakingSpace = "\xC2\xA0";
 
-void NonBreakingSpaceTextComponent::SetMyText() {
+void NonBreakingSpaceTextComponent::setMyText() {
     rt::TextLabel* label = getComponent<rt::TextLabel>();
     myText = label;
     if (!label) throw rt::EngineError("the object \"" + owner().name() + "\" has no TextLabel whose spaces to replace");

@@ -7,7 +7,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Ref.h"
-#include "runtime/ui/internal/Transient.h"
+#include "runtime/core/Transient.h"
 
 namespace quarn::rt {
 class TextLabel;
@@ -27,13 +27,13 @@ public:
 
     // Looks the label up (throws when the object has none) and, if its text has a space, gives it the text with
     // every space replaced.
-    void SetMyText();
+    void setMyText();
 
 protected:
-    rt::Ref<rt::TextLabel> myText;  // the label found by the last SetMyText
+    rt::Ref<rt::TextLabel> myText;  // the label found by the last setMyText
 
 private:
-    rt::detail::Transient<std::string> replaced_;
+    rt::Transient<std::string> replaced_;
 };
 
 }  // namespace quarn

@@ -12,7 +12,7 @@
 
 namespace quarn {
 
-rt::Vector2 PopVerticalAdaptive::SetText(std::string_view text) {
+rt::Vector2 PopVerticalAdaptive::setText(std::string_view text) {
     rt::TextLabel* label = text1.get();
     if (!label) return rt::Vector2::zero();
     rt::UiRect& labelRect = detail::rectOf(*label, "the label text1 on");

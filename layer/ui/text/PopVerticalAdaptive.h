@@ -13,7 +13,7 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/Ref.h"
 #include "runtime/math/Vector2.h"
-#include "runtime/ui/internal/Transient.h"
+#include "runtime/core/Transient.h"
 
 namespace quarn::rt {
 class Image;
@@ -32,16 +32,16 @@ public:
     int textMaxWidth = 0;          // maximum label width; 0 switches the width fitting off
     int textMinWidth = 0;          // minimum label width, used only with a maximum
     rt::Vector2 offset;            // added to the label's size to get the background's
-    rt::Vector2 bgOffset;          // the background's size delta after the last SetText
+    rt::Vector2 bgOffset;          // the background's size delta after the last setText
 
     // Shows `text` and sizes the label and the background; returns the background's new size delta, or (0, 0)
     // without changing anything when there is no label. Throws after sizing the label when there is no
     // background, and when the text is empty while textMaxWidth is set (there is no character to measure a
     // line with).
-    rt::Vector2 SetText(std::string_view text);
+    rt::Vector2 setText(std::string_view text);
 
 private:
-    rt::detail::Transient<std::string> fullText_;  // the text, kept while the label shows its first character
+    rt::Transient<std::string> fullText_;  // the text, kept while the label shows its first character
 };
 
 }  // namespace quarn

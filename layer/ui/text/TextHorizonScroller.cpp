@@ -6,9 +6,9 @@
 
 namespace quarn {
 
-int TextHorizonScroller::CalculateLengthOfText(std::string_view message, rt::TextLabel& tex) {
+int TextHorizonScroller::calculateLengthOfText(std::string_view message, rt::TextLabel& tex) {
     if (isRich) return detail::truncateToInt(tex.preferredWidth());
-    return MarqueeScroller::CalculateLengthOfText(message, tex);
+    return MarqueeScroller::calculateLengthOfText(message, tex);
 }
 
 void TextHorizonScroller::fitWithinMask(rt::UiRect& text1Rect, rt::Vector2 maskSize) {

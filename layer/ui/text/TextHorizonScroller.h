@@ -18,7 +18,7 @@ public:
 
     // With isRich: the preferred width of the label's current text, truncated to whole units; otherwise the
     // sum of glyph advances of `message`.
-    int CalculateLengthOfText(std::string_view message, rt::TextLabel& tex) override;
+    int calculateLengthOfText(std::string_view message, rt::TextLabel& tex) override;
 
 protected:
     void fitWithinMask(rt::UiRect& text1Rect, rt::Vector2 maskSize) override;

@@ -24,13 +24,13 @@ rt::TextLabel& TextLength::label() const {
     return *l;
 }
 
-int TextLength::CalculateLengthOfText() {
+int TextLength::calculateLengthOfText() {
     rt::TextLabel& l = label();
     return detail::measureWithLabel(l, l.text());
 }
 
-float TextLength::CalculateTextEndX() {
-    const int length = CalculateLengthOfText();
+float TextLength::calculateTextEndX() {
+    const int length = calculateLengthOfText();
     rt::UiRect* r = rect_.get();
     if (!r) {
         throw rt::EngineError("no UiRect: the object \"" + owner().name() +

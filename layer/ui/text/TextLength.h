@@ -20,10 +20,10 @@ public:
 
     // Width of the label's current text in whole units: the sum of the advances of its UTF-16 code units at the
     // label's font size and style (rich-text tags measured like other characters).
-    int CalculateLengthOfText();
+    int calculateLengthOfText();
     // Where the text ends in the parent's anchored space, for a label whose pivot is at its horizontal centre
     // and whose text starts at its left edge: the width plus (anchored x - half the size-delta width).
-    float CalculateTextEndX();
+    float calculateTextEndX();
 
     void onCreate() override;
 

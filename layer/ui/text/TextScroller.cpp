@@ -6,12 +6,12 @@
 
 namespace quarn {
 
-void TextScroller::SetTextLine(std::string_view text) {
+void TextScroller::setTextLine(std::string_view text) {
     rt::Vector2 maskSize;
     if (!beginText(text, maskSize)) return;
     rt::TextLabel& first = *text1;
     rt::UiRect& r1 = detail::rectOf(first, "the label text1 on");
-    const int length = CalculateLengthOfText(first.text(), first);
+    const int length = calculateLengthOfText(first.text(), first);
     const int lines = length / kLineWidth + 1;
     textLength_ = length / lines;
     r1.setSizeDelta({static_cast<float>(textLength_.value), r1.sizeDelta().y});

@@ -1,6 +1,6 @@
 #pragma once
 // A ticker for a text inside a clipping mask (see MarqueeScroller), measured from the font's glyph advances,
-// with a variant for labels that wrap their text into several lines (SetTextLine).
+// with a variant for labels that wrap their text into several lines (setTextLine; scripts call it SetTextLine).
 
 #include <string_view>
 
@@ -16,10 +16,10 @@ public:
 
     TextScroller() : MarqueeScroller(200.0f) {}
 
-    // Like SetText, for a label that wraps: the measured width L is shared out over L div 180 + 1 lines, the
+    // Like setText, for a label that wraps: the measured width L is shared out over L div 180 + 1 lines, the
     // label becomes L div lines wide, and the text scrolls when that width is more than the mask's width
     // divided by the number of lines.
-    void SetTextLine(std::string_view text);
+    void setTextLine(std::string_view text);
 };
 
 }  // namespace quarn

@@ -7,7 +7,7 @@
 
 #include "runtime/ui/MeshEffect.h"
 #include "runtime/ui/UIVertex.h"
-#include "runtime/ui/internal/Transient.h"
+#include "runtime/core/Transient.h"
 
 namespace quarn {
 
@@ -24,7 +24,7 @@ public:
     void modifyMesh(rt::VertexHelper& vh) override;
 
 private:
-    rt::detail::Transient<std::vector<rt::UIVertex>> stream_;  // keeps its capacity between rebuilds
+    rt::Transient<std::vector<rt::UIVertex>> stream_;  // keeps its capacity between rebuilds
 };
 
 }  // namespace quarn

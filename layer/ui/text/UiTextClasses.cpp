@@ -25,9 +25,9 @@ void registerScrollers(rt::ClassRegistry& reg) {
         .base<rt::Component>()
         .doc("A ticker on a clipping mask's object: a text wider than the mask scrolls left without end in two "
              "copies (text1, text2) deltaLength units apart, scrollSpeed units per frame.")
-        .method("SetText", &S::SetText, "shows the text on one line, measures it and starts or stops scrolling",
+        .method("SetText", &S::setText, "shows the text on one line, measures it and starts or stops scrolling",
                 {"text"})
-        .method("SetTextLine", &S::SetTextLine,
+        .method("SetTextLine", &S::setTextLine,
                 "shows a text that the label wraps: L units become L div 180 + 1 lines of L div lines units",
                 {"text"})
         .field("deltaLength", &S::deltaLength, "gap in units between the end of one copy and the next")
@@ -40,7 +40,7 @@ void registerScrollers(rt::ClassRegistry& reg) {
         .base<rt::Component>()
         .doc("A ticker on a clipping mask's object like TextScroller that can measure rich text (isRich); a "
              "text that fits is given the mask's size.")
-        .method("SetText", &H::SetText, "shows the text, measures it and starts or stops scrolling", {"text"})
+        .method("SetText", &H::setText, "shows the text, measures it and starts or stops scrolling", {"text"})
         .field("deltaLength", &H::deltaLength, "gap in units between the end of one copy and the next")
         .field("scrollSpeed", &H::scrollSpeed, "units moved to the left per frame")
         .field("text1", &H::text1, "the first copy; holds the text")
@@ -53,9 +53,9 @@ void registerFitting(rt::ClassRegistry& reg) {
     reg.add<L>("TextLength")
         .base<rt::Component>()
         .doc("Measures the text of the label on its object from the font's glyph advances.")
-        .method("CalculateLengthOfText", &L::CalculateLengthOfText,
+        .method("CalculateLengthOfText", &L::calculateLengthOfText,
                 "the width of the label's text in whole units (tags measured like other characters)")
-        .method("CalculateTextEndX", &L::CalculateTextEndX,
+        .method("CalculateTextEndX", &L::calculateTextEndX,
                 "x where the text ends in the parent's space, for a centre-pivot label whose text starts at its "
                 "left edge");
 
@@ -63,7 +63,7 @@ void registerFitting(rt::ClassRegistry& reg) {
     reg.add<B>("BeyondBoxEllipsis")
         .base<rt::Component>()
         .doc("Cuts a text that does not fit the rect of the label on its object and ends it with \"...\".")
-        .method("SetTextWithEllipsis", &B::SetTextWithEllipsis,
+        .method("SetTextWithEllipsis", &B::setTextWithEllipsis,
                 "sets the label's text, cut to what the label shows and ended with \"...\" when it does not fit",
                 {"value"});
 
@@ -72,7 +72,7 @@ void registerFitting(rt::ClassRegistry& reg) {
         .base<rt::Component>()
         .doc("Sizes a popup's label to its text within textMinWidth..textMaxWidth (one line, or two at the "
              "maximum) and its background to the label plus offset.")
-        .method("SetText", &P::SetText,
+        .method("SetText", &P::setText,
                 "shows the text and sizes the label and the background; the background's size, or (0, 0) "
                 "without a label",
                 {"text"})
@@ -87,7 +87,7 @@ void registerFitting(rt::ClassRegistry& reg) {
     reg.add<N>("NonBreakingSpaceTextComponent")
         .base<rt::Component>()
         .doc("Replaces the spaces of the text of the label on its object by no-break spaces.")
-        .method("SetMyText", &N::SetMyText, "replaces every space of the label's text by no_breaking_space")
+        .method("SetMyText", &N::setMyText, "replaces every space of the label's text by no_breaking_space")
         .staticField(N::kNoBreakingSpaceField, &N::noBreakingSpace, "the no-break space U+00A0", Access::ReadOnly);
 
     using T = TextSpacing;

@@ -51,7 +51,7 @@ TEST_F(EllipsisTest, FittingTextsStayAsTheyAre) {
         for (const std::string& text : {std::string("Short"), word, std::string(""), std::string("Two\nlines")}) {
             SCOPED_TRACE(text);
             const float height = text.find('\n') == std::string::npos ? oneLine() : 2.5f * lineHeight(kSize);
-            makeFitter({exact, height}, wrap).SetTextWithEllipsis(text);
+            makeFitter({exact, height}, wrap).setTextWithEllipsis(text);
             EXPECT_EQ(label->text(), text);
         }
     }
@@ -82,7 +82,7 @@ TEST_F(EllipsisTest, WrappedTextsLoseWhatFallsBelowTheRect) {
         SCOPED_TRACE(c.name);
         ASSERT_LT(c.expected.size(), c.text.size() + 3);
         const float height = c.lines == 0 ? lineHeight(kSize) * 0.5f : lineHeight(kSize) * (c.lines + 0.5f);
-        makeFitter({c.width, height}, rt::HorizontalWrapMode::Wrap).SetTextWithEllipsis(c.text);
+        makeFitter({c.width, height}, rt::HorizontalWrapMode::Wrap).setTextWithEllipsis(c.text);
         EXPECT_EQ(label->text(), c.expected);
     }
 }
@@ -107,7 +107,7 @@ TEST_F(EllipsisTest, WithoutWrappingOnlyLinesBelowTheRectAreCut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeFitter({60.0f, lineHeight(kSize) * (c.lines + 0.5f)}, rt::HorizontalWrapMode::Overflow)
-            .SetTextWithEllipsis(c.text);
+            .setTextWithEllipsis(c.text);
         EXPECT_EQ(label->text(), c.expected);
     }
 }
@@ -118,12 +118,12 @@ TEST_F(EllipsisTest, SupplementaryCharactersAreKeptWholeOrLeftOut) {
     std::string row;
     for (int i = 0; i < 12; ++i) row += kSmile;
     // Room for 4.5 boxes: four fit, the fifth wraps to a line below the rect.
-    makeFitter({box * 4.5f, oneLine()}, rt::HorizontalWrapMode::Wrap).SetTextWithEllipsis(row);
+    makeFitter({box * 4.5f, oneLine()}, rt::HorizontalWrapMode::Wrap).setTextWithEllipsis(row);
     EXPECT_EQ(label->text(), kSmile + kSmile + kSmile + kSmile + "...");
     // Mixed with letters, the cut falls before a pair.
     const std::string mixed = "ab" + kSmile + "cd" + kSmile + kSmile + "efgh";
     const float room = float(widths.drawnWidth("ab" + kSmile + "cd", kSize)) + box * 0.5f;
-    makeFitter({room, oneLine()}, rt::HorizontalWrapMode::Wrap).SetTextWithEllipsis(mixed);
+    makeFitter({room, oneLine()}, rt::HorizontalWrapMode::Wrap).setTextWithEllipsis(mixed);
     EXPECT_EQ(label->text(), "ab" + kSmile + "cd...");
 }
 
@@ -133,7 +133,7 @@ TEST_F(EllipsisTest, CombiningMarksNeverCorruptTheText) {
     for (int i = 0; i < 20; ++i) word += accented;
     for (float width : {30.0f, 31.0f, 45.5f, 60.0f}) {
         SCOPED_TRACE(width);
-        makeFitter({width, oneLine()}, rt::HorizontalWrapMode::Wrap).SetTextWithEllipsis(word);
+        makeFitter({width, oneLine()}, rt::HorizontalWrapMode::Wrap).setTextWithEllipsis(word);
         const std::string& out = label->text();
         ASSERT_GE(out.size(), 3u);
         ASSERT_EQ(out.substr(out.size() - 3), "...");
@@ -147,7 +147,7 @@ TEST_F(EllipsisTest, CombiningMarksNeverCorruptTheText) {
 TEST_F(EllipsisTest, WithoutALabelItFails) {
     rt::SceneObject& bare = makeBox("Bare", nullptr, {100, 30});
     auto* fitter = bare.addComponent<BeyondBoxEllipsis>();
-    EXPECT_THROW(fitter->SetTextWithEllipsis("text"), rt::EngineError);
+    EXPECT_THROW(fitter->setTextWithEllipsis("text"), rt::EngineError);
 }
 
 TEST_F(EllipsisTest, TheCutCountsUtf16UnitsAndNeverSplitsAPair) {

@@ -98,7 +98,7 @@ TEST_F(HarfBuzzCrossCheck, MeasuredWidthsAreTheRoundedAdvancesHarfBuzzReports) {
                 label.setText(text);
                 ASSERT_FALSE(label.fontForRendering()->isSynthesised(label.fontStyle())) << "the font's own file";
                 // The layer's measure, which also prepares the glyphs read one by one below.
-                const int measured = label.sceneObject()->addComponent<TextLength>()->CalculateLengthOfText();
+                const int measured = label.sceneObject()->addComponent<TextLength>()->calculateLengthOfText();
 
                 const std::u16string units = rt::utf8ToUtf16(text);
                 const std::vector<ShapedGlyph> glyphs = shape(file, text, size);

@@ -80,7 +80,7 @@ TYPED_TEST(MarqueeTest, OnlyATextStrictlyWiderThanTheMaskScrolls) {
         SCOPED_TRACE("mask " + std::to_string(c.maskWidth) + (c.rectMask ? " (rect mask)" : ""));
         auto& s = this->makeTicker(c.maskWidth, c.rectMask);
         s.deltaLength = 37.25f;
-        s.SetText(kNews);
+        s.setText(kNews);
         ASSERT_NE(s.mask(), nullptr);
         EXPECT_EQ(s.textLength(), e);
         EXPECT_EQ(s.needScroll(), c.scrolls);
@@ -111,10 +111,10 @@ TYPED_TEST(MarqueeTest, OnlyATextStrictlyWiderThanTheMaskScrolls) {
 
 TYPED_TEST(MarqueeTest, ANewTextResetsBothCopiesAndDecidesAnew) {
     auto& s = this->makeTicker(120);
-    s.SetText(kNews);
+    s.setText(kNews);
     this->frames(30);
     ASSERT_EQ(this->x1(), -30.0f);
-    s.SetText("Calm");  // fits
+    s.setText("Calm");  // fits
     EXPECT_FALSE(s.needScroll());
     EXPECT_EQ(s.textLength(), this->widths.width("Calm", kSize));
     EXPECT_EQ(this->x1(), 0.0f);
@@ -123,9 +123,9 @@ TYPED_TEST(MarqueeTest, ANewTextResetsBothCopiesAndDecidesAnew) {
     this->frames(5);
     EXPECT_EQ(this->x1(), 0.0f);
 
-    s.SetText(kNews);
+    s.setText(kNews);
     this->frames(2);
-    s.SetText("");  // an empty text measures 0 and does not scroll
+    s.setText("");  // an empty text measures 0 and does not scroll
     EXPECT_EQ(s.textLength(), 0);
     EXPECT_FALSE(s.needScroll());
     EXPECT_EQ(this->copy1->text(), "");
@@ -140,7 +140,7 @@ TYPED_TEST(MarqueeTest, TheCopiesChaseEachOtherInOrderFrameByFrame) {
     auto& s = this->makeTicker(100);
     s.deltaLength = 37.25f;
     s.scrollSpeed = 2.75f;
-    s.SetText(kNews);
+    s.setText(kNews);
     ASSERT_TRUE(s.needScroll());
     const float e = float(s.textLength());
     const float d = s.deltaLength;
@@ -189,7 +189,7 @@ TYPED_TEST(MarqueeTest, TheCopiesChaseEachOtherInOrderFrameByFrame) {
 TYPED_TEST(MarqueeTest, MovementIsPerFrameWhateverTheFrameTime) {
     auto& s = this->makeTicker(100);
     s.scrollSpeed = 1.5f;
-    s.SetText(kNews);
+    s.setText(kNews);
     for (int i = 0; i < 10; ++i) this->frame(1.0 / 30.0);
     EXPECT_FLOAT_EQ(this->x1(), -15.0f);
     for (int i = 0; i < 10; ++i) this->frame(1.0 / 120.0);
@@ -208,7 +208,7 @@ TYPED_TEST(MarqueeTest, MissingLabelsChangeNothingButTheMaskIsStillFound) {
     auto& s = this->makeTicker(50);
     s.text2 = nullptr;
     this->copy1->setText("before");
-    s.SetText(kNews);
+    s.setText(kNews);
     EXPECT_EQ(s.mask(), this->ticker->template getComponent<rt::Mask>());
     EXPECT_EQ(this->copy1->text(), "before");
     EXPECT_EQ(this->x1(), 25.0f);
@@ -218,7 +218,7 @@ TYPED_TEST(MarqueeTest, MissingLabelsChangeNothingButTheMaskIsStillFound) {
 TYPED_TEST(MarqueeTest, WithoutAMaskSetTextFailsAfterTheTextWasAssigned) {
     auto& s = this->makeTicker(50);
     rt::Engine::current().destroyNow(this->ticker->template getComponent<rt::Mask>());
-    EXPECT_THROW(s.SetText(kNews), rt::EngineError);
+    EXPECT_THROW(s.setText(kNews), rt::EngineError);
     EXPECT_EQ(this->copy1->text(), kNews);
     EXPECT_EQ(this->x1(), 0.0f);
     EXPECT_FALSE(s.needScroll());
@@ -227,7 +227,7 @@ TYPED_TEST(MarqueeTest, WithoutAMaskSetTextFailsAfterTheTextWasAssigned) {
 
 TYPED_TEST(MarqueeTest, ADestroyedLabelStopsTheScrollingWithoutErrors) {
     auto& s = this->makeTicker(50);
-    s.SetText(kNews);
+    s.setText(kNews);
     this->frames(3);
     rt::LogCapture log;
     rt::Engine::current().destroyNow(this->copy2->sceneObject());
@@ -235,13 +235,13 @@ TYPED_TEST(MarqueeTest, ADestroyedLabelStopsTheScrollingWithoutErrors) {
     this->frames(10);
     EXPECT_EQ(this->x1(), a);
     EXPECT_EQ(log.count(rt::LogLevel::Error), 0u);
-    s.SetText("again");  // a missing label: nothing happens
+    s.setText("again");  // a missing label: nothing happens
     EXPECT_EQ(this->copy1->text(), kNews);
 }
 
 TYPED_TEST(MarqueeTest, ACopyOfATickerStartsStillAndScrollsItsOwnLabels) {
     auto& s = this->makeTicker(60);
-    s.SetText(kNews);
+    s.setText(kNews);
     this->frames(5);
     rt::SceneObject* copied = rt::SceneObject::copy(*this->ticker);
     auto* c = copied->template getComponent<TypeParam>();
@@ -252,7 +252,7 @@ TYPED_TEST(MarqueeTest, ACopyOfATickerStartsStillAndScrollsItsOwnLabels) {
     this->frames(3);
     EXPECT_EQ(rectOf(*c->text1).anchoredPosition().x, copiedX);
     EXPECT_EQ(this->x1(), -8.0f);
-    c->SetText(kNews);
+    c->setText(kNews);
     this->frames(2);
     EXPECT_EQ(rectOf(*c->text1).anchoredPosition().x, -2.0f);
     EXPECT_EQ(this->x1(), -10.0f);
@@ -273,7 +273,7 @@ TEST_F(TextScrollerLineTest, SetTextLineSharesTheWidthOutOverLinesOf180Units) {
         TextScroller& s = makeTicker(2000);
         std::string text = c.length == 0 ? std::string() : widths.textOfWidth(c.length, 20);
         copy1->setFontSize(20);
-        s.SetTextLine(text);
+        s.setTextLine(text);
         EXPECT_EQ(s.textLength(), c.width);
         EXPECT_EQ(rectOf(*copy1).sizeDelta(), Vector2(float(c.width), 24));
         EXPECT_FALSE(s.needScroll());
@@ -289,7 +289,7 @@ TEST_F(TextScrollerLineTest, SetTextLineScrollsWhenTheLineIsWiderThanTheMaskShar
         TextScroller& s = makeTicker(mask);
         s.deltaLength = 12.5f;
         copy1->setFontSize(20);
-        s.SetTextLine(text);
+        s.setTextLine(text);
         EXPECT_EQ(s.textLength(), 166);
         const bool scrolls = mask < 996.0f;
         EXPECT_EQ(s.needScroll(), scrolls);
@@ -307,10 +307,10 @@ class HorizonRichTest : public MarqueeTest<TextHorizonScroller> {};
 TEST_F(HorizonRichTest, RichTextIsMeasuredWithTagsAppliedOnlyWhenAsked) {
     const std::string text = "<b>Bold</b> news";
     TextHorizonScroller& s = makeTicker(20);
-    s.SetText(text);
+    s.setText(text);
     EXPECT_EQ(s.textLength(), widths.width(text, kSize)) << "tags measured as characters";
     s.isRich = true;
-    s.SetText(text);
+    s.setText(text);
     EXPECT_EQ(s.textLength(), widths.width("Bold", kSize, true) + widths.width(" news", kSize));
     EXPECT_EQ(s.textLength(), static_cast<int>(copy1->preferredWidth()));
     EXPECT_TRUE(s.needScroll());

@@ -39,7 +39,7 @@ TEST_F(NoBreakTest, EveryOrdinarySpaceBecomesANoBreakSpace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        makeReplacer(c.text).SetMyText();
+        makeReplacer(c.text).setMyText();
         EXPECT_EQ(label->text(), c.expected);
     }
 }
@@ -48,7 +48,7 @@ TEST_F(NoBreakTest, ATextWithoutSpacesIsNotTouched) {
     NonBreakingSpaceTextComponent& r = makeReplacer("Unchanged");
     frame();
     const auto rebuilds = label->rebuildCount();
-    r.SetMyText();
+    r.setMyText();
     frame();
     EXPECT_EQ(label->rebuildCount(), rebuilds);
 }
@@ -60,7 +60,7 @@ TEST_F(NoBreakTest, WrappingNoLongerBreaksBetweenTheWords) {
     const auto lines = [&] { return label->cachedTextGenerator().lines(); };
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_EQ(lines()[1].startCharIdx, 11) << "ordinary spaces: gamma moves down whole";
-    r.SetMyText();
+    r.setMyText();
     ASSERT_EQ(lines().size(), 2u);
     // Now one word wider than the line: it breaks only where the line is full, inside "gamma".
     EXPECT_EQ(lines()[1].startCharIdx, 13);
@@ -68,7 +68,7 @@ TEST_F(NoBreakTest, WrappingNoLongerBreaksBetweenTheWords) {
 
 TEST_F(NoBreakTest, WithoutALabelItFails) {
     auto* r = makeBox("Bare", nullptr, {10, 10}).addComponent<NonBreakingSpaceTextComponent>();
-    EXPECT_THROW(r->SetMyText(), rt::EngineError);
+    EXPECT_THROW(r->setMyText(), rt::EngineError);
 }
 
 }  // namespace

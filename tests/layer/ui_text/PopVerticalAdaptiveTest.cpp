@@ -68,7 +68,7 @@ TEST_F(PopupTest, TheLabelIsAsWideAsTheTextWithinTheLimitsAndOneOrTwoLinesTall) 
         pop->textMaxWidth = c.maxWidth;
         pop->textMinWidth = c.minWidth;
         const std::string text = widths.textOfWidth(c.textWidth, kSize);
-        const Vector2 result = pop->SetText(text);
+        const Vector2 result = pop->setText(text);
         const Vector2 labelSize(c.width, line * float(c.lines));
         EXPECT_EQ(rectOf(*label).sizeDelta(), labelSize);
         EXPECT_EQ(result, backgroundFor(labelSize));
@@ -86,7 +86,7 @@ TEST_F(PopupTest, WithoutAMaximumTheLabelKeepsItsWidthAndTakesTheWholeTextsHeigh
         SCOPED_TRACE(units);
         rectOf(*label).setSizeDelta({240, 30});
         const std::string text = widths.textOfWidth(units, kSize);
-        const Vector2 result = pop->SetText(text);
+        const Vector2 result = pop->setText(text);
         const Vector2 size = rectOf(*label).sizeDelta();
         EXPECT_EQ(size.x, 240.0f);
         // Wrapped at 240 units: 50 units take one line, 900 at least four.
@@ -107,7 +107,7 @@ TEST_F(PopupTest, ATextOpeningWithASupplementaryCharacterMeasuresItsLineWhole) {
     const float line = oneLine();
     pop->textMaxWidth = 300;
     const std::string text = "\xf0\x9f\x98\x80 well done";
-    pop->SetText(text);
+    pop->setText(text);
     EXPECT_EQ(rectOf(*label).sizeDelta().y, line);
     EXPECT_EQ(label->text(), text);
 }
@@ -115,7 +115,7 @@ TEST_F(PopupTest, ATextOpeningWithASupplementaryCharacterMeasuresItsLineWhole) {
 TEST_F(PopupTest, WithoutALabelNothingChanges) {
     pop->text1 = nullptr;
     pop->bgOffset = {3, 4};
-    EXPECT_EQ(pop->SetText("anything"), Vector2::zero());
+    EXPECT_EQ(pop->setText("anything"), Vector2::zero());
     EXPECT_EQ(rectOf(*background).sizeDelta(), Vector2(10, 10));
     EXPECT_EQ(pop->bgOffset, Vector2(3, 4));
 }
@@ -123,17 +123,17 @@ TEST_F(PopupTest, WithoutALabelNothingChanges) {
 TEST_F(PopupTest, FailuresLeaveTheLabelAsFarAsItGot) {
     pop->textMaxWidth = 300;
     pop->textMinWidth = 100;
-    EXPECT_THROW(pop->SetText(""), rt::EngineError) << "no first character to measure a line with";
+    EXPECT_THROW(pop->setText(""), rt::EngineError) << "no first character to measure a line with";
 
     const float line = oneLine();
     pop->bg = nullptr;
-    EXPECT_THROW(pop->SetText(widths.textOfWidth(50, kSize)), rt::EngineError);
+    EXPECT_THROW(pop->setText(widths.textOfWidth(50, kSize)), rt::EngineError);
     EXPECT_EQ(rectOf(*label).sizeDelta(), Vector2(100, line)) << "the label was sized before the failure";
     EXPECT_EQ(rectOf(*background).sizeDelta(), Vector2(10, 10));
 
     pop->textMaxWidth = 0;  // an empty text without a maximum is fine
     pop->bg = background;
-    EXPECT_EQ(pop->SetText(""), backgroundFor({100, 0}));
+    EXPECT_EQ(pop->setText(""), backgroundFor({100, 0}));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(TextLengthTest, TheWidthIsTheSumOfTheAdvancesOfEveryCodeUnit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " at " + std::to_string(c.size));
         TextLength& t = makeMeasured(c.text, c.size, c.bold ? rt::FontStyle::Bold : rt::FontStyle::Normal);
-        EXPECT_EQ(t.CalculateLengthOfText(), widths.width(c.text, c.size, c.bold));
+        EXPECT_EQ(t.calculateLengthOfText(), widths.width(c.text, c.size, c.bold));
     }
 }
 
@@ -52,18 +52,18 @@ TEST_F(TextLengthTest, TheTextEndsAtItsWidthPastTheLabelsLeftEdge) {
     TextLength& t = makeMeasured("", 20);
     rectOf(*label).setAnchoredPosition({30.25f, -4});
     // An empty text ends at the left edge: anchored x - half the width.
-    EXPECT_EQ(t.CalculateTextEndX(), 30.25f - 100.5f);
+    EXPECT_EQ(t.calculateTextEndX(), 30.25f - 100.5f);
     label->setText("Gold 1250");
-    EXPECT_EQ(t.CalculateTextEndX(), float(widths.width("Gold 1250", 20)) + (30.25f - 100.5f));
+    EXPECT_EQ(t.calculateTextEndX(), float(widths.width("Gold 1250", 20)) + (30.25f - 100.5f));
     rectOf(*label).setSizeDelta({77, 30});
-    EXPECT_EQ(t.CalculateTextEndX(), float(widths.width("Gold 1250", 20)) + (30.25f - 38.5f));
+    EXPECT_EQ(t.calculateTextEndX(), float(widths.width("Gold 1250", 20)) + (30.25f - 38.5f));
 }
 
 TEST_F(TextLengthTest, WithoutALabelAtCreationItFails) {
     rt::SceneObject& bare = makeBox("Bare", nullptr, {100, 30});
     auto* t = bare.addComponent<TextLength>();
-    EXPECT_THROW(t->CalculateLengthOfText(), rt::EngineError);
-    EXPECT_THROW(t->CalculateTextEndX(), rt::EngineError);
+    EXPECT_THROW(t->calculateLengthOfText(), rt::EngineError);
+    EXPECT_THROW(t->calculateTextEndX(), rt::EngineError);
 }
 
 }  // namespace

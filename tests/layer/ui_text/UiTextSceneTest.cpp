@@ -55,7 +55,7 @@ TEST_F(TextSceneTest, SceneFilesSetTheWidgetsFieldsAndTheWidgetsWorkOnWhatTheFil
     EXPECT_EQ(ticker->scrollSpeed, 2.5f);
     ASSERT_NE(ticker->text1.get(), nullptr);
     EXPECT_EQ(ticker->text1->sceneObject()->name(), "c1");
-    ticker->SetText("A headline wider than ninety units");
+    ticker->setText("A headline wider than ninety units");
     EXPECT_TRUE(ticker->needScroll());
     frames(4);
     EXPECT_EQ(rectOf(*ticker->text1).anchoredPosition().x, -10.0f);
@@ -66,13 +66,13 @@ TEST_F(TextSceneTest, SceneFilesSetTheWidgetsFieldsAndTheWidgetsWorkOnWhatTheFil
     EXPECT_EQ(spacing->textSpacing, 2.5f);
     // TextLength is listed before the label, which it still finds: the object's components are all there
     // before any is created.
-    EXPECT_EQ(title->getComponent<TextLength>()->CalculateLengthOfText(), widths.width("Spaced", 20));
+    EXPECT_EQ(title->getComponent<TextLength>()->calculateLengthOfText(), widths.width("Spaced", 20));
 
     auto* pop = engine.findObject("Popup")->getComponent<PopVerticalAdaptive>();
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(pop->textMaxWidth, 300);
     EXPECT_EQ(pop->offset, Vector2(10, 6));
-    const Vector2 bg = pop->SetText(widths.textOfWidth(50, 20));
+    const Vector2 bg = pop->setText(widths.textOfWidth(50, 20));
     EXPECT_EQ(bg, Vector2(110, lineHeight(20) + 6));
 }
 

@@ -45,9 +45,9 @@ TEST_F(TextSteadyState, ScrollingFramesAndNewTickerTextsAllocateNothing) {
     s->text2 = &makeLabel("c2", &ticker, {10, 30}, 18, rt::HorizontalWrapMode::Overflow, {0, 0.5f}, {0, 0.5f});
     s->scrollSpeed = 7.5f;
     auto both = [&] {
-        s->SetText(first);
+        s->setText(first);
         frames(3);
-        s->SetText(second);
+        s->setText(second);
         frames(3);
     };
     both();
@@ -72,12 +72,12 @@ TEST_F(TextSteadyState, CuttingMeasuringAndFittingAllocateNothingOnceWarm) {
 
     int total = 0;
     auto work = [&] {
-        ellipsis->SetTextWithEllipsis(first);
-        total += length->CalculateLengthOfText();
-        ellipsis->SetTextWithEllipsis(second);
-        total += length->CalculateLengthOfText();
-        pop->SetText(first);
-        pop->SetText(second);
+        ellipsis->setTextWithEllipsis(first);
+        total += length->calculateLengthOfText();
+        ellipsis->setTextWithEllipsis(second);
+        total += length->calculateLengthOfText();
+        pop->setText(first);
+        pop->setText(second);
         frame();
     };
     work();

@@ -10,11 +10,29 @@ if(QUARN_SANITIZE)
   target_link_options(quarn_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-# quarn_add_library(<name> SOURCES ... DEPS ...): a static runtime or layer library.
+# quarn_add_library(<name> SOURCES ... DEPS ...): a static runtime or layer library. Every one is installed and
+# exported (cmake/QuarnPackage.cmake): its name goes into the global property QUARN_EXPORT_TARGETS.
 function(quarn_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC quarn_build_flags ${ARG_DEPS})
+  # The build's own flags and source-tree include path stay out of the installed targets.
+  target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:quarn_build_flags> ${ARG_DEPS})
+  quarn_export_library(${name})
+endfunction()
+
+# quarn_module(<name> DESCRIPTOR <function> SOURCES ... DEPS ...): the library of a runtime or layer module.
+# DESCRIPTOR is the qualified name of the function that returns the module's descriptor (defined in the
+# module's <Area>Module.cpp, see runtime/core/Module.h); the build records it in QUARN_MODULE_DESCRIPTORS, from
+# which tests/support generates the catalogue of every module the build makes.
+function(quarn_module name)
+  cmake_parse_arguments(ARG "" "DESCRIPTOR" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_DESCRIPTOR MATCHES "^quarn(::[A-Za-z_][A-Za-z0-9_]*)+$")
+    message(FATAL_ERROR "quarn_module(${name}): DESCRIPTOR must name the descriptor function, like "
+                        "quarn::layerUiScrollModule (got \"${ARG_DESCRIPTOR}\")")
+  endif()
+  quarn_add_library(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY QUARN_MODULE_DESCRIPTORS ${ARG_DESCRIPTOR})
+  set_property(GLOBAL APPEND PROPERTY QUARN_MODULE_TARGETS ${name})
 endfunction()
 
 # quarn_add_test(<name> SOURCES ... DEPS ... [ENV ...]): one GoogleTest program; each case becomes a CTest test.
@@ -42,13 +60,42 @@ function(quarn_add_subdirectories dir)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
   list(SORT children)
   foreach(child ${children})
-    # QUARN_SKIP_DIRS lets one build leave out folders that are mid-change (names relative to the source root).
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir}/${child})
-    if(rel IN_LIST QUARN_SKIP_DIRS)
-      continue()
-    endif()
     if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt)
       add_subdirectory(${dir}/${child})
     endif()
   endforeach()
+endfunction()
+
+# Fails the configure step when any target links a quarn_* name or a Namespace::name that is no target: CMake
+# would otherwise turn a misspelt name into a plain -l flag that only the linker trips over, much later.
+function(quarn_check_link_targets)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      set(items "")
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(linked ${target} LINK_LIBRARIES)
+        if(linked)
+          list(APPEND items ${linked})
+        endif()
+      endif()
+      get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+      if(interface)
+        list(APPEND items ${interface})
+      endif()
+      foreach(item ${items})
+        string(REGEX MATCHALL "(quarn_[A-Za-z0-9_]+|[A-Za-z_][A-Za-z0-9_]*::[A-Za-z0-9_:]+)" names "${item}")
+        foreach(wanted ${names})
+          if(NOT TARGET ${wanted})
+            message(SEND_ERROR "${target} (in ${dir}) links ${wanted}, which is no target of this build")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+  endwhile()
 endfunction()

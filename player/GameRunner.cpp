@@ -14,23 +14,22 @@
 #include <system_error>
 #include <thread>
 
-#include "layer/LayerClasses.h"
+#include "layer/LayerModule.h"
 #include "layer/engine/Main.h"
 #include "layer/engine/QuarnEngine.h"
 #include "runtime/audio/AudioService.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Module.h"
 #include "runtime/core/Errors.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/input/InputService.h"
-#include "runtime/tween/TweenService.h"
-#include "runtime/ui/UiService.h"
-#include "runtime/ui/events/EventSystem.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ApiReference.h"
 #include "runtime/script/ClassRegistry.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "runtime/script/NativeCoreLibrary.h"
 #include "runtime/script/ScriptMessages.h"
 
@@ -126,19 +125,15 @@ int runGame(const PlayerOptions& options) {
     if (::chdir(game.c_str()) != 0)
         throw std::runtime_error("cannot enter the game directory " + game.string());
 
-    std::shared_ptr<const rt::ClassRegistry> registry = layerClassRegistry();
+    const rt::ModuleSet modules = rt::resolveModules({&layerModule});
+    std::shared_ptr<const rt::ClassRegistry> registry = rt::registryFor(modules);
     QuarnEngine::SetClassRegistry(registry);
 
-    rt::Engine engine(settingsFor(options, game));
+    // Every service the modules declare exists from here on, so clips load by path before anything has played.
+    rt::Engine engine(settingsFor(options, game), modules);
     rt::installMessageDispatcher(engine, registry);
-    // The audio service from the start, so that clips load by path before anything has played.
-    rt::AudioService& audio = engine.service<rt::AudioService>();
-    if (!audioOut.empty()) audio.openWavOutput(audioOut);
-    // Input before the event system, so pointer events see this frame's input; then layout and tweening.
+    if (!audioOut.empty()) engine.service<rt::AudioService>().openWavOutput(audioOut);
     rt::InputService& input = engine.service<rt::InputService>();
-    engine.service<rt::EventSystem>();
-    engine.service<rt::UiService>();
-    engine.service<rt::TweenService>();
     if (!inputScript.empty()) {
         try {
             input.scheduleScript(rt::InputScript::load(inputScript));
@@ -154,7 +149,6 @@ int runGame(const PlayerOptions& options) {
 
     try {
         rt::SceneLoader loader(*registry);
-        registerLayerSceneTypes(loader);
         loadFirstScene(options, game, loader, engine);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarn-player: cannot load the first scene: %s\n", e.what());
@@ -195,7 +189,7 @@ int writeApi(const PlayerOptions& options) {
     std::error_code error;
     fs::create_directories(out, error);
     if (error) throw std::runtime_error("cannot create " + out.string() + ": " + error.message());
-    std::shared_ptr<const rt::ClassRegistry> registry = layerClassRegistry();
+    std::shared_ptr<const rt::ClassRegistry> registry = rt::registryFor({&layerModule});
     fs::path markdownPath = out / "scripting-api.md";
     fs::path annotationPath = out / "quarn-api.lua";
     std::ofstream markdown(markdownPath);

@@ -2,7 +2,6 @@
 
 #include "layer/audio/AudioManager.h"
 #include "runtime/audio/AudioClip.h"
-#include "runtime/audio/AudioScriptClasses.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/script/ClassBuilder.h"
@@ -10,8 +9,6 @@
 namespace quarn {
 
 void registerAudioClasses(rt::ClassRegistry& reg) {
-    rt::registerAudioRuntimeClasses(reg);
-
     using Singleton = SingletonComponent<AudioManager>;
     reg.add<Singleton>("SingletonComponent<AudioManager>")
         .base<rt::Component>()

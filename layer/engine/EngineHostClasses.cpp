@@ -4,7 +4,6 @@
 #include "layer/engine/Main.h"
 #include "layer/engine/QuarnBehaviour.h"
 #include "layer/engine/QuarnConsole.h"
-#include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassBuilder.h"
 
 namespace quarn {
@@ -27,11 +26,16 @@ void registerEngineHostClasses(rt::ClassRegistry& registry) {
         .staticMethod("IsEditor", &EditorResourceManager::IsEditor, "Always false: the game is not in the editor.")
         .staticMethod("LoadAssetAtPath", &EditorResourceManager::LoadAssetAtPath,
                       "Always nil: there is no editor asset database.", {"assetPath", "systemTypeInstance"});
-}
 
-void registerEngineHostSceneTypes(rt::SceneLoader& loader) {
-    loader.addComponentType(Main::staticType());
-    loader.addComponentType(QuarnConsole::staticType());
+    // Scene files place the start-up components; scripts never see them.
+    registry.add<Main>("Main")
+        .base<rt::Component>()
+        .sceneOnly()
+        .doc("Starts the script host, then the console, before its first frame.");
+    registry.add<QuarnConsole>("QuarnConsole")
+        .base<rt::Component>()
+        .sceneOnly()
+        .doc("The console host; nothing to do on this product.");
 }
 
 }  // namespace quarn

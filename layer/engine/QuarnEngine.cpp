@@ -11,7 +11,6 @@
 
 #include <lua.hpp>
 
-#include "layer/engine/EngineHostClasses.h"
 #include "layer/engine/QuarnBehaviour.h"
 #include "layer/engine/QuarnBootstrapChunks.h"
 #include "layer/engine/QuarnEnginePlatform.h"
@@ -20,7 +19,6 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
 #include "runtime/script/LuaState.h"
 #include "runtime/script/NativeCoreLibrary.h"
 
@@ -107,13 +105,10 @@ void QuarnEngine::SetClassRegistry(std::shared_ptr<const rt::ClassRegistry> regi
 }
 
 std::shared_ptr<const rt::ClassRegistry> QuarnEngine::ClassRegistryToBind() {
-    if (!configuredRegistry()) {
-        auto registry = std::make_shared<rt::ClassRegistry>();
-        rt::registerEngineClasses(*registry);
-        registerEngineHostClasses(*registry);
-        registry->finalize();
-        configuredRegistry() = std::move(registry);
-    }
+    if (!configuredRegistry())
+        throw rt::EngineError("QuarnEngine: no class registry to bind; the program calls "
+                              "QuarnEngine::SetClassRegistry(rt::registryFor({...its modules...})) before the host "
+                              "starts");
     return configuredRegistry();
 }
 

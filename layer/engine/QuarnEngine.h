@@ -44,8 +44,9 @@ public:
     // it to turn a failed start-up into a non-zero exit code.
     static const std::string& LastStartError();
 
-    // The classes the start callback binds. The program sets the registry of everything it links (the player:
-    // engine and layer classes); unset, the engine's classes and this folder's are bound.
+    // The classes the start callback binds. The program sets them before the host starts, as the registry of the
+    // modules it runs with (the player: rt::registryFor({&layerModule})); there is no default, so a start-up
+    // without one fails with an error that says so.
     static void SetClassRegistry(std::shared_ptr<const rt::ClassRegistry> registry);
     static std::shared_ptr<const rt::ClassRegistry> ClassRegistryToBind();
 

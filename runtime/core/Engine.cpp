@@ -1,11 +1,15 @@
 #include "runtime/core/Engine.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <climits>
 #include <cmath>
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Errors.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Module.h"
 #include "runtime/core/Resources.h"
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/Scene.h"
@@ -21,6 +25,11 @@ constexpr int kNotListed = -1;
 constexpr int kPendingBase = -2;
 
 int kindBit(RoutineWait::Kind k) { return 1 << static_cast<int>(k); }
+
+constexpr std::size_t kPhaseCount = 6;
+std::size_t phaseIndex(FramePhase phase) { return static_cast<std::size_t>(std::countr_zero(std::uint32_t(phase))); }
+// Services that no module places run after the placed ones of their phases, in the order they were made.
+constexpr int kUnplacedOrder = INT_MAX;
 }  // namespace
 
 struct Engine::RoutineEntry {
@@ -34,7 +43,23 @@ struct Engine::RoutineEntry {
 };
 
 struct Engine::Impl {
-    std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineService>>> services;
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineService>>> services;  // in the order made
+    struct Placement {
+        FramePhase phase;
+        int order;
+        std::size_t made;  // position in `services`, which breaks ties between unplaced services
+        EngineService* service;
+    };
+    std::vector<Placement> placements;
+    std::array<std::vector<EngineService*>, kPhaseCount> schedule;  // per phase, in running order
+    bool scheduleDirty = false;
+    struct Declared {
+        const ServiceDeclaration* declaration;
+        const ModuleDescriptor* module;
+    };
+    std::vector<Declared> declared;  // empty for a bare engine
+    bool fromModules = false;
+    std::string moduleNames;
     std::vector<Component*> activeList;  // started, enabled components on active objects; null slots await compaction
     std::vector<Component*> pendingActive;  // enabled while a pass ran; merged into activeList after it
     bool activeListDirty = false;
@@ -55,6 +80,13 @@ struct Engine::Impl {
 };
 
 Engine::Engine() : Engine(RuntimeSettings{}) {}
+
+Engine::Engine(const ModuleSet& modules) : Engine(RuntimeSettings{}, modules) {}
+
+// The delegated constructor has finished, so a throw from here runs the destructor, which undoes everything.
+Engine::Engine(const RuntimeSettings& settings, const ModuleSet& modules) : Engine(settings) {
+    makeDeclaredServices(modules);
+}
 
 Engine::Engine(const RuntimeSettings& settings)
     : settings_(std::make_unique<RuntimeSettings>(settings)),
@@ -88,6 +120,7 @@ Engine::~Engine() {
     scenes_.clear();
     impl_->retiredScenes.clear();
     // Services go last, newest first: later services may depend on earlier ones.
+    for (auto& list : impl_->schedule) list.clear();
     while (!impl_->services.empty()) impl_->services.pop_back();
     g_current = impl_->previous;
 }
@@ -109,14 +142,94 @@ EngineService* Engine::findService(const std::type_info& type) const {
 }
 
 void Engine::addService(const std::type_info& type, std::unique_ptr<EngineService> service) {
+    const ServiceDeclaration* declaration = nullptr;
+    for (const Impl::Declared& d : impl_->declared) {
+        if (*d.declaration->type == type) declaration = d.declaration;
+    }
+    EngineService* s = service.get();
+    std::size_t made = impl_->services.size();
+    if (declaration) {
+        if (declaration->phaseMask() != s->phases())
+            throw EngineError(declaration->typeName() + " is declared for other frame phases than the ones it runs in");
+        for (const ServicePlace& p : declaration->places)
+            impl_->placements.push_back({p.phase, p.order, made, s});
+    } else {
+        for (std::size_t i = 0; i < kPhaseCount; ++i) {
+            auto phase = static_cast<FramePhase>(1u << i);
+            if (s->phases() & std::uint32_t(phase)) impl_->placements.push_back({phase, kUnplacedOrder, made, s});
+        }
+    }
     impl_->services.emplace_back(&type, std::move(service));
+    impl_->scheduleDirty = true;
+}
+
+EngineService* Engine::declaredService(const std::type_info& type) {
+    if (!impl_->fromModules) return nullptr;
+    for (const Impl::Declared& d : impl_->declared) {
+        if (*d.declaration->type != type) continue;
+        // Made ahead of its turn because another service's constructor asked for it.
+        std::unique_ptr<EngineService> made = d.declaration->create(*this);
+        EngineService* s = made.get();
+        addService(type, std::move(made));
+        return s;
+    }
+    ServiceDeclaration unknown{&type, nullptr, {}};
+    throw EngineError("no module of this engine (" + impl_->moduleNames + ") declares the service " +
+                      unknown.typeName() + ": declare it in the descriptor of the module that runs it");
+}
+
+void Engine::makeDeclaredServices(const ModuleSet& modules) {
+    impl_->fromModules = true;
+    impl_->moduleNames = modules.names();
+    for (const ModuleDescriptor* module : modules.modules()) {
+        for (const ServiceDeclaration& declaration : module->services) {
+            if (!declaration.type || !declaration.create)
+                throw EngineError("module " + module->name + " declares a service without a type");
+            for (const Impl::Declared& d : impl_->declared) {
+                if (*d.declaration->type == *declaration.type)
+                    throw EngineError(declaration.typeName() + " is declared by both " + d.module->name + " and " +
+                                      module->name + "; one module runs each service");
+                for (const ServicePlace& mine : declaration.places) {
+                    for (const ServicePlace& theirs : d.declaration->places) {
+                        if (mine.phase == theirs.phase && mine.order == theirs.order)
+                            throw EngineError(declaration.typeName() + " (" + module->name + ") and " +
+                                              d.declaration->typeName() + " (" + d.module->name +
+                                              ") both claim place " + std::to_string(mine.order) + " of the " +
+                                              framePhaseName(mine.phase) + " phase");
+                    }
+                }
+            }
+            for (std::size_t i = 0; i < declaration.places.size(); ++i) {
+                for (std::size_t j = 0; j < i; ++j) {
+                    if (declaration.places[i].phase == declaration.places[j].phase)
+                        throw EngineError(declaration.typeName() + " (" + module->name + ") has two places in the " +
+                                          framePhaseName(declaration.places[i].phase) + " phase");
+                }
+            }
+            impl_->declared.push_back({&declaration, module});
+        }
+    }
+    for (const Impl::Declared& d : impl_->declared) {
+        if (!findService(*d.declaration->type)) addService(*d.declaration->type, d.declaration->create(*this));
+    }
+}
+
+void Engine::rebuildServiceSchedule() {
+    std::vector<Impl::Placement> sorted = impl_->placements;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Impl::Placement& a, const Impl::Placement& b) {
+        return a.order != b.order ? a.order < b.order : a.made < b.made;
+    });
+    for (auto& list : impl_->schedule) list.clear();
+    for (const Impl::Placement& p : sorted) impl_->schedule[phaseIndex(p.phase)].push_back(p.service);
+    impl_->scheduleDirty = false;
 }
 
 void Engine::runServices(FramePhase phase) {
-    auto& services = impl_->services;
-    for (std::size_t i = 0; i < services.size(); ++i) {
-        EngineService* s = services[i].second.get();
-        if (!(s->phases() & std::uint32_t(phase))) continue;
+    // Rebuilt only here, between phases: a service made while a phase runs joins from the next phase on.
+    if (impl_->scheduleDirty) rebuildServiceSchedule();
+    const std::vector<EngineService*>& services = impl_->schedule[phaseIndex(phase)];
+    for (std::size_t i = 0, n = services.size(); i < n; ++i) {
+        EngineService* s = services[i];
         try {
             s->runPhase(phase);
         } catch (const ErrorWithTrace& e) {

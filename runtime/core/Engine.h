@@ -17,6 +17,7 @@ class Component;
 class SceneObject;
 class Scene;
 class Resources;
+class ModuleSet;
 struct RuntimeSettings;
 struct TypeInfo;
 
@@ -27,11 +28,20 @@ struct TypeInfo;
 // One tick: advance clocks -> fixed steps (fixed-update hooks, PhysicsStep services, fixed-step routines) ->
 // Input services -> before-first-frame hooks -> update hooks -> routines (next frame, game and real seconds) ->
 // Tween services -> late-update hooks -> Layout services -> Render services -> end-of-frame routines ->
-// EndOfFrame services -> deferred destruction.
+// EndOfFrame services -> deferred destruction. Within a phase, services run in the order of their declared places.
+//
+// An engine made from modules (the player's, and fixtures that want the program's frame) makes every service the
+// modules declare up front, in module order, and refuses services no module declares. A bare engine (unit tests
+// of one runtime part) makes services on first use and runs each after the declared ones of its phases, in the
+// order they were made.
 class Engine {
 public:
     Engine();
     explicit Engine(const RuntimeSettings& settings);
+    // Throws EngineError when two modules declare one service, two services claim one place, or a service's
+    // declared phases differ from the phases it runs in.
+    Engine(const RuntimeSettings& settings, const ModuleSet& modules);
+    explicit Engine(const ModuleSet& modules);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -76,9 +86,12 @@ public:
     void destroyNow(Object* object);
 
     // --- services
+    // The engine's service T. A bare engine makes it on first use; an engine made from modules throws
+    // EngineError when no module declares T.
     template <class T>
     T& service() {
         if (EngineService* s = findService(typeid(T))) return static_cast<T&>(*s);
+        if (EngineService* s = declaredService(typeid(T))) return static_cast<T&>(*s);
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
         addService(typeid(T), std::move(owned));
@@ -119,7 +132,12 @@ private:
     struct Impl;
 
     EngineService* findService(const std::type_info& type) const;
+    // A service of an engine made from modules, made now if it is declared and not made yet; null for a bare
+    // engine; throws for a service no module declares.
+    EngineService* declaredService(const std::type_info& type);
     void addService(const std::type_info& type, std::unique_ptr<EngineService> service);
+    void makeDeclaredServices(const ModuleSet& modules);
+    void rebuildServiceSchedule();
     void runServices(FramePhase phase);
 
     // Lifecycle plumbing used by SceneObject and Component.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 
 #include "runtime/core/Component.h"
@@ -344,9 +345,6 @@ private:
                 fail(path, inQuotes(className) + " is a " + classKindName(cls->kind()) +
                                " class, not a component class");
             type = cls->objectType();
-        } else if (auto it = loader_.extraTypes_.find(className); it != loader_.extraTypes_.end()) {
-            type = it->second;
-            cls = registry.findForType(*type);
         } else {
             fail(path, "no component class named " + inQuotes(className) +
                            " (component classes are named as scripts see them, like \"quarn.QuarnBehaviour\")");
@@ -450,11 +448,7 @@ private:
             if (!it->is_string()) fail(path, where + "\"component\" must be a class name");
             wantedName = it->get<std::string>();
             const ClassInfo* cls = loader_.registry_.find(wantedName);
-            if (cls) {
-                wanted = cls->objectType();
-            } else if (auto e = loader_.extraTypes_.find(wantedName); e != loader_.extraTypes_.end()) {
-                wanted = e->second;
-            }
+            if (cls) wanted = cls->objectType();
             if (!wanted) fail(path, where + "no component class named " + inQuotes(wantedName));
         } else {
             wanted = objectTypeOf(loader_.registry_, desc);
@@ -505,8 +499,6 @@ private:
 };
 
 SceneLoader::SceneLoader(const ClassRegistry& registry) : registry_(registry) {}
-
-void SceneLoader::addComponentType(const TypeInfo& type) { extraTypes_[type.name] = &type; }
 
 std::vector<SceneObject*> SceneLoader::instantiate(const std::string& filePath, SceneObject* parent) {
     return instantiateText(readFile(filePath), filePath, parent);

@@ -1,11 +1,10 @@
 #pragma once
 // Builds scenes and prefabs from JSON scene files (format: docs/scenes.md). Components are named by their
-// registered class; their field values (script-visible and scene-only alike) are set through the reflection
-// registry. A file that cannot be loaded throws SceneFileError and leaves nothing behind: everything is built
+// registered class, script-visible or scene-only (ClassBuilder::sceneOnly()); their field values (script-visible
+// and scene-only alike) are set through the reflection registry. A file that cannot be loaded throws SceneFileError and leaves nothing behind: everything is built
 // detached and inactive, and only attached and activated once the whole file has been applied.
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quarn::rt {
@@ -14,15 +13,10 @@ class ClassRegistry;
 class Engine;
 class Scene;
 class SceneObject;
-struct TypeInfo;
 
 class SceneLoader {
 public:
     explicit SceneLoader(const ClassRegistry& registry);
-
-    // Component classes that scene files may place although scripts cannot see them (the start-up component,
-    // engine-only helpers). Found by their type name; fields are set through their nearest registered base.
-    void addComponentType(const TypeInfo& type);
 
     // Replaces the loaded scenes by the file's scene; objects that survive scene loads stay. When the file
     // cannot be loaded, the scenes loaded before are left as they were.
@@ -39,7 +33,6 @@ public:
 
 private:
     const ClassRegistry& registry_;
-    std::unordered_map<std::string, const TypeInfo*> extraTypes_;
 
     friend class SceneBuild;
 };

@@ -1,5 +1,5 @@
-// The audio manager as scripts see it: the class table rows, Instance, the equality test, playing clips loaded
-// through Resources, and a play call without a clip turning into a Lua error instead of a crash.
+// The audio manager as scripts see it: Instance, the equality test, playing clips loaded through Resources,
+// and a play call without a clip turning into a Lua error instead of a crash.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "layer/audio/AudioClasses.h"
+#include "layer/audio/AudioModule.h"
 #include "layer/audio/AudioManager.h"
 #include "runtime/audio/AudioService.h"
 #include "runtime/audio/AudioSource.h"
@@ -21,25 +21,16 @@
 #include "runtime/core/Resources.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
 #include "runtime/script/LuaError.h"
 #include "runtime/script/LuaState.h"
+#include "runtime/script/ModuleRegistry.h"
 
 namespace quarn {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-std::shared_ptr<const rt::ClassRegistry> audioRegistry() {
-    static const std::shared_ptr<const rt::ClassRegistry> registry = [] {
-        auto made = std::make_shared<rt::ClassRegistry>();
-        rt::registerEngineClasses(*made);
-        registerAudioClasses(*made);
-        made->finalize();
-        return std::shared_ptr<const rt::ClassRegistry>(std::move(made));
-    }();
-    return registry;
-}
+std::shared_ptr<const rt::ClassRegistry> audioRegistry() { return rt::registryFor({&layerAudioModule}); }
 
 // A 16-bit mono WAV of `frames` samples of one value at 48 kHz.
 void writeLevelWav(const std::string& path, std::uint32_t frames, std::int16_t value) {
@@ -95,24 +86,6 @@ protected:
     lua_State* L;
     std::unique_ptr<rt::LuaState> lua;
 };
-
-TEST_F(AudioScriptTest, TheClassTableHasTheManagerOverItsSingletonBase) {
-    bool manager = false, singleton = false;
-    for (const auto& row : audioRegistry()->summary()) {
-        if (row.scriptName == "AudioManager") {
-            manager = true;
-            EXPECT_EQ(row.base, "SingletonComponent<AudioManager>");
-            EXPECT_EQ(row.kind, rt::ClassKind::Component);
-        }
-        if (row.scriptName == "SingletonComponent<AudioManager>") {
-            singleton = true;
-            EXPECT_EQ(row.base, "Component");
-            EXPECT_EQ(row.kind, rt::ClassKind::Component);
-        }
-    }
-    EXPECT_TRUE(manager);
-    EXPECT_TRUE(singleton);
-}
 
 TEST_F(AudioScriptTest, InstanceIsReadOnlyFoundNeverCreatedAndEqualThroughBothTables) {
     run("assert(AudioManager.Instance == nil)");

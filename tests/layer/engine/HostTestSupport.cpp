@@ -8,9 +8,10 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "layer/LayerClasses.h"
+#include "layer/LayerModule.h"
 #include "layer/engine/QuarnEngine.h"
 #include "runtime/script/LuaState.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "runtime/script/NativeCoreLibrary.h"
 
 namespace quarn::test {
@@ -60,7 +61,7 @@ void HostTest::SetUp() {
     folder_ = std::make_unique<GameFolder>();
     log_ = std::make_unique<rt::LogCapture>();
     rt::NativeCoreLibrary::setSearchDirectory(QUARN_LBIND_DIR);
-    QuarnEngine::SetClassRegistry(layerClassRegistry());
+    QuarnEngine::SetClassRegistry(rt::registryFor({&layerModule}));
     recordedEvents().clear();
 }
 

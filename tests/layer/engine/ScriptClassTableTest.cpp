@@ -1,13 +1,17 @@
 // The classes scripts can reach, held as one table (script name, registered base, kind) and checked against
-// the registry the host binds. A row marked pending belongs to a class that is not built yet: the work that
-// builds and registers it clears the mark (the check refuses a pending row whose class is registered).
+// the registry the player and the host bind: the one check of what the modules register. A row marked pending
+// belongs to a class that is not built yet: the work that builds and registers it clears the mark (the check
+// refuses a pending row whose class is registered).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "layer/LayerClasses.h"
+#include "layer/LayerModule.h"
 #include "runtime/script/ClassRegistry.h"
+#include "runtime/script/ModuleRegistry.h"
+#include "tests/support/ModuleCatalog.h"
 
 namespace quarn::test {
 namespace {
@@ -123,6 +127,8 @@ const rt::ClassRegistry::Summary* findRow(const std::vector<rt::ClassRegistry::S
     return nullptr;
 }
 
+std::shared_ptr<const rt::ClassRegistry> layerClassRegistry() { return rt::registryFor({&layerModule}); }
+
 std::string moduleOf(const std::string& scriptName) {
     // A generic name like SingletonComponent<AudioManager> has no module; a dotted one lives in its first part.
     if (scriptName.find('<') != std::string::npos) return "";
@@ -141,7 +147,23 @@ TEST(ScriptClassTable, EveryBuiltRowIsRegisteredWithItsNameModuleBaseAndKind) {
         EXPECT_EQ(found->base, row.base);
         EXPECT_EQ(found->kind, row.kind) << rt::classKindName(found->kind);
         EXPECT_EQ(found->module, moduleOf(row.scriptName));
-        EXPECT_NE(registry->find(row.scriptName), nullptr);
+        const rt::ClassInfo* cls = registry->find(row.scriptName);
+        ASSERT_NE(cls, nullptr);
+        // Scripts construct the event types and DeviceInfo with New, and nothing else of the table.
+        bool constructible = row.kind == ClassKind::EventType || std::string(row.scriptName) == "DeviceInfo";
+        EXPECT_EQ(cls->constructible(), constructible);
+    }
+}
+
+// A module the build makes but the layer leaves out would be missing from the player and the host.
+TEST(ScriptClassTable, EveryModuleOfTheBuildIsPartOfTheLayer) {
+    const rt::ModuleSet layer = rt::resolveModules({&layerModule});
+    ASSERT_FALSE(builtModules().empty());
+    for (rt::ModuleRef built : builtModules()) {
+        const rt::ModuleDescriptor& module = built();
+        bool found = false;
+        for (const rt::ModuleDescriptor* m : layer.modules()) found = found || m == &module;
+        EXPECT_TRUE(found) << module.name << " is built but not part of the layer: add it to layerModule()";
     }
 }
 

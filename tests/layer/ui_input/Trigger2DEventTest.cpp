@@ -72,7 +72,7 @@ TEST_F(Trigger2DEventTest, ADisabledColliderEndsTheContactWithAnExit) {
 }
 
 TEST_F(Trigger2DEventTest, ScriptSetListenersAndReplacedEventsReceiveTheOtherCollider) {
-    ScriptHost host;
+    ScriptHost host{&layerUiInputModule};
     host.lua().pushObject(sensorEvents);
     lua_setglobal(host.lua().raw(), "sensor");
     host.run(R"(
@@ -100,7 +100,7 @@ TEST_F(Trigger2DEventTest, ScriptSetListenersAndReplacedEventsReceiveTheOtherCol
 }
 
 TEST_F(Trigger2DEventTest, ScriptsMayCallTheHandlersWithAColliderOrNil) {
-    ScriptHost host;
+    ScriptHost host{&layerUiInputModule};
     host.lua().pushObject(sensorEvents);
     lua_setglobal(host.lua().raw(), "sensor");
     host.lua().pushObject(moverCollider);

@@ -7,7 +7,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/SceneObject.h"
-#include "runtime/script/EngineClasses.h"
+#include "runtime/script/ScriptModule.h"
 #include "runtime/ui/UiService.h"
 #include "runtime/ui/events/EventSystem.h"
 #include "tests/support/ScriptMemberSweep.h"
@@ -19,14 +19,12 @@ TEST(UiInputRobustness, EveryMemberSurvivesWrongArgumentsNilAndDestroyedObjects)
     rt::Engine engine;
     engine.service<rt::UiService>();
     engine.service<rt::EventSystem>();
-    ScriptHost host;
+    ScriptHost host{&layerUiInputModule};
     lua_State* L = host.lua().raw();
     rt::LogCapture quiet;
     for (int round = 0; round < 2; ++round) {
         quarn::test::MemberSweepOptions options;
-        rt::ClassRegistry engineOnly;
-        rt::registerEngineClasses(engineOnly);
-        options.skipClasses = classNamesOf(engineOnly);
+        options.skipClasses = classNamesOf(*rt::registryFor({&rt::scriptModule}));
         options.extraBadValues = R"LUA(
             local live, dead, holder = ...
             local pointer = PointerEvent.New()

@@ -1,56 +1,18 @@
 #pragma once
-// A Lua state bound to the engine classes and the pointer and trigger components, for tests that drive the
-// components from scripts.
-
+// The registry of the pointer and trigger components' module (with the modules it needs), for tests that drive
+// the components from scripts (a ScriptHost bound to it) or place them from scene files.
 #include <lua.hpp>
 
 #include <memory>
-#include <string>
 
-#include "layer/ui/input/UiInputClasses.h"
+#include "layer/ui/input/UiInputModule.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/physics2d/Physics2DScriptClasses.h"
-#include "runtime/script/EngineClasses.h"
-#include "runtime/ui/script/UiScriptClasses.h"
 #include "runtime/script/LuaState.h"
+#include "runtime/script/ModuleRegistry.h"
+#include "tests/support/ScriptHost.h"
 
 namespace quarn::test {
 
-inline std::shared_ptr<const rt::ClassRegistry> uiInputRegistry() {
-    static const std::shared_ptr<const rt::ClassRegistry> registry = [] {
-        auto made = std::make_shared<rt::ClassRegistry>();
-        rt::registerEngineClasses(*made);
-        rt::registerUiClasses(*made);
-        rt::registerPhysics2DClasses(*made);
-        registerUiInputClasses(*made);
-        made->finalize();
-        return std::shared_ptr<const rt::ClassRegistry>(std::move(made));
-    }();
-    return registry;
-}
-
-// Owns a raw state and the binding over it.
-class ScriptHost {
-public:
-    ScriptHost() : L_(luaL_newstate()) {
-        luaL_openlibs(L_);
-        lua_ = std::make_unique<rt::LuaState>(L_);
-        lua_->bindClasses(uiInputRegistry());
-        lua_->start();
-    }
-    ~ScriptHost() {
-        lua_.reset();
-        lua_close(L_);
-    }
-    ScriptHost(const ScriptHost&) = delete;
-    ScriptHost& operator=(const ScriptHost&) = delete;
-
-    void run(const std::string& code) { lua_->runChunk(code, "test"); }
-    rt::LuaState& lua() { return *lua_; }
-
-private:
-    lua_State* L_;
-    std::unique_ptr<rt::LuaState> lua_;
-};
+inline std::shared_ptr<const rt::ClassRegistry> uiInputRegistry() { return rt::registryFor({&layerUiInputModule}); }
 
 }  // namespace quarn::test

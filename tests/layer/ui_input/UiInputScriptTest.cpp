@@ -1,6 +1,6 @@
-// The pointer and trigger components as scripts see them: their class rows, listeners added from Lua reached
-// by real pointer input, scripts calling the handlers with events they make, indicator objects set by scripts,
-// the equality test, and the events released when a component is destroyed.
+// The pointer and trigger components as scripts see them: listeners added from Lua reached by real pointer
+// input, scripts calling the handlers with events they make, indicator objects set by scripts, the equality
+// test, and the events released when a component is destroyed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,46 +19,6 @@
 namespace quarn::test {
 namespace {
 
-struct Row {
-    const char* scriptName;
-    const char* module;
-    const char* base;
-    rt::ClassKind kind;
-};
-
-TEST(UiInputClassRows, EveryComponentAndTheNestedEventTypeIsRegisteredWithItsBase) {
-    const Row rows[] = {
-        {"ClickAndLongClickEvent", "", "Button", rt::ClassKind::Component},
-        {"ClickAndLongClickAndPointerUpEvent", "", "Component", rt::ClassKind::Component},
-        {"PointerDownAndLongClickEvent", "", "Component", rt::ClassKind::Component},
-        {"LongClickDragAndPointerUpEvent", "", "Component", rt::ClassKind::Component},
-        {"HomeLongClickEvent", "", "Component", rt::ClassKind::Component},
-        {"PointerDownUpEvent", "", "Component", rt::ClassKind::Component},
-        {"PointerEnterExitEvent", "", "Component", rt::ClassKind::Component},
-        {"GuidePostEvent", "", "Component", rt::ClassKind::Component},
-        {"Trigger2DEvent", "", "Component", rt::ClassKind::Component},
-        {"MaskButton", "", "Button", rt::ClassKind::Component},
-        {"ScaleButton", "", "Button", rt::ClassKind::Component},
-        {"Trigger2DEvent.OnTrigger2DEvent_Collider", "Trigger2DEvent", "ScriptEvent_Collider2D",
-         rt::ClassKind::EventType},
-    };
-    auto summary = uiInputRegistry()->summary();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.scriptName);
-        const rt::ClassRegistry::Summary* found = nullptr;
-        for (const auto& s : summary) {
-            if (s.scriptName == row.scriptName) found = &s;
-        }
-        ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->module, row.module);
-        EXPECT_EQ(found->base, row.base);
-        EXPECT_EQ(found->kind, row.kind);
-    }
-    const rt::ClassInfo* clickPoint = uiInputRegistry()->find("ClickPoint");
-    ASSERT_NE(clickPoint, nullptr) << "scene files place ClickPoint";
-    EXPECT_TRUE(clickPoint->sceneOnly()) << "scripts do not see ClickPoint";
-}
-
 class UiInputScriptTest : public UiInputTest {
 protected:
     void SetUp() override {
@@ -75,7 +35,7 @@ protected:
     }
     void run(const std::string& code) { host.run(code); }
 
-    ScriptHost host;
+    ScriptHost host{&layerUiInputModule};
     rt::SceneObject* element = nullptr;
     rt::SceneObject* indicator = nullptr;
 };

@@ -27,8 +27,8 @@ TEST_F(UiSceneTest, SceneOnlyClassesAreNotInLua) {
     bindLua();
     for (const char* name : kSceneOnly) {
         SCOPED_TRACE(name);
-        ASSERT_NE(layerClassRegistry()->find(name), nullptr);
-        EXPECT_TRUE(layerClassRegistry()->find(name)->sceneOnly());
+        ASSERT_NE(layerRegistry()->find(name), nullptr);
+        EXPECT_TRUE(layerRegistry()->find(name)->sceneOnly());
         run(std::string("assert(_G['") + name + "'] == nil)");
         std::string message = errorOf(std::string("SceneObject.New('x'):AddComponent('") + name + "')");
         EXPECT_NE(message.find(std::string("no class is named '") + name + "'"), std::string::npos) << message;
@@ -97,7 +97,7 @@ TEST_F(UiSceneTest, ScriptsSeeASceneOnlyComponentAsItsVisibleBase) {
 
 TEST_F(UiSceneTest, TheApiReferenceLeavesSceneOnlyClassesOut) {
     std::ostringstream markdown, annotations;
-    rt::writeApiReference(*layerClassRegistry(), markdown, annotations);
+    rt::writeApiReference(*layerRegistry(), markdown, annotations);
     for (const char* name : kSceneOnly) {
         SCOPED_TRACE(name);
         EXPECT_EQ(markdown.str().find(name), std::string::npos);

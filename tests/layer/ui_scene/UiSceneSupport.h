@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "layer/LayerClasses.h"
+#include "layer/LayerModule.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Resources.h"
 #include "runtime/core/SceneObject.h"
@@ -18,10 +18,13 @@
 #include "runtime/script/ClassRegistry.h"
 #include "runtime/script/LuaError.h"
 #include "runtime/script/LuaState.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "runtime/ui/Texture.h"
 #include "runtime/ui/UiService.h"
 
 namespace quarn::test {
+
+inline std::shared_ptr<const rt::ClassRegistry> layerRegistry() { return rt::registryFor({&layerModule}); }
 
 class UiSceneTest : public ::testing::Test {
 protected:
@@ -35,7 +38,6 @@ protected:
         fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", root / "fonts/title.ttf");
         engine.resources().setRoot(root.string());
         engine.service<rt::UiService>();  // layout, and the loaders of the UI's assets
-        registerLayerSceneTypes(loader);
     }
     void TearDown() override {
         lua.reset();
@@ -53,7 +55,7 @@ protected:
         L = luaL_newstate();
         luaL_openlibs(L);
         lua = std::make_unique<rt::LuaState>(L);
-        lua->bindClasses(layerClassRegistry());
+        lua->bindClasses(layerRegistry());
     }
     void run(const std::string& code) { lua->runChunk(code, "=test"); }
     std::string errorOf(const std::string& code) {
@@ -71,7 +73,7 @@ protected:
 
     rt::Engine engine;
     std::filesystem::path root;
-    rt::SceneLoader loader{*layerClassRegistry()};
+    rt::SceneLoader loader{*layerRegistry()};
     lua_State* L = nullptr;
     std::unique_ptr<rt::LuaState> lua;
 };

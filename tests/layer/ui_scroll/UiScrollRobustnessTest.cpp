@@ -6,15 +6,15 @@
 
 #include <memory>
 
-#include "layer/ui/scroll/UiScrollClasses.h"
+#include "layer/ui/scroll/UiScrollModule.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
+#include "runtime/script/ModuleRegistry.h"
+#include "runtime/script/ScriptModule.h"
 #include "runtime/script/LuaState.h"
 #include "runtime/ui/UiService.h"
 #include "runtime/ui/events/EventSystem.h"
-#include "runtime/ui/script/UiScriptClasses.h"
 #include "tests/support/ScriptMemberSweep.h"
 
 namespace quarn::test {
@@ -24,23 +24,17 @@ TEST(UiScrollRobustness, EveryMemberSurvivesWrongArgumentsNilAndDestroyedObjects
     rt::Engine engine;
     engine.service<rt::UiService>();
     engine.service<rt::EventSystem>();
-    auto registry = std::make_shared<rt::ClassRegistry>();
-    rt::registerEngineClasses(*registry);
-    rt::registerUiClasses(*registry);
-    registerUiScrollClasses(*registry);
-    registry->finalize();
+    std::shared_ptr<const rt::ClassRegistry> registry = rt::registryFor({&layerUiScrollModule});
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     {
         rt::LuaState lua(L);
-        lua.bindClasses(std::shared_ptr<const rt::ClassRegistry>(registry));
+        lua.bindClasses(registry);
         lua.start();
         rt::LogCapture quiet;
         for (int round = 0; round < 2; ++round) {
             MemberSweepOptions options;
-            rt::ClassRegistry engineOnly;
-            rt::registerEngineClasses(engineOnly);
-            options.skipClasses = classNamesOf(engineOnly);
+            options.skipClasses = classNamesOf(*rt::registryFor({&rt::scriptModule}));
             // Rects and scroll views want a canvas above them.
             options.makeHolder = R"LUA(
                 local canvas = SceneObject.New('canvas', nil)

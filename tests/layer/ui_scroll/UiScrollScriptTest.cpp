@@ -1,5 +1,5 @@
-// The scroll lists as scripts see them: class names, modules and bases, the enumeration, the nested event
-// types with New, fields and events read and written from Lua, and Lua listeners reached by real drags.
+// The scroll lists as scripts see them: the enumeration, the nested event types with New, fields and events
+// read and written from Lua, and Lua listeners reached by real drags.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -12,12 +12,13 @@
 #include "layer/ui/scroll/ItemBase.h"
 #include "layer/ui/scroll/LatticeScrollRect.h"
 #include "layer/ui/scroll/UiScrollClasses.h"
+#include "layer/ui/scroll/UiScrollModule.h"
 #include "runtime/script/ClassBuilder.h"
 #include "runtime/script/ClassRegistry.h"
 #include "runtime/script/EngineClasses.h"
-#include "runtime/ui/script/UiScriptClasses.h"
 #include "runtime/script/LuaError.h"
 #include "runtime/script/LuaState.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "runtime/ui/TextLabel.h"
 #include "runtime/ui/controls/Button.h"
 
@@ -28,14 +29,10 @@ class ScrollScriptTest : public ScrollTest {
 protected:
     void SetUp() override {
         ScrollTest::SetUp();
-        rt::registerEngineClasses(*registry);
-        rt::registerUiClasses(*registry);
-        registerUiScrollClasses(*registry);
-        registry->finalize();
         L = luaL_newstate();
         luaL_openlibs(L);
         lua = std::make_unique<rt::LuaState>(L);
-        lua->bindClasses(std::shared_ptr<const rt::ClassRegistry>(registry));
+        lua->bindClasses(rt::registryFor({&layerUiScrollModule}));
     }
     void TearDown() override {
         lua.reset();
@@ -85,53 +82,9 @@ protected:
         return *list;
     }
 
-    std::shared_ptr<rt::ClassRegistry> registry = std::make_shared<rt::ClassRegistry>();
     lua_State* L = nullptr;
     std::unique_ptr<rt::LuaState> lua;
 };
-
-TEST_F(ScrollScriptTest, EveryClassHasItsScriptNameModuleBaseAndKind) {
-    struct Row {
-        const char* name;
-        const char* module;
-        const char* base;
-        rt::ClassKind kind;
-    };
-    const Row rows[] = {
-        {"CurveScrollRect", "", "ScrollView", rt::ClassKind::Component},
-        {"CurveScrollRect.ItemSelectEvent_int", "CurveScrollRect", "ScriptEvent_int", rt::ClassKind::EventType},
-        {"EndlessScrollView", "", "Component", rt::ClassKind::Component},
-        {"ScrollDirection", "", "", rt::ClassKind::Enumeration},
-        {"ItemBase", "", "Component", rt::ClassKind::Component},
-        {"LatticeScrollRect", "", "ScrollView", rt::ClassKind::Component},
-        {"LatticeScrollRect.OnShowNextItemEvent_int", "LatticeScrollRect", "ScriptEvent_int", rt::ClassKind::EventType},
-        {"LatticeScrollRect.OnShowLastItemEvent_int", "LatticeScrollRect", "ScriptEvent_int", rt::ClassKind::EventType},
-        {"LatticeScrollRect.OnSuccessShowNextItemEvent_int", "LatticeScrollRect", "ScriptEvent_int",
-         rt::ClassKind::EventType},
-        {"LatticeScrollRect.OnSuccessShowLastItemEvent_int", "LatticeScrollRect", "ScriptEvent_int",
-         rt::ClassKind::EventType},
-        {"ScrollView", "", "Component", rt::ClassKind::Component},
-        {"Button", "", "Selectable", rt::ClassKind::Component},
-    };
-    const auto summary = registry->summary();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const rt::ClassRegistry::Summary* found = nullptr;
-        for (const auto& s : summary) {
-            if (s.scriptName == row.name) found = &s;
-        }
-        ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->module, row.module);
-        EXPECT_EQ(found->base, row.base);
-        EXPECT_EQ(found->kind, row.kind);
-    }
-    for (const char* constructible : {"CurveScrollRect.ItemSelectEvent_int", "LatticeScrollRect.OnShowNextItemEvent_int",
-                                      "LatticeScrollRect.OnShowLastItemEvent_int",
-                                      "LatticeScrollRect.OnSuccessShowNextItemEvent_int",
-                                      "LatticeScrollRect.OnSuccessShowLastItemEvent_int"}) {
-        EXPECT_TRUE(registry->find(constructible)->constructible()) << constructible;
-    }
-}
 
 TEST_F(ScrollScriptTest, UiClassesRegisteredElsewhereFirstAreLeftAsTheyAre) {
     auto reg = std::make_shared<rt::ClassRegistry>();

@@ -6,6 +6,7 @@
 #include "UiTextScriptSupport.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
+#include "runtime/script/ScriptModule.h"
 #include "runtime/ui/UiService.h"
 #include "tests/support/ScriptMemberSweep.h"
 
@@ -19,9 +20,7 @@ TEST(UiTextRobustness, EveryMemberSurvivesWrongArgumentsNilAndDestroyedObjects) 
     rt::LogCapture quiet;
     for (int round = 0; round < 2; ++round) {
         MemberSweepOptions options;
-        rt::ClassRegistry engineOnly;
-        rt::registerEngineClasses(engineOnly);
-        options.skipClasses = classNamesOf(engineOnly);
+        options.skipClasses = classNamesOf(*rt::registryFor({&rt::scriptModule}));
         // The widgets' object carries a mask and a label, so that their methods get past the first checks.
         options.makeHolder = R"LUA(
             local holder = SceneObject.New('robustness', nil)

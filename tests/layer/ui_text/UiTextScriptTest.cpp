@@ -1,5 +1,5 @@
-// The text widgets as scripts see them: names, bases and kinds, the fields with their initial values and
-// access, the methods driven from Lua on real labels, and errors that name the member.
+// The text widgets as scripts see them: the fields with their initial values and access, the methods driven
+// from Lua on real labels, and errors that name the member.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,22 +17,7 @@ protected:
     void run(const std::string& code) { host.run(code); }
 };
 
-TEST_F(TextScriptTest, EveryClassHasItsScriptNameBaseAndKind) {
-    const auto summary = uiTextRegistry()->summary();
-    for (const char* name : {"TextScroller", "TextHorizonScroller", "TextLength", "BeyondBoxEllipsis",
-                             "PopVerticalAdaptive", "NonBreakingSpaceTextComponent"}) {
-        SCOPED_TRACE(name);
-        const rt::ClassRegistry::Summary* found = nullptr;
-        for (const auto& s : summary) {
-            if (s.scriptName == name) found = &s;
-        }
-        ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->module, "");
-        EXPECT_EQ(found->base, "Component");
-        EXPECT_EQ(found->kind, rt::ClassKind::Component);
-    }
-    ASSERT_NE(uiTextRegistry()->find("TextSpacing"), nullptr);
-    EXPECT_TRUE(uiTextRegistry()->find("TextSpacing")->sceneOnly());
+TEST_F(TextScriptTest, TheMarqueeBaseAndTheSceneOnlySpacingAreNotScriptClasses) {
     run("assert(TextSpacing == nil and MarqueeScroller == nil)");
 }
 

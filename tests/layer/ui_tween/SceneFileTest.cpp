@@ -9,27 +9,18 @@
 
 #include "layer/ui/tween/UIDelayTurnOnTweener.h"
 #include "layer/ui/tween/UIScaleTweener.h"
-#include "layer/ui/tween/UITweenClasses.h"
+#include "layer/ui/tween/UiTweenModule.h"
 #include "layer/ui/tween/UITweenSequence.h"
 #include "layer/ui/tween/UITweenSequencePanelSelect.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "tests/layer/ui_tween/UiTweenTestSupport.h"
 
 namespace quarn {
 namespace {
 
-std::shared_ptr<const rt::ClassRegistry> sceneRegistry() {
-    static const std::shared_ptr<const rt::ClassRegistry> registry = [] {
-        auto made = std::make_shared<rt::ClassRegistry>();
-        rt::registerEngineClasses(*made);
-        registerUITweenClasses(*made);
-        made->finalize();
-        return std::shared_ptr<const rt::ClassRegistry>(std::move(made));
-    }();
-    return registry;
-}
+std::shared_ptr<const rt::ClassRegistry> sceneRegistry() { return rt::registryFor({&layerUiTweenModule}); }
 
 class TweenScenes : public quarn::test::UiTweenTest {
 protected:

@@ -18,7 +18,8 @@
 #include "runtime/scene/SceneFileError.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassBuilder.h"
-#include "runtime/script/EngineClasses.h"
+#include "runtime/script/ModuleRegistry.h"
+#include "runtime/script/ScriptModule.h"
 
 namespace quarn::test {
 namespace {
@@ -76,12 +77,11 @@ public:
     void onCreate() override { journal().push_back("beacon " + owner().name()); }
 };
 
-std::shared_ptr<rt::ClassRegistry> makeRegistry() {
-    auto registry = std::make_shared<rt::ClassRegistry>();
-    rt::registerEngineClasses(*registry);
-    registry->add<Mode>("TurretMode").value("Idle", Mode::Idle).value("Hunt", Mode::Hunt);
-    registry->add<Radar>("Radar").base<rt::Component>().field("sweep", &Radar::sweep);
-    registry->add<Turret>("game.Turret")
+void registerSceneTestClasses(rt::ClassRegistry& registry) {
+    registry.add<Mode>("TurretMode").value("Idle", Mode::Idle).value("Hunt", Mode::Hunt);
+    registry.add<Radar>("Radar").base<rt::Component>().field("sweep", &Radar::sweep);
+    registry.add<Beacon>("Beacon").base<rt::Component>().sceneOnly();
+    registry.add<Turret>("game.Turret")
         .base<rt::Component>()
         .field("ammo", &Turret::ammo)
         .field("range", &Turret::range)
@@ -94,8 +94,15 @@ std::shared_ptr<rt::ClassRegistry> makeRegistry() {
         .field("notes", &Turret::notes)
         .field("levels", &Turret::levels)
         .field("secret", &Turret::secret, rt::Access::SceneOnly);
-    registry->finalize();
-    return registry;
+}
+
+const rt::ModuleDescriptor& sceneTestModule() {
+    static const rt::ModuleDescriptor module{
+        .name = "test.scene",
+        .dependencies = {&rt::scriptModule},
+        .registerClasses = &registerSceneTestClasses,
+    };
+    return module;
 }
 
 class SceneLoaderTest : public ::testing::Test {
@@ -108,9 +115,8 @@ protected:
         rt::RuntimeSettings settings;
         settings.resourceRoot = (folder_ / "resources").string();
         engine_ = std::make_unique<rt::Engine>(settings);
-        registry_ = makeRegistry();
+        registry_ = rt::registryFor({&sceneTestModule});
         loader_ = std::make_unique<rt::SceneLoader>(*registry_);
-        loader_->addComponentType(Beacon::staticType());
     }
     void TearDown() override {
         loader_.reset();
@@ -139,7 +145,7 @@ protected:
     rt::LogCapture log_;
     fs::path folder_;
     std::unique_ptr<rt::Engine> engine_;
-    std::shared_ptr<rt::ClassRegistry> registry_;
+    std::shared_ptr<const rt::ClassRegistry> registry_;
     std::unique_ptr<rt::SceneLoader> loader_;
 };
 

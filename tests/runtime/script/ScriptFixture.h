@@ -1,5 +1,6 @@
 #pragma once
-// A fresh engine, registry and raw Lua state per test, wrapped in a LuaState; short inline Lua against it.
+// A fresh engine and raw Lua state per test, wrapped in a LuaState bound to the registry of the test classes;
+// short inline Lua against it.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -12,9 +13,9 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
 #include "runtime/script/LuaError.h"
 #include "runtime/script/LuaState.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "tests/runtime/script/TestClasses.h"
 
 namespace quarn::rt::test {
@@ -22,13 +23,10 @@ namespace quarn::rt::test {
 class ScriptFixture : public ::testing::Test {
 protected:
     ScriptFixture() {
-        registerEngineClasses(*registry);
-        registerTestClasses(*registry);
-        registry->finalize();
         L = luaL_newstate();
         luaL_openlibs(L);
         lua = std::make_unique<LuaState>(L);
-        lua->bindClasses(std::shared_ptr<const ClassRegistry>(registry));
+        lua->bindClasses(registry);
     }
     ~ScriptFixture() override {
         lua.reset();  // the wrapper never closes the raw state: the test does
@@ -75,7 +73,7 @@ protected:
     }
 
     Engine engine;
-    std::shared_ptr<ClassRegistry> registry = std::make_shared<ClassRegistry>();
+    std::shared_ptr<const ClassRegistry> registry = registryFor({&testClassesModule});
     lua_State* L = nullptr;
     std::unique_ptr<LuaState> lua;
 };

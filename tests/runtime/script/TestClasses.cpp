@@ -1,6 +1,7 @@
 #include "tests/runtime/script/TestClasses.h"
 
 #include "runtime/script/ClassBuilder.h"
+#include "runtime/script/ScriptModule.h"
 
 namespace quarn::rt::test {
 
@@ -77,6 +78,15 @@ void registerTestClasses(ClassRegistry& reg) {
         .base<Component>()
         .method("Boom", &Thrower::boom, "throws", {"n"})
         .property("value", &Thrower::value, "throws");
+}
+
+const ModuleDescriptor& testClassesModule() {
+    static const ModuleDescriptor module{
+        .name = "test.script",
+        .dependencies = {&scriptModule},
+        .registerClasses = &registerTestClasses,
+    };
+    return module;
 }
 
 }  // namespace quarn::rt::test

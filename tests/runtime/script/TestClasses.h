@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/Module.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/math/Vector2.h"
 #include "runtime/math/Vector3.h"
@@ -111,5 +112,7 @@ public:
 
 // Registers the classes above (with the module placements the tests expect) into `reg`.
 void registerTestClasses(ClassRegistry& reg);
+// The module of the classes above, over the engine's classes.
+const ModuleDescriptor& testClassesModule();
 
 }  // namespace quarn::rt::test

@@ -1,0 +1,36 @@
+#include "layer/LayerModule.h"
+
+#include "layer/audio/AudioModule.h"
+#include "layer/engine/EngineModule.h"
+#include "layer/ui/input/UiInputModule.h"
+#include "layer/ui/scroll/UiScrollModule.h"
+#include "layer/ui/text/UiTextModule.h"
+#include "layer/ui/tween/UiTweenModule.h"
+#include "runtime/input/InputModule.h"
+#include "runtime/physics2d/Physics2DModule.h"
+#include "runtime/ui/script/UiModule.h"
+
+namespace quarn {
+
+const rt::ModuleDescriptor& layerModule() {
+    // The order of this list is the order of the generated API reference: the engine classes scripts reach
+    // first, then the layer's modules in the order of its subsystems. A new layer module adds its line here.
+    static const rt::ModuleDescriptor module{
+        .name = "layer",
+        .dependencies =
+            {
+                &rt::inputModule,
+                &rt::uiModule,
+                &rt::physics2dModule,
+                &layerEngineModule,
+                &layerAudioModule,
+                &layerUiTweenModule,
+                &layerUiScrollModule,
+                &layerUiTextModule,
+                &layerUiInputModule,
+            },
+    };
+    return module;
+}
+
+}  // namespace quarn

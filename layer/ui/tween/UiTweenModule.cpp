@@ -1,0 +1,18 @@
+#include "layer/ui/tween/UiTweenModule.h"
+
+#include "layer/ui/tween/UITweenClasses.h"
+#include "runtime/tween/TweenModule.h"
+#include "runtime/ui/script/UiModule.h"
+
+namespace quarn {
+
+const rt::ModuleDescriptor& layerUiTweenModule() {
+    static const rt::ModuleDescriptor module{
+        .name = "layer.ui.tween",
+        .dependencies = {&rt::uiModule, &rt::tweenModule},
+        .registerClasses = &registerUITweenClasses,
+    };
+    return module;
+}
+
+}  // namespace quarn

@@ -37,9 +37,7 @@ function(quarn_install_package)
   add_library(Quarn::runtime ALIAS quarn_runtime)
 
   set_target_properties(lbind PROPERTIES EXPORT_NAME lbind)
-  set_target_properties(quarn-player PROPERTIES EXPORT_NAME player
-                        # The player finds liblbind through the system search, which reads this path.
-                        INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  set_target_properties(quarn-player PROPERTIES EXPORT_NAME player)
 
   install(TARGETS ${libraries} quarn_runtime lbind quarn-player EXPORT QuarnTargets
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -53,12 +53,20 @@ std::string withSlash(std::string path) {
     return path;
 }
 
-// The core library ships beside the player; an explicit QUARN_LBIND_PATH still wins.
+// The core library ships beside the player in a build tree, and in the installed library folder in an
+// installed tree (QUARN_INSTALLED_LIBRARY_DIR, relative to the player's folder); an explicit QUARN_LBIND_PATH
+// still wins.
 void locateCoreLibrary() {
     const char* fromEnvironment = std::getenv("QUARN_LBIND_PATH");
     if (fromEnvironment && *fromEnvironment) return;
     std::string here = executableDirectory();
-    if (!here.empty()) rt::NativeCoreLibrary::setSearchDirectory(here);
+    if (here.empty()) return;
+    const std::string fileName = std::string("lib") + QuarnEngine::LUADLL + ".so";
+    std::error_code error;
+    fs::path installed = (fs::path(here) / QUARN_INSTALLED_LIBRARY_DIR).lexically_normal();
+    if (!fs::exists(fs::path(here) / fileName, error) && fs::exists(installed / fileName, error))
+        here = installed.string();
+    rt::NativeCoreLibrary::setSearchDirectory(here);
 }
 
 rt::RuntimeSettings settingsFor(const PlayerOptions& options, const fs::path& game) {

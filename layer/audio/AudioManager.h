@@ -8,12 +8,12 @@
 #include <unordered_map>
 
 #include "layer/audio/SingletonComponent.h"
+#include "runtime/audio/AudioSource.h"  // music() resolves a Ref<AudioSource> inline
 #include "runtime/core/Ref.h"
 #include "runtime/core/Routine.h"
 
 namespace quarn::rt {
 class AudioClip;
-class AudioSource;
 class SceneObject;
 }  // namespace quarn::rt
 

@@ -197,6 +197,20 @@ TEST_F(HostTest, QuitDestroysTheCoreOnceAndForgetsTheHost) {
     EXPECT_EQ(recordingCore().destroys, 1);
 }
 
+TEST_F(HostTest, StartUpWithoutAClassRegistryFailsSayingWhatToSet) {
+    makeEngine();
+    useRealCore();
+    folder_->writeGame("Game = { Tick = function() end }");
+    QuarnEngine::SetClassRegistry(nullptr);
+
+    QuarnEngine::Go();
+
+    EXPECT_TRUE(log_->contains("no class registry to bind")) << QuarnEngine::LastStartError();
+    EXPECT_TRUE(log_->contains("QuarnEngine::SetClassRegistry"));
+    EXPECT_NE(QuarnEngine::LastStartError().find("core engine init failed."), std::string::npos)
+        << QuarnEngine::LastStartError();
+}
+
 TEST_F(HostTest, StartCallbackBindsTheStateReturnsZeroAndLeavesTheStackEmpty) {
     makeEngine();
     useRecordingCore(/*runCallback=*/true);

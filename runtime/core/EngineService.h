@@ -18,8 +18,10 @@ enum class FramePhase : std::uint32_t {
 constexpr std::uint32_t operator|(FramePhase a, FramePhase b) { return std::uint32_t(a) | std::uint32_t(b); }
 constexpr std::uint32_t operator|(std::uint32_t a, FramePhase b) { return a | std::uint32_t(b); }
 
-// A per-engine subsystem that the frame loop drives. Created on first use by Engine::service<T>() and destroyed
-// with the engine, after every scene has been torn down.
+// A per-engine subsystem that the frame loop drives. An engine made from modules creates the services they
+// declare up front (runtime/core/Module.h); a bare engine creates one on first use by Engine::service<T>(). Either
+// way it is destroyed with the engine, after every scene has been torn down. phases() must name exactly the
+// phases its declaration places it in.
 class EngineService {
 public:
     virtual ~EngineService() = default;

@@ -24,13 +24,6 @@ std::string ServiceDeclaration::typeName() const {
     return name;
 }
 
-bool ModuleSet::contains(std::string_view name) const noexcept {
-    for (const ModuleDescriptor* m : modules_) {
-        if (m->name == name) return true;
-    }
-    return false;
-}
-
 std::string ModuleSet::names() const {
     std::string text;
     for (const ModuleDescriptor* m : modules_) {

@@ -23,7 +23,6 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -81,7 +80,6 @@ class ModuleSet {
 public:
     ModuleSet() = default;
     const std::vector<const ModuleDescriptor*>& modules() const noexcept { return modules_; }
-    bool contains(std::string_view name) const noexcept;
     // The names in order, joined by ", " (for messages).
     std::string names() const;
 

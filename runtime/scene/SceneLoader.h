@@ -1,8 +1,9 @@
 #pragma once
 // Builds scenes and prefabs from JSON scene files (format: docs/scenes.md). Components are named by their
 // registered class, script-visible or scene-only (ClassBuilder::sceneOnly()); their field values (script-visible
-// and scene-only alike) are set through the reflection registry. A file that cannot be loaded throws SceneFileError and leaves nothing behind: everything is built
-// detached and inactive, and only attached and activated once the whole file has been applied.
+// and scene-only alike) are set through the reflection registry. A file that cannot be loaded throws
+// SceneFileError and leaves nothing behind: everything is built detached and inactive, and only attached and
+// activated once the whole file has been applied.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "runtime/tween/Tween.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "runtime/core/Object.h"
 #include "runtime/tween/TweenService.h"
@@ -134,6 +135,15 @@ Tween& Tween::setUpdateOnRealTime(bool realTime) {
     return *this;
 }
 
+Tween& Tween::setTimeScale(float scale) {
+    // Checked on stale handles too, so a wrong value is caught where it is written.
+    if (!(scale >= 0) || std::isinf(scale)) {
+        throw std::invalid_argument("a tween's time scale must be a finite number of 0 or more");
+    }
+    if (record()) service()->setTimeScale(index_, scale);
+    return *this;
+}
+
 Tween& Tween::setRelative(bool relative) {
     if (TweenRecord* r = record()) {
         service()->touched(index_);
@@ -201,6 +211,12 @@ void Tween::play() {
     if (TweenRecord* r = record()) r->flags &= static_cast<std::uint16_t>(~tweenflag::Paused);
 }
 
+Tween& Tween::goTo(double seconds) {
+    if (std::isnan(seconds)) throw std::invalid_argument("a tween can only go to a number of seconds, not NaN");
+    if (record()) service()->jump(index_, seconds);
+    return *this;
+}
+
 float Tween::duration() const noexcept {
     TweenRecord* r = record();
     if (!r) return 0;
@@ -223,6 +239,8 @@ int Tween::loops() const noexcept {
 double Tween::elapsed() const noexcept {
     return record() ? service()->syncPosition(index_) : 0.0;
 }
+
+float Tween::timeScale() const noexcept { return record() ? service()->cold(index_).timeScale : 1.0f; }
 
 TweenTag Tween::target() const noexcept { return record() ? service()->cold(index_).tag : TweenTag{}; }
 

@@ -55,6 +55,10 @@ public:
     Tween& setTarget(const Object* object);
     // Runs on the unscaled real-time clock instead of game time (ignored for a tween inside a sequence).
     Tween& setUpdateOnRealTime(bool realTime = true);
+    // How fast this tween's own time runs (its delay included) against its clock: 2 plays twice as fast, 0 holds
+    // it where it is. Can change while it runs; the progress so far is kept. Ignored for a tween inside a sequence
+    // (the sequence's own scale counts). Throws std::invalid_argument for a negative, infinite or NaN scale.
+    Tween& setTimeScale(float scale);
     // The end value counts from the start value (end = start + given end).
     Tween& setRelative(bool relative = true);
     // Rounds the value to whole numbers before it is written (pixel snapping).
@@ -73,11 +77,20 @@ public:
     // Holds a tween or sequence where it is (members follow their sequence and ignore this); play resumes it.
     void pause();
     void play();
+    // Moves the tween to `seconds` of its own time after its delay (loops follow one another: 2.5 is halfway
+    // through the third loop of a 1 s tween), clamped to 0 .. its end. A tween that has not begun starts now,
+    // reading its start values; what follows goes on from the new place (a paused tween stays paused). Forward or
+    // back, the jump skips the callbacks in between (a sequence's callbacks, its members' callbacks) but runs the
+    // tween's own update callback, and reaching the end completes it (its completion callback runs). A sequence
+    // jumped back is first put back to its start. A tween inside a sequence ignores this (its sequence places
+    // it). Throws std::invalid_argument for NaN.
+    Tween& goTo(double seconds);
 
     // --- reading
     float duration() const noexcept;  // one loop, seconds (a sequence: its laid-out length)
     float delay() const noexcept;
     int loops() const noexcept;
+    float timeScale() const noexcept;
     // Seconds since the tween's first update, delay included, on its own clock.
     double elapsed() const noexcept;
     TweenTag target() const noexcept;

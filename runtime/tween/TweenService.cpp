@@ -190,6 +190,7 @@ void TweenService::release(std::uint32_t i) {
     if (++c.generation == 0) c.generation = 1;
     c.parent = 0;
     c.tag = TweenTag{};
+    c.timeScale = 1;
     if (flags & tweenflag::Curve) c.curve.clear();
     // Callbacks are dropped after the record is marked free: their captures' destructors may call back into us.
     TweenCallback onStart = std::move(c.onStart);
@@ -231,6 +232,7 @@ void TweenService::startPending() {
         TweenRunEntry e;
         e.record = p.index;
         if (r.flags & tweenflag::RealTime) e.flags = TweenRunEntry::kRealTime;
+        if (cold(p.index).timeScale != 1) e.flags |= TweenRunEntry::kScaled;
         entries_.push_back(e);
     }
     batch_.clear();
@@ -280,17 +282,99 @@ void TweenService::retime(std::uint32_t i, bool realTime) noexcept {
     const double position = syncPosition(i);
     e.setter = 0;
     e.flags = static_cast<std::uint8_t>((e.flags & ~TweenRunEntry::kRealTime) | (realTime ? TweenRunEntry::kRealTime : 0));
-    e.origin = static_cast<float>(clockOf(e) - (position - r.delay));
+    e.origin = originFor(e, clockOf(e), position);
+}
+
+double TweenService::positionAt(const TweenRunEntry& e, double now) const noexcept {
+    const TweenRecord& r = hot(e.record);
+    if (e.flags & TweenRunEntry::kScaled) return (now - double(e.origin)) * cold(e.record).timeScale + r.delay;
+    return now - double(e.origin) + r.delay;
+}
+
+float TweenService::originFor(const TweenRunEntry& e, double now, double position) const noexcept {
+    const double own = position - hot(e.record).delay;
+    if (!(e.flags & TweenRunEntry::kScaled)) return static_cast<float>(now - own);
+    const double scale = cold(e.record).timeScale;
+    return static_cast<float>(scale > 0 ? now - own / scale : now);  // a frozen tween's origin is not read
+}
+
+bool TweenService::frozen(const TweenRunEntry& e) const noexcept {
+    return (e.flags & TweenRunEntry::kScaled) && cold(e.record).timeScale == 0;
 }
 
 double TweenService::syncPosition(std::uint32_t i) noexcept {
     TweenRecord& r = hot(i);
     if ((r.flags & tweenflag::InRunList) && !(r.flags & (tweenflag::Fresh | tweenflag::Paused))) {
         const TweenRunEntry& e = entries_[r.runSlot];
-        const double p = clockOf(e) - double(e.origin) + r.delay;
-        if (p > r.position) r.position = p;
+        if (!frozen(e)) {
+            const double p = positionAt(e, clockOf(e));
+            if (p > r.position) r.position = p;
+        }
     }
     return r.position;
+}
+
+void TweenService::setTimeScale(std::uint32_t i, float scale) {
+    if (!(scale >= 0) || std::isinf(scale)) {
+        throw std::invalid_argument("a tween's time scale must be a finite number of 0 or more, got " +
+                                    std::to_string(scale));
+    }
+    TweenRecord& r = hot(i);
+    TweenCold& c = cold(i);
+    if (!(r.flags & tweenflag::InRunList)) {
+        c.timeScale = scale;  // waiting for its first update, which reads it
+        return;
+    }
+    TweenRunEntry& e = entries_[r.runSlot];
+    const double position = syncPosition(i);
+    e.setter = 0;
+    c.timeScale = scale;
+    e.flags = static_cast<std::uint8_t>((e.flags & ~TweenRunEntry::kScaled) | (scale != 1 ? TweenRunEntry::kScaled : 0));
+    if (!(r.flags & (tweenflag::Fresh | tweenflag::Paused))) e.origin = originFor(e, clockOf(e), position);
+}
+
+void TweenService::jump(std::uint32_t i, double seconds) {
+    if (std::isnan(seconds)) throw std::invalid_argument("a tween can only go to a number of seconds, not NaN");
+    TweenRecord& r = hot(i);
+    if (r.state != TweenState::Active || (r.flags & tweenflag::Nested)) return;
+    if (muteRoot_ == i + 1) return;  // asked again from a callback of this very jump
+    touched(i);
+    syncPosition(i);
+    const std::uint32_t outer = muteRoot_;
+    struct Restore {
+        TweenService& s;
+        std::uint32_t outer;
+        ~Restore() { s.muteRoot_ = outer; }
+    } restore{*this, outer};
+    muteRoot_ = i + 1;
+    ++jumpEpoch_;
+    if (!(r.flags & tweenflag::Started)) {
+        // Begins here, as if its delay had just ended: the start values are read now.
+        if (r.position < r.delay) r.position = r.delay;
+        if (!start(i)) return;
+    }
+    if (r.kind == TweenKind::Sequence && !cold(i).laidOut) layout(i);
+    const double loops = r.loops < 0 ? std::numeric_limits<double>::infinity() : double(r.loops);
+    const double end = r.duration > 0 ? double(r.duration) * loops : 0.0;
+    const double time = std::clamp(seconds, 0.0, end);
+    const double position = double(r.delay) + time;
+    if (r.kind == TweenKind::Sequence) {
+        if (position < r.position) {
+            // Back: everything returns to its start, then the timeline plays forward (silently) to the new place.
+            rewind(i, true);
+            cold(i).currentLoop = 0;
+        }
+        r.position = position;
+        evaluateSequence(i, time);
+    } else {
+        r.position = position;
+        evaluateTween(i, time);
+    }
+    if (r.state == TweenState::Active && (r.flags & tweenflag::InRunList) &&
+        !(r.flags & (tweenflag::Fresh | tweenflag::Paused))) {
+        TweenRunEntry& e = entries_[r.runSlot];
+        e.origin = originFor(e, clockOf(e), r.position);
+    }
 }
 
 std::size_t TweenService::activeCount() const noexcept { return live_; }
@@ -499,7 +583,15 @@ void TweenService::failed(std::uint32_t i, const char* what) {
 }
 
 void TweenService::fire(std::uint32_t i, TweenCallback& callback) {
-    if (!callback) return;
+    if (!callback || muted(i)) return;
+    // The jumped tween's own callbacks run unmuted: whatever they start or complete is not part of the jump.
+    const std::uint32_t mute = muteRoot_;
+    struct Restore {
+        TweenService& s;
+        std::uint32_t mute;
+        ~Restore() { s.muteRoot_ = mute; }
+    } restore{*this, mute};
+    muteRoot_ = 0;
     try {
         callback();
     } catch (const ErrorWithTrace& e) {
@@ -582,16 +674,19 @@ void TweenService::step(TweenRunEntry& e, double now) {
     if (r.state != TweenState::Active) return;
     if (r.flags & tweenflag::Paused) {
         // Holds the position: the origin moves along with the clock.
-        if (!(r.flags & tweenflag::Fresh)) e.origin = static_cast<float>(now - (r.position - r.delay));
+        if (!(r.flags & tweenflag::Fresh)) e.origin = originFor(e, now, r.position);
         return;
     }
     if (r.flags & tweenflag::Fresh) {
-        // The first update starts the tween; its time runs from here.
+        // The first update starts the tween; its time runs from here (from where a jump put it, if one did).
         r.flags &= static_cast<std::uint16_t>(~tweenflag::Fresh);
-        e.origin = static_cast<float>(now + r.delay);
-        goTo(i, 0.0);
+        const double position = (r.flags & tweenflag::Started) ? r.position : 0.0;
+        e.origin = originFor(e, now, position);
+        goTo(i, position);
+    } else if (frozen(e)) {
+        return;  // time scale 0: it holds, and stays off the float lane
     } else {
-        goTo(i, std::max(r.position, now - double(e.origin) + r.delay));
+        goTo(i, std::max(r.position, positionAt(e, now)));
     }
     if (r.state != TweenState::Active) return;
     constexpr std::uint16_t coldFlags =
@@ -606,14 +701,14 @@ void TweenService::step(TweenRunEntry& e, double now) {
 
 void TweenService::promote(TweenRunEntry& e, const TweenRecord& r) {
     if ((r.flags & (tweenflag::SlowPath | tweenflag::Started)) != tweenflag::Started) return;
-    if (!r.plugin || !r.plugin->lane || !(r.duration > 0)) return;
+    if (!r.plugin || !r.plugin->lane || !(r.duration > 0) || frozen(e)) return;
     TweenFloatLane lane;
     if (!r.plugin->lane(const_cast<TweenProperty&>(r.property), r.options, r.target, lane) || !lane.setter) return;
     e.start = lane.start;
     e.change = lane.change;
     e.context = lane.context;
     e.ease = r.ease;
-    e.invDuration = 1.0f / r.duration;
+    e.invDuration = (e.flags & TweenRunEntry::kScaled) ? cold(e.record).timeScale / r.duration : 1.0f / r.duration;
     e.setter = lane.setter;
 }
 
@@ -692,8 +787,9 @@ void TweenService::evaluateTween(std::uint32_t i, double time) {
         }
     }
     if (r.flags & tweenflag::HasUpdate) {
+        const std::uint64_t epoch = jumpEpoch_;
         fire(i, cold(i).onUpdate);
-        if (r.state != TweenState::Active) return;
+        if (r.state != TweenState::Active || epoch != jumpEpoch_) return;  // stopped, or moved by a jump
     }
     if (place.done) finish(i);
 }
@@ -715,6 +811,7 @@ void TweenService::evaluateSequence(std::uint32_t i, double time) {
     const Place place = locate(r, time);
     const double d = r.duration;
     const bool yoyo = r.loopType == LoopType::Yoyo;
+    const std::uint64_t epoch = jumpEpoch_;
     if (place.loop - c.currentLoop > kMaxLoopPassesPerUpdate) {
         // Jump over the loops in between, keeping the direction of travel.
         std::int64_t skip = place.loop - c.currentLoop - 2;
@@ -724,7 +821,7 @@ void TweenService::evaluateSequence(std::uint32_t i, double time) {
     while (c.currentLoop < place.loop) {
         const bool backward = yoyo && (c.currentLoop & 1);
         playTimeline(i, backward ? 0.0 : d);
-        if (r.state != TweenState::Active) return;
+        if (r.state != TweenState::Active || epoch != jumpEpoch_) return;
         ++c.currentLoop;
         if (yoyo) {
             if (!(c.currentLoop & 1)) rewind(i, false);  // turning forward again: members play anew
@@ -734,10 +831,10 @@ void TweenService::evaluateSequence(std::uint32_t i, double time) {
     }
     const double inLoop = place.fraction * d;
     playTimeline(i, yoyo && (place.loop & 1) ? d - inLoop : inLoop);
-    if (r.state != TweenState::Active) return;
+    if (r.state != TweenState::Active || epoch != jumpEpoch_) return;
     if (r.flags & tweenflag::HasUpdate) {
         fire(i, c.onUpdate);
-        if (r.state != TweenState::Active) return;
+        if (r.state != TweenState::Active || epoch != jumpEpoch_) return;
     }
     if (place.done) finish(i);
 }
@@ -747,6 +844,9 @@ void TweenService::playTimeline(std::uint32_t seq, double playhead) {
     TweenCold& c = cold(seq);
     const double from = c.playhead;
     c.playhead = playhead;
+    const std::uint64_t epoch = jumpEpoch_;
+    // A jump of this very sequence passes its callbacks without running them.
+    const bool quiet = muteRoot_ == seq + 1;
     // The item list cannot change under us: a started sequence refuses edits.
     const std::size_t n = c.items.size();
     if (playhead >= from) {
@@ -756,7 +856,7 @@ void TweenService::playTimeline(std::uint32_t seq, double playhead) {
             if (item.kind == TweenSequenceItem::Kind::Callback) {
                 if (!item.fired) {
                     item.fired = true;
-                    fire(seq, c.callbacks[item.ref]);
+                    if (!quiet) fire(seq, c.callbacks[item.ref]);
                 }
             } else if (isActive(hot(item.ref))) {
                 const std::uint32_t m = item.ref;
@@ -766,7 +866,7 @@ void TweenService::playTimeline(std::uint32_t seq, double playhead) {
                     failed(m, e.what());
                 }
             }
-            if (r.state != TweenState::Active) return;
+            if (r.state != TweenState::Active || epoch != jumpEpoch_) return;
         }
     } else {
         // Backward (the return leg of a yoyo): members show their values at the mirrored time; only plain
@@ -776,7 +876,7 @@ void TweenService::playTimeline(std::uint32_t seq, double playhead) {
             if (item.kind == TweenSequenceItem::Kind::Callback) {
                 if (item.fired && playhead < item.time) {
                     item.fired = false;
-                    fire(seq, c.callbacks[item.ref]);
+                    if (!quiet) fire(seq, c.callbacks[item.ref]);
                 }
             } else {
                 try {
@@ -785,7 +885,7 @@ void TweenService::playTimeline(std::uint32_t seq, double playhead) {
                     failed(item.ref, e.what());
                 }
             }
-            if (r.state != TweenState::Active) return;
+            if (r.state != TweenState::Active || epoch != jumpEpoch_) return;
         }
     }
 }

@@ -126,6 +126,16 @@ private:
     double clockOf(const TweenRunEntry& entry) const noexcept;
     // Moves a running tween to the other clock, keeping its position.
     void retime(std::uint32_t i, bool realTime) noexcept;
+    // The position of a running entry's tween at `now`, and the origin that puts it at `position` then.
+    double positionAt(const TweenRunEntry& entry, double now) const noexcept;
+    float originFor(const TweenRunEntry& entry, double now, double position) const noexcept;
+    // A run entry whose time scale is 0: its tween holds where it is.
+    bool frozen(const TweenRunEntry& entry) const noexcept;
+    // Tween::setTimeScale and Tween::goTo.
+    void setTimeScale(std::uint32_t i, float scale);
+    void jump(std::uint32_t i, double seconds);
+    // While a jump runs, callbacks of everything inside the jumped tween are skipped (see Tween::goTo).
+    bool muted(std::uint32_t i) const noexcept { return muteRoot_ != 0 && i != muteRoot_ - 1; }
 
     // Timeline machinery (TweenService.cpp).
     void goTo(std::uint32_t i, double position);
@@ -167,6 +177,8 @@ private:
     double gameNow_ = 0;                  // service clocks, relative to their epochs (rebased to stay small)
     double realNow_ = 0;
     int updating_ = 0;
+    std::uint32_t muteRoot_ = 0;   // record index + 1 of the tween a jump is moving, or 0
+    std::uint64_t jumpEpoch_ = 0;  // counts jumps, so a pass that a callback's jump overtook stops
 };
 
 // --- templates -------------------------------------------------------------------------------------------------

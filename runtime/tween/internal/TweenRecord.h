@@ -65,12 +65,14 @@ static_assert(offsetof(TweenRecord, property) + TweenProperty::kFirstLineSize ==
 
 // One top-level tween or sequence in the service's run list, 32 bytes so that 100,000 of them stay in cache.
 // `origin` is the time on the tween's clock (relative to the service's epoch) at which its own time, after its
-// delay, is 0: position = now - origin + delay, so running tweens need no write per frame. When `setter` is not 0
-// the tween is in the float lane and the entry alone is enough to update it.
+// delay, is 0: position = (now - origin) × time scale + delay, so running tweens need no write per frame. When
+// `setter` is not 0 the tween is in the float lane and the entry alone is enough to update it.
 struct TweenRunEntry {
     static constexpr std::uint32_t kHole = 0xffffffffu;
     static constexpr std::uint8_t kRealTime = 1u << 0;
     static constexpr std::uint8_t kUsesCold = 1u << 1;  // its update reads the record's cold half (curve, callbacks)
+    // Its time scale (in the cold half) is not 1: position = (now - origin) × scale + delay.
+    static constexpr std::uint8_t kScaled = 1u << 2;
     float origin = 0;
     float invDuration = 0;  // lane: 1 / duration, as the record path computes it
     float start = 0;
@@ -102,6 +104,7 @@ struct TweenCold {
     KeyframeCurve curve;
     TweenCallback onStart, onUpdate, onComplete;
     TweenValueCallback onValue;  // float tweens that drive a callback instead of a property
+    float timeScale = 1;         // top-level tweens and sequences: how fast their own time runs
     // Sequences only (capacity kept when the record is recycled).
     std::vector<TweenSequenceItem> items;  // in the order added; after layout, sorted by start time
     std::vector<TweenCallback> callbacks;

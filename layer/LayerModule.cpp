@@ -8,6 +8,7 @@
 #include "layer/ui/tween/UiTweenModule.h"
 #include "runtime/input/InputModule.h"
 #include "runtime/physics2d/Physics2DModule.h"
+#include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/script/UiModule.h"
 
 namespace quarn {
@@ -22,6 +23,7 @@ const rt::ModuleDescriptor& layerModule() {
                 &rt::inputModule,
                 &rt::uiModule,
                 &rt::physics2dModule,
+                &rt::tweenModule,
                 &layerEngineModule,
                 &layerAudioModule,
                 &layerUiTweenModule,

@@ -2,7 +2,7 @@
 
 #include "layer/ui/input/UiInputClasses.h"
 #include "runtime/physics2d/Physics2DModule.h"
-#include "runtime/tween/TweenModule.h"
+#include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/script/UiModule.h"
 
 namespace quarn {

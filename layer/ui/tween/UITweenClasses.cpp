@@ -28,24 +28,6 @@ namespace {
 
 using rt::ScriptCallback;
 
-// The tween handle that Play returns. The tween service registers nothing for scripts yet, so the handle's
-// class is declared here unless something registered it before.
-void registerTweenHandle(rt::ClassRegistry& reg) {
-    if (reg.findBySlot(rt::typeSlot<rt::Tween>())) return;
-    reg.add<rt::Tween>("Tween")
-        .doc("A running tween or group of tweens (a handle: copies refer to the same tween). It reads as "
-             "inactive once it has ended or been killed.")
-        .method("IsActive", &rt::Tween::isActive, "true until it completes or is killed")
-        .method("IsPlaying", &rt::Tween::isPlaying, "active and not paused")
-        .method("IsComplete", &rt::Tween::isComplete, "true once it has run to its end")
-        .method("Kill", +[](rt::Tween& t, std::optional<bool> complete) { t.kill(complete.value_or(false)); },
-                "stops it; with complete = true it first jumps to its end and runs its completion", {"complete"})
-        .method("Pause", &rt::Tween::pause, "holds it where it is")
-        .method("Play", &rt::Tween::play, "goes on after Pause")
-        .property("duration", &rt::Tween::duration, "seconds of one loop (a group: its whole length)")
-        .property("elapsed", &rt::Tween::elapsed, "seconds since it began, its delay included");
-}
-
 float playForward(UITweenSequence& s, ScriptCallback<> onComplete, std::optional<bool> isInteractable,
                   std::optional<float> delay) {
     return s.Play(std::move(onComplete), isInteractable.value_or(false), delay.value_or(0));
@@ -152,8 +134,6 @@ void registerSceneOnlyTweenClasses(rt::ClassRegistry& reg) {
 }  // namespace
 
 void registerUITweenClasses(rt::ClassRegistry& reg) {
-    registerTweenHandle(reg);
-
     reg.add<UITweenerBase>("UITweenerBase")
         .base<rt::Component>()
         .doc("Base of the tweeners: one animation of one UI property between a start state and an end state set "

@@ -1,7 +1,7 @@
 #include "layer/ui/tween/UiTweenModule.h"
 
 #include "layer/ui/tween/UITweenClasses.h"
-#include "runtime/tween/TweenModule.h"
+#include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/script/UiModule.h"
 
 namespace quarn {

@@ -3,9 +3,18 @@
 #include <optional>
 #include <utility>
 
+#include "layer/ui/tween/DamageTextHelper.h"
+#include "layer/ui/tween/DamageTextParam.h"
+#include "layer/ui/tween/FixSpeedTrail.h"
+#include "layer/ui/tween/FontJump.h"
+#include "layer/ui/tween/GearRotation.h"
+#include "layer/ui/tween/PortButtonAnimationPlayer.h"
+#include "layer/ui/tween/TweenParam.h"
+#include "layer/ui/tween/TweenRotation.h"
 #include "layer/ui/tween/UIBlinkTweener.h"
 #include "layer/ui/tween/UIDelayTurnOnTweener.h"
 #include "layer/ui/tween/UIDeltaSizeTweener.h"
+#include "layer/ui/tween/UIFillAmountChangeEffect.h"
 #include "layer/ui/tween/UIFadeTweener.h"
 #include "layer/ui/tween/UIFilledImageTweener.h"
 #include "layer/ui/tween/UIGroupFadeTweener.h"
@@ -20,6 +29,9 @@
 #include "runtime/ui/GroupFader.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Mask.h"
+#include "runtime/ui/Sprite.h"
+#include "runtime/ui/TextLabel.h"
+#include "runtime/ui/FontAsset.h"
 #include "runtime/ui/UiRect.h"
 
 namespace quarn {
@@ -129,6 +141,89 @@ void registerSceneOnlyTweenClasses(rt::ClassRegistry& reg) {
         .field("playList", &UITweenSequencePanelSelect::playList, "per panel: the parts of its showing animation")
         .field("reversePlayList", &UITweenSequencePanelSelect::reversePlayList,
                "per panel: the parts of its hiding animation");
+
+    reg.add<PortButtonAnimationPlayer>("PortButtonAnimationPlayer")
+        .base<rt::Component>()
+        .sceneOnly()
+        .doc("Relays two animation-finished notifications (called by name from animations) to callbacks.")
+        .method("OnInAnimationFinished", &PortButtonAnimationPlayer::OnInAnimationFinished,
+                "runs onInAnimationFinished, if set")
+        .method("OnOutAnimationFinished", &PortButtonAnimationPlayer::OnOutAnimationFinished,
+                "runs onOutAnimationFinished, if set");
+
+    reg.add<FixSpeedTrail>("FixSpeedTrail")
+        .base<rt::Component>()
+        .sceneOnly()
+        .doc("Moves a UI rect round a closed path of anchored positions at one speed, over and over.")
+        .method("StartMove", &FixSpeedTrail::StartMove, "starts the loop from the last point")
+        .method("Stop", &FixSpeedTrail::Stop, "switches this object off and stops the loop where it is")
+        .field("targetPoints", &FixSpeedTrail::targetPoints, "the path's anchored positions, in order")
+        .field("rectTransform", &FixSpeedTrail::rectTransform, "the UI rect that moves")
+        .field("speed", &FixSpeedTrail::speed, "anchored-position units per second");
+
+    reg.add<TweenParam>("TweenParam")
+        .sceneOnly()
+        .doc("How one property of a damage popup is animated.")
+        .field("Value", &TweenParam::value, "end value")
+        .field("Delay", &TweenParam::delay, "seconds before the tween starts")
+        .field("Duration", &TweenParam::duration, "seconds; 0 makes no tween")
+        .field("Curve", &TweenParam::curve, "the easing, a KeyframeCurve over the tween's time");
+}
+
+// The small effects and the damage popups that scripts see.
+void registerEffectClasses(rt::ClassRegistry& reg) {
+    reg.add<TweenRotation>("TweenRotation")
+        .base<rt::Component>()
+        .doc("Spins its object about its own z axis by rotateZ degrees every frame.")
+        .field("rotateZ", &TweenRotation::rotateZ, "degrees per frame (default -5: 300 a second at 60 frames)");
+
+    reg.add<FontJump>("FontJump")
+        .base<rt::Component>()
+        .doc("Counts a number label to a target value over 2 s, showing whole numbers rounded down.")
+        .method("Anim", &FontJump::Anim, "counts from 0 to num", {"num"})
+        .method("IncreaseAnim", &FontJump::IncreaseAnim, "counts from currValue to targetValue",
+                {"currValue", "targetValue"})
+        .field("text", &FontJump::text, "the label that shows the number")
+        .field(FontJump::kStyleField, &FontJump::style, "1: a \"+\" in front of the number");
+
+    reg.add<UIFillAmountChangeEffect>("UIFillAmountChangeEffect")
+        .base<rt::Component>()
+        .doc("Runs a filled bar through bar lengths from a start value to an end value in 1 s.")
+        .method("SetNum", &UIFillAmountChangeEffect::SetNum,
+                "starts a run from startNum to endNum, `length` being one full bar (equal values stop a run; the "
+                "timer is not reset)",
+                {"startNum", "endNum", "length"})
+        .field("img", &UIFillAmountChangeEffect::img, "the filled image");
+
+    reg.add<GearRotation>("GearRotation")
+        .base<rt::Component>()
+        .doc("Turns a gear 10 degrees and moves its belt to the next sprite every 0.3 s.")
+        .field("gear", &GearRotation::gear, "the scene object that turns")
+        .field(GearRotation::kBeltField, &GearRotation::gearBelt, "the belt image whose sprite changes");
+
+    reg.add<DamageTextParam>("DamageTextParam")
+        .doc("The style of one popup type (a value: read the list, change an entry, assign the list back). Its "
+             "four tweens are set in the scene.")
+        .field("Duration", &DamageTextParam::duration, "lifetime in seconds of the real-time clock")
+        .field("TweenX", &DamageTextParam::tweenX, rt::Access::SceneOnly)
+        .field("TweenY", &DamageTextParam::tweenY, rt::Access::SceneOnly)
+        .field("TweenRotateZ", &DamageTextParam::tweenRotateZ, rt::Access::SceneOnly)
+        .field("Color", &DamageTextParam::color, "text colour")
+        .field("Size", &DamageTextParam::size, "starting font size (truncated to a whole size)")
+        .field("TweenSize", &DamageTextParam::tweenSize, rt::Access::SceneOnly);
+
+    reg.add<DamageTextHelper>("DamageTextHelper")
+        .base<rt::Component>()
+        .doc("Floating damage and heal numbers over world points, from a pool of copies of a template.")
+        .method("SetRoot", &DamageTextHelper::SetRoot, "the parent of popups while they are shown", {"root"})
+        .method("Add", &DamageTextHelper::Add,
+                "shows a popup: type 0 heal, 1 normal, 2 miss, 3 crit, 4 kill; `sign` mirrors the sideways move; "
+                "tacticsIcon may be nil",
+                {"damageEffectType", "worldPos", "message", "sign", "tacticsIcon"})
+        .field("damageTextParamList", &DamageTextHelper::damageTextParamList,
+               "per type 0..3: its DamageTextParam (kill uses entry 3)")
+        .field("damageTextTemplate", &DamageTextHelper::damageTextTemplate, "the object popups are copied from")
+        .field("font", &DamageTextHelper::font, "per type 0..3: its FontAsset (kill uses index 3)");
 }
 
 }  // namespace
@@ -225,6 +320,7 @@ void registerUITweenClasses(rt::ClassRegistry& reg) {
                   "true from a play until its completion or Kill (reverse plays with isInteractable leave it)");
 
     registerSceneOnlyTweenClasses(reg);
+    registerEffectClasses(reg);
 }
 
 }  // namespace quarn

@@ -85,6 +85,8 @@ Tween& Tween::setEase(const KeyframeCurve& curve) {
 }
 
 Tween& Tween::setDelay(float seconds) {
+    // A delay that never ends would make the tween's own time infinity minus infinity.
+    if (std::isinf(seconds) && seconds > 0) throw std::invalid_argument("a tween's delay must be a finite number of seconds");
     if (TweenRecord* r = record()) {
         // A running tween keeps its progress; the delay only counts before the start.
         service()->touched(index_);

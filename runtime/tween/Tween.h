@@ -48,6 +48,7 @@ public:
     // Back: overshoot; elastic: amplitude and period; flash: number of flashes and power (see Easing.h).
     Tween& setEase(Ease ease, float overshootOrAmplitude, float period = Easing::kUseDefault);
     Tween& setEase(const KeyframeCurve& curve);
+    // Negative and NaN delays count as 0; an infinite one throws std::invalid_argument.
     Tween& setDelay(float seconds);
     // loops: 1 or more, or -1 for endless; 0 counts as 1.
     Tween& setLoops(int loops, LoopType type = LoopType::Restart);

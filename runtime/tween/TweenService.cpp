@@ -56,6 +56,8 @@ Place locate(const TweenRecord& r, double time) noexcept {
     const double q = time / d;
     const double whole = std::floor(q);
     if (loops >= 0 && whole >= loops) return {loops - 1, 1.0, true};
+    // Far beyond any loop count that matters (a jump or a time scale can get there): kept within an int64.
+    if (!(whole < 0x1p62)) return {std::int64_t(1) << 62, q - whole >= 0 && q - whole < 1 ? q - whole : 0.0, false};
     return {static_cast<std::int64_t>(whole), q - whole, false};
 }
 }  // namespace

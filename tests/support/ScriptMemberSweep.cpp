@@ -57,7 +57,7 @@ void pushMembers(lua_State* L, const rt::ClassRegistry& reg, const std::set<std:
 }
 
 constexpr const char* kSweep = R"LUA(
-local members, destroyNow, makeHolder, extraBad = ...
+local members, destroyNow, makeHolder, extraBad, makeInstances = ...
 local function resolve(path)
   local t = _G
   for part in path:gmatch('[^.]+') do t = rawget(t, part) end
@@ -67,7 +67,9 @@ end
 -- One live and one destroyed instance per class, where scripts can make one.
 local live, dead = {}, {}
 local holder = makeHolder()
-local function instance(cls)
+local factories = makeInstances(holder)
+local function instance(cls, name)
+  if factories[name] then return factories[name]() end
   if cls == SceneObject then return SceneObject.New('x', holder) end
   local ok, v = pcall(function() return SceneObject.New('x', holder):AddComponent(cls) end)
   if ok and v then return v end
@@ -83,8 +85,8 @@ end
 for _, m in ipairs(members) do
   local cls = resolve(m.cls)
   if live[m.cls] == nil then
-    live[m.cls] = instance(cls) or false
-    local d = instance(cls)
+    live[m.cls] = instance(cls, m.cls) or false
+    local d = instance(cls, m.cls)
     if d and Object.IsValid(d) then destroyNow(d) dead[m.cls] = d end
   end
 end
@@ -167,11 +169,12 @@ MemberSweepCounts runMemberSweep(lua_State* L, const rt::ClassRegistry& registry
     try {
         loadChunk(L, options.makeHolder, "return SceneObject.New('robustness', nil)", "=makeHolder");
         loadChunk(L, options.extraBadValues, "return {}", "=extraBadValues");
+        loadChunk(L, options.makeInstances, "return {}", "=makeInstances");
     } catch (...) {
         lua_settop(L, top);
         throw;
     }
-    if (lua_pcall(L, 4, 3, 0) != 0) {
+    if (lua_pcall(L, 5, 3, 0) != 0) {
         std::string message = lua_tostring(L, -1);
         lua_settop(L, top);
         throw std::runtime_error(message);

@@ -20,6 +20,9 @@ struct MemberSweepOptions {
     std::string makeHolder;
     // Lua chunk receiving (live, dead, holder) and returning a list of extra wrong values for this folder.
     std::string extraBadValues;
+    // Lua chunk receiving the holder and returning { [full class name] = function() return instance end } for
+    // classes whose instances neither AddComponent nor New makes (handles that factories return, say).
+    std::string makeInstances;
 };
 
 struct MemberSweepCounts {

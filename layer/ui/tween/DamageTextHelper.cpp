@@ -1,6 +1,7 @@
 #include "layer/ui/tween/DamageTextHelper.h"
 
 #include <string>
+#include <vector>
 
 #include "layer/ui/tween/TextExtensionMethods.h"
 #include "runtime/core/Engine.h"
@@ -59,7 +60,10 @@ rt::SceneObject& DamageTextHelper::takeFromPool() {
     for (std::size_t i = 0; i < damageTextList_.size();) {
         rt::SceneObject* o = damageTextList_[i].get();
         if (!o) {
-            // Destroyed elsewhere (with the root, say): it can never be shown again.
+            // Destroyed elsewhere (with the root, say): it can never be shown again, nor taken back.
+            const rt::ObjectId gone = damageTextList_[i].id();
+            std::erase_if(damageTextPrograssDataList_,
+                          [gone](const DamageTextPrograssData& r) { return r.currentDamageText.id() == gone; });
             damageTextList_.erase(damageTextList_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }

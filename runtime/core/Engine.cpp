@@ -77,6 +77,36 @@ struct Engine::Impl {
     std::vector<std::unique_ptr<Component>> retiredComponents;
     std::vector<std::unique_ptr<Scene>> retiredScenes;
     Engine* previous = nullptr;
+
+    // Buffers of the tree walks, one pair per nesting level (a hook may switch another tree on or off), kept so
+    // that switching objects on and off allocates nothing once they have grown.
+    struct TreeWalk {
+        std::vector<Ref<SceneObject>> objects;
+        std::vector<Ref<Component>> comps;
+    };
+    std::vector<std::unique_ptr<TreeWalk>> treeWalks;
+    std::size_t treeDepth = 0;
+
+    // The walk buffers of one nesting level, emptied and handed back when the walk ends.
+    class TreeWalkLease {
+    public:
+        explicit TreeWalkLease(Impl& impl) : impl_(impl) {
+            if (impl_.treeWalks.size() <= impl_.treeDepth) impl_.treeWalks.push_back(std::make_unique<TreeWalk>());
+            walk_ = impl_.treeWalks[impl_.treeDepth++].get();
+        }
+        ~TreeWalkLease() {
+            walk_->objects.clear();
+            walk_->comps.clear();
+            --impl_.treeDepth;
+        }
+        TreeWalkLease(const TreeWalkLease&) = delete;
+        TreeWalkLease& operator=(const TreeWalkLease&) = delete;
+        TreeWalk& operator*() const noexcept { return *walk_; }
+
+    private:
+        Impl& impl_;
+        TreeWalk* walk_;
+    };
 };
 
 Engine::Engine() : Engine(RuntimeSettings{}) {}
@@ -395,9 +425,10 @@ void collectComponents(SceneObject& o, std::vector<Ref<Component>>& out) {
 
 void Engine::activateTree(SceneObject& root) {
     // Snapshots of handles: hooks may add, move or destroy objects while we walk.
-    std::vector<Ref<SceneObject>> objects;
+    Impl::TreeWalkLease walk(*impl_);
+    std::vector<Ref<SceneObject>>& objects = (*walk).objects;
+    std::vector<Ref<Component>>& comps = (*walk).comps;
     collectPreorder(root, objects);
-    std::vector<Ref<Component>> comps;
     for (auto& ref : objects) {
         SceneObject* o = ref.get();
         if (!o || !o->activeInHierarchy_) continue;
@@ -410,9 +441,10 @@ void Engine::activateTree(SceneObject& root) {
 }
 
 void Engine::deactivateTree(SceneObject& root) {
-    std::vector<Ref<SceneObject>> objects;
+    Impl::TreeWalkLease walk(*impl_);
+    std::vector<Ref<SceneObject>>& objects = (*walk).objects;
+    std::vector<Ref<Component>>& comps = (*walk).comps;
     collectPreorder(root, objects);
-    std::vector<Ref<Component>> comps;
     for (auto& ref : objects) {
         SceneObject* o = ref.get();
         if (!o || o->activeInHierarchy_) continue;

@@ -175,6 +175,20 @@ void SceneObject::attachTo(SceneObject* parent, Scene* scene, std::unique_ptr<Sc
     }
 }
 
+void SceneObject::notifyParentChanged() {
+    // Recursive rather than with a stack of its own, so that re-parenting allocates nothing; by index, since a
+    // hook may add components or children.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        try {
+            c->onParentChanged();
+        } catch (const std::exception& e) {
+            Log::exception(std::string(c->type().name) + " parent change: " + e.what());
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->notifyParentChanged();
+}
+
 void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (destroying_) throw EngineError("cannot re-parent '" + name() + "' while it is being destroyed");
@@ -202,20 +216,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     }
     attachTo(parent, targetScene, std::move(self), index);
     // Everyone in the moved subtree hears about the new parent.
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            try {
-                c->onParentChanged();
-            } catch (const std::exception& e) {
-                Log::exception(std::string(c->type().name) + " parent change: " + e.what());
-            }
-        }
-        for (auto& ch : o->children_) stack.push_back(ch.get());
-    }
+    notifyParentChanged();
 }
 
 // --- placement -------------------------------------------------------------------------------------------------

@@ -136,6 +136,8 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>>& siblings();
     void markPlacementDirty();
+    // onParentChanged on every component of this object and its descendants.
+    void notifyParentChanged();
     void updateActiveInHierarchy(bool parentActive);
     void setSceneRecursive(Scene* scene);
     std::unique_ptr<SceneObject> detach();

@@ -166,15 +166,29 @@ void DamageTextHelper::Add(int damageEffectType, rt::Vector3 worldPos, std::stri
 void DamageTextHelper::onUpdate() {
     if (damageTextPrograssDataList_.empty()) return;
     const double now = realNow();
+    // Most frames take back a few popups of many: find the first that is due with a plain scan of the times.
+    std::size_t i = 0;
+    {
+        const DamageTextPrograssData* records = damageTextPrograssDataList_.data();
+        const std::size_t n = damageTextPrograssDataList_.size();
+        // Four at a time with one branch: frames where nothing is due cost little more than reading the times.
+        while (i + 4 <= n && !((records[i].finishedTime < now) | (records[i + 1].finishedTime < now) |
+                               (records[i + 2].finishedTime < now) | (records[i + 3].finishedTime < now))) {
+            i += 4;
+        }
+        while (i < n && !(records[i].finishedTime < now)) ++i;
+        if (i == n) return;
+    }
     rt::SceneObject& own = owner();
-    // By index, re-reading the size: hooks run by switching a popup off may add popups.
-    for (std::size_t i = 0; i < damageTextPrograssDataList_.size();) {
-        DamageTextPrograssData& record = damageTextPrograssDataList_[i];
-        rt::SceneObject* popup = record.currentDamageText.get();
-        if (popup && !(record.finishedTime < now)) {
+    // By index, re-reading the size: hooks run by switching a popup off may add popups. Only records that are
+    // due look at their popup.
+    while (i < damageTextPrograssDataList_.size()) {
+        const DamageTextPrograssData& record = damageTextPrograssDataList_[i];
+        if (!(record.finishedTime < now)) {
             ++i;
             continue;
         }
+        rt::SceneObject* popup = record.currentDamageText.get();
         damageTextPrograssDataList_.erase(damageTextPrograssDataList_.begin() + static_cast<std::ptrdiff_t>(i));
         if (popup) {  // a popup destroyed elsewhere just loses its record
             popup->setActive(false);

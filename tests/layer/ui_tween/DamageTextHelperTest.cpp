@@ -25,6 +25,7 @@
 #include "runtime/ui/UiRect.h"
 #include "runtime/ui/script/UiScriptClasses.h"
 #include "tests/layer/ui_tween/EffectTestSupport.h"
+#include "tests/lbind/AllocationCounter.h"
 
 using namespace quarn;
 using quarn::rt::Color;
@@ -282,6 +283,25 @@ TEST_F(Popups, PopupsDestroyedElsewhereAreDroppedAndLaterAddsWork) {
     for (int i = 0; i < 3; ++i) engine.tick(kFrame);
     EXPECT_TRUE(helper->shown().empty());
     EXPECT_NE(add(kHeal), nullptr);
+}
+
+TEST_F(Popups, ShowingAndTakingBackPopupsAllocatesNothingOnceThePoolHasGrown) {
+    // Three popups a frame, each living half a second: about 100 on screen, every one shown and taken back (switched
+    // on and off, re-parented twice, four tweens) again and again.
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            for (int k = 0; k < 3; ++k) add(kHeal, {float(k), 0, 0}, "42", k == 1 ? -1 : 1);
+            engine.tick(kFrame);
+        }
+    };
+    frames(200);
+    const std::size_t pool = helper->pool().size();
+    quarn::test::startCountingAllocations();
+    frames(300);
+    const std::size_t allocations = quarn::test::stopCountingAllocations();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(helper->pool().size(), pool);
+    EXPECT_GT(pool, 90u);
 }
 
 TEST_F(Popups, WithoutARootPopupsGoToTheTopLevel) {

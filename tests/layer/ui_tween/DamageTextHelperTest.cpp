@@ -347,7 +347,7 @@ TEST_F(Popups, ScenesSetTheParameterTableAndScriptsTuneItWithoutLosingTheTweens)
                 { "Duration": 0.75, "Color": [1, 0, 0, 1], "Size": 28,
                   "TweenX": { "Value": 30, "Duration": 0.5, "Delay": 0.25,
                               "Curve": { "keys": [ { "time": 0, "value": 0 }, { "time": 1, "value": 1 } ] } },
-                  "TweenY": [60, 0, 0.5], "TweenSize": { "Value": 36, "Duration": 0.5 } } ] } } ],
+                  "TweenY": [60, 0, 0.5], "TweenSize": { "Value": 36, "Duration": 0.5, "Curve": [ [ [0, 0, 0, 2], [1, 1] ] ] } } ] } } ],
             "children": [ { "name": "Popup", "active": false } ] } })", "hud.json");
     ASSERT_EQ(roots.size(), 1u);
     auto* scened = roots[0]->getComponent<DamageTextHelper>();
@@ -360,6 +360,8 @@ TEST_F(Popups, ScenesSetTheParameterTableAndScriptsTuneItWithoutLosingTheTweens)
     EXPECT_FLOAT_EQ(p.tweenY.value, 60);
     EXPECT_FLOAT_EQ(p.tweenY.duration, 0.5f);
     EXPECT_FLOAT_EQ(p.tweenSize.value, 36);
+    ASSERT_EQ(p.tweenSize.curve.keyCount(), 2) << "a curve given positionally";
+    EXPECT_FLOAT_EQ(p.tweenSize.curve.keys()[0].outTangent, 2);
     EXPECT_EQ(scened->damageTextTemplate.get(), roots[0]->find("Popup"));
 
     lua_State* L = luaL_newstate();

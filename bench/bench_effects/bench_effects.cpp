@@ -71,7 +71,7 @@ struct Hud {
 
         helper = SceneObject::create("hud")->addComponent<DamageTextHelper>();
         helper->damageTextTemplate = popup;
-        helper->SetRoot(canvas);
+        helper->setRoot(canvas);
         const KeyframeCurve rise{{0, 0, 0, 2.5f}, {0.6f, 1.1f, 0, 0}, {1, 1, -0.5f, 0}};
         for (int e = 0; e < 4; ++e) {
             DamageTextParam p;
@@ -98,7 +98,7 @@ struct Hud {
         const int n = added++;
         const int type = n % 5;
         const Vector3 at{float(n % 17) - 8.0f, float(n % 11) * 0.5f - 2.5f, float(n % 3)};
-        helper->Add(type, at, kTexts[n % 8], (n & 1) ? 1 : -1, (n % 7 == 0) ? icon : nullptr);
+        helper->add(type, at, kTexts[n % 8], (n & 1) ? 1 : -1, (n % 7 == 0) ? icon : nullptr);
     }
 
     // One 60 fps frame at 200 popups a second: the popups due by the end of this frame, then the frame.

@@ -54,7 +54,7 @@ DamageTextHelper::DamageTextHelper(const DamageTextHelper& other)
       damageTextTemplate(other.damageTextTemplate),
       font(other.font) {}
 
-void DamageTextHelper::SetRoot(rt::SceneObject* root) { root_ = root; }
+void DamageTextHelper::setRoot(rt::SceneObject* root) { root_ = root; }
 
 rt::SceneObject& DamageTextHelper::takeFromPool() {
     for (std::size_t i = 0; i < damageTextList_.size();) {
@@ -76,7 +76,7 @@ rt::SceneObject& DamageTextHelper::takeFromPool() {
     return *made;
 }
 
-void DamageTextHelper::Add(int damageEffectType, rt::Vector3 worldPos, std::string_view message, int sign,
+void DamageTextHelper::add(int damageEffectType, rt::Vector3 worldPos, std::string_view message, int sign,
                            rt::Sprite* tacticsIcon) {
     const int type = damageEffectType;
     const int entry = type == int(DamageType::Kill) ? kCritEntry : type;
@@ -141,23 +141,23 @@ void DamageTextHelper::Add(int damageEffectType, rt::Vector3 worldPos, std::stri
     label.setColor(param.color);
     label.setFontSize(wholeSize(param.size));
 
-    if (param.tweenSize.CanTween(param.size)) {
-        param.tweenSize.Tween([&](float value, float duration) {
-            return TextExtensionMethods::DOFontSize(label, wholeSize(value), duration);
+    if (param.tweenSize.canTween(param.size)) {
+        param.tweenSize.tween([&](float value, float duration) {
+            return TextExtensionMethods::doFontSize(label, wholeSize(value), duration);
         });
     }
-    if (param.tweenX.CanTween(0)) {
-        param.tweenX.Tween([&](float value, float duration) {
+    if (param.tweenX.canTween(0)) {
+        param.tweenX.tween([&](float value, float duration) {
             return rt::UiTweens::anchoredPositionX(rect, static_cast<float>(sign) * value, duration, false);
         });
     }
-    if (param.tweenY.CanTween(0)) {
-        param.tweenY.Tween([&](float value, float duration) {
+    if (param.tweenY.canTween(0)) {
+        param.tweenY.tween([&](float value, float duration) {
             return rt::UiTweens::anchoredPositionY(rect, value, duration, false);
         });
     }
-    if (param.tweenRotateZ.CanTween(0)) {
-        param.tweenRotateZ.Tween([&](float value, float duration) {
+    if (param.tweenRotateZ.canTween(0)) {
+        param.tweenRotateZ.tween([&](float value, float duration) {
             return rt::SceneTweens::rotate(popup, {0, 0, value}, duration, rt::RotateMode::Shortest);
         });
     }

@@ -40,10 +40,10 @@ public:
     std::vector<rt::Ref<rt::FontAsset>> font;
 
     // Parent of popups while they are shown (none: the top level of the scene).
-    void SetRoot(rt::SceneObject* root);
+    void setRoot(rt::SceneObject* root);
     // Shows one popup of `damageEffectType` at the screen point of `worldPos` (seen by the main camera) inside
     // the root rect. `sign` mirrors the sideways move; an empty `tacticsIcon` shows no tactics icon.
-    void Add(int damageEffectType, rt::Vector3 worldPos, std::string_view message, int sign, rt::Sprite* tacticsIcon);
+    void add(int damageEffectType, rt::Vector3 worldPos, std::string_view message, int sign, rt::Sprite* tacticsIcon);
 
     rt::SceneObject* root() const noexcept { return root_.get(); }
     // Every popup ever made (destroyed ones are dropped when found), in the order made.

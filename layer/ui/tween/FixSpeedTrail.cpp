@@ -11,7 +11,7 @@ namespace quarn {
 FixSpeedTrail::FixSpeedTrail(const FixSpeedTrail& other)
     : Component(other), targetPoints(other.targetPoints), rectTransform(other.rectTransform), speed(other.speed) {}
 
-void FixSpeedTrail::StartMove() {
+void FixSpeedTrail::startMove() {
     if (targetPoints.empty()) throw rt::EngineError("FixSpeedTrail.StartMove: targetPoints has no points");
     rt::UiRect& rect = *rectTransform;
     const rt::Vector2 last = targetPoints.back();
@@ -29,7 +29,7 @@ void FixSpeedTrail::StartMove() {
     owner().setActive(true);
 }
 
-void FixSpeedTrail::Stop() {
+void FixSpeedTrail::stop() {
     owner().setActive(false);
     sequence_.kill(false);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Moves a UI object round a closed path of anchored positions, over and over, at one speed: each leg takes a time
-// proportional to its length. StartMove builds and starts the looping path from the last point (so the first leg
+// proportional to its length. startMove builds and starts the looping path from the last point (so the first leg
 // runs from the last point to the first); Stop switches the component's object off and leaves the moved rect
 // where it is.
 #include <vector>
@@ -30,13 +30,13 @@ public:
     float speed = 0;
 
     // Puts rectTransform on the last point and starts the looping path; switches the component's object on. A path
-    // without points throws before anything changes. A second StartMove while one runs starts a second loop
+    // without points throws before anything changes. A second startMove while one runs starts a second loop
     // beside it.
-    void StartMove();
-    // Switches the component's object off and kills the loop of the last StartMove without completing it.
-    void Stop();
+    void startMove();
+    // Switches the component's object off and kills the loop of the last startMove without completing it.
+    void stop();
 
-    // The loop made by the last StartMove (stale when there is none).
+    // The loop made by the last startMove (stale when there is none).
     const rt::TweenSequence& sequence() const noexcept { return sequence_; }
 
     void onDestroy() override;

@@ -10,9 +10,9 @@
 
 namespace quarn {
 
-void FontJump::Anim(int num) { count(0, num); }
+void FontJump::anim(int num) { count(0, num); }
 
-void FontJump::IncreaseAnim(int currValue, int targetValue) { count(currValue, targetValue); }
+void FontJump::increaseAnim(int currValue, int targetValue) { count(currValue, targetValue); }
 
 void FontJump::count(int from, int to) {
     // The tween runs the fraction of the way and the value is worked out in doubles: a float value could not

@@ -26,10 +26,10 @@ public:
     int style = 0;
 
     // Counts the label from 0 to `num`.
-    void Anim(int num);
+    void anim(int num);
     // Counts the label from `currValue` to `targetValue`. Nothing keeps or stops a count: a second call while one
     // runs starts a second counter, and both write to the label until they end.
-    void IncreaseAnim(int currValue, int targetValue);
+    void increaseAnim(int currValue, int targetValue);
 
     // The label's text for value v: the largest whole number not above v, with "+" in front when style is 1.
     void show(double value);

@@ -2,11 +2,11 @@
 
 namespace quarn {
 
-void PortButtonAnimationPlayer::OnInAnimationFinished() {
+void PortButtonAnimationPlayer::inAnimationFinished() {
     if (onInAnimationFinished) onInAnimationFinished();
 }
 
-void PortButtonAnimationPlayer::OnOutAnimationFinished() {
+void PortButtonAnimationPlayer::outAnimationFinished() {
     if (onOutAnimationFinished) onOutAnimationFinished();
 }
 

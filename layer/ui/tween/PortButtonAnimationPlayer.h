@@ -15,8 +15,8 @@ public:
     rt::ScriptCallback<> onOutAnimationFinished;
 
     // Run the matching callback; an empty one is skipped.
-    void OnInAnimationFinished();
-    void OnOutAnimationFinished();
+    void inAnimationFinished();
+    void outAnimationFinished();
 
     // Both callbacks are emptied.
     void onDestroy() override;

@@ -4,7 +4,7 @@
 
 namespace quarn {
 
-rt::Tween TextExtensionMethods::DOFontSize(rt::TextLabel& target, int endValue, float duration) {
+rt::Tween TextExtensionMethods::doFontSize(rt::TextLabel& target, int endValue, float duration) {
     return rt::UiTweens::fontSize(target, endValue, duration);
 }
 

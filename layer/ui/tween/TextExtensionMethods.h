@@ -12,7 +12,7 @@ class TextExtensionMethods {
 public:
     // A tween of the label's font size, read when the tween starts, to `endValue` in whole sizes. Its target is
     // the label, so killing the label's tweens reaches it.
-    static rt::Tween DOFontSize(rt::TextLabel& target, int endValue, float duration);
+    static rt::Tween doFontSize(rt::TextLabel& target, int endValue, float duration);
 };
 
 }  // namespace quarn

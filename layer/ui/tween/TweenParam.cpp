@@ -4,7 +4,7 @@
 
 namespace quarn {
 
-bool TweenParam::CanTween(float startValue) const {
+bool TweenParam::canTween(float startValue) const {
     return !rt::approximately(value, startValue) && !rt::approximately(duration, 0.0f);
 }
 

@@ -16,11 +16,11 @@ struct TweenParam {
 
     // False when there is nothing to animate: the end value is (approximately) `startValue`, or the duration is
     // (approximately) 0.
-    bool CanTween(float startValue) const;
+    bool canTween(float startValue) const;
 
     // make(value, duration) makes the tween; it then gets this record's delay and curve.
     template <class Make>
-    rt::Tween Tween(Make&& make) const {
+    rt::Tween tween(Make&& make) const {
         rt::Tween t = std::forward<Make>(make)(value, duration);
         t.setDelay(delay).setEase(curve);
         return t;

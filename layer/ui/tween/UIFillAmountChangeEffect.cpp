@@ -9,7 +9,7 @@
 
 namespace quarn {
 
-void UIFillAmountChangeEffect::SetNum(int startNum, int endNum, int length) {
+void UIFillAmountChangeEffect::setNum(int startNum, int endNum, int length) {
     startNum_ = startNum;
     endNum_ = endNum;
     length_ = length;

@@ -20,7 +20,7 @@ public:
 
     // Stores the run's values; a run goes on while the start and end differ. The timer is not reset, so a run
     // set during another continues on its clock, and equal values stop a run where it is.
-    void SetNum(int startNum, int endNum, int length);
+    void setNum(int startNum, int endNum, int length);
 
     bool isStart() const noexcept { return isStart_; }
     float timer() const noexcept { return timer_; }

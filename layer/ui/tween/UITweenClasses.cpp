@@ -146,17 +146,17 @@ void registerSceneOnlyTweenClasses(rt::ClassRegistry& reg) {
         .base<rt::Component>()
         .sceneOnly()
         .doc("Relays two animation-finished notifications (called by name from animations) to callbacks.")
-        .method("OnInAnimationFinished", &PortButtonAnimationPlayer::OnInAnimationFinished,
+        .method("OnInAnimationFinished", &PortButtonAnimationPlayer::inAnimationFinished,
                 "runs onInAnimationFinished, if set")
-        .method("OnOutAnimationFinished", &PortButtonAnimationPlayer::OnOutAnimationFinished,
+        .method("OnOutAnimationFinished", &PortButtonAnimationPlayer::outAnimationFinished,
                 "runs onOutAnimationFinished, if set");
 
     reg.add<FixSpeedTrail>("FixSpeedTrail")
         .base<rt::Component>()
         .sceneOnly()
         .doc("Moves a UI rect round a closed path of anchored positions at one speed, over and over.")
-        .method("StartMove", &FixSpeedTrail::StartMove, "starts the loop from the last point")
-        .method("Stop", &FixSpeedTrail::Stop, "switches this object off and stops the loop where it is")
+        .method("StartMove", &FixSpeedTrail::startMove, "starts the loop from the last point")
+        .method("Stop", &FixSpeedTrail::stop, "switches this object off and stops the loop where it is")
         .field("targetPoints", &FixSpeedTrail::targetPoints, "the path's anchored positions, in order")
         .field("rectTransform", &FixSpeedTrail::rectTransform, "the UI rect that moves")
         .field("speed", &FixSpeedTrail::speed, "anchored-position units per second");
@@ -180,8 +180,8 @@ void registerEffectClasses(rt::ClassRegistry& reg) {
     reg.add<FontJump>("FontJump")
         .base<rt::Component>()
         .doc("Counts a number label to a target value over 2 s, showing whole numbers rounded down.")
-        .method("Anim", &FontJump::Anim, "counts from 0 to num", {"num"})
-        .method("IncreaseAnim", &FontJump::IncreaseAnim, "counts from currValue to targetValue",
+        .method("Anim", &FontJump::anim, "counts from 0 to num", {"num"})
+        .method("IncreaseAnim", &FontJump::increaseAnim, "counts from currValue to targetValue",
                 {"currValue", "targetValue"})
         .field("text", &FontJump::text, "the label that shows the number")
         .field(FontJump::kStyleField, &FontJump::style, "1: a \"+\" in front of the number");
@@ -189,7 +189,7 @@ void registerEffectClasses(rt::ClassRegistry& reg) {
     reg.add<UIFillAmountChangeEffect>("UIFillAmountChangeEffect")
         .base<rt::Component>()
         .doc("Runs a filled bar through bar lengths from a start value to an end value in 1 s.")
-        .method("SetNum", &UIFillAmountChangeEffect::SetNum,
+        .method("SetNum", &UIFillAmountChangeEffect::setNum,
                 "starts a run from startNum to endNum, `length` being one full bar (equal values stop a run; the "
                 "timer is not reset)",
                 {"startNum", "endNum", "length"})
@@ -215,8 +215,8 @@ void registerEffectClasses(rt::ClassRegistry& reg) {
     reg.add<DamageTextHelper>("DamageTextHelper")
         .base<rt::Component>()
         .doc("Floating damage and heal numbers over world points, from a pool of copies of a template.")
-        .method("SetRoot", &DamageTextHelper::SetRoot, "the parent of popups while they are shown", {"root"})
-        .method("Add", &DamageTextHelper::Add,
+        .method("SetRoot", &DamageTextHelper::setRoot, "the parent of popups while they are shown", {"root"})
+        .method("Add", &DamageTextHelper::add,
                 "shows a popup: type 0 heal, 1 normal, 2 miss, 3 crit, 4 kill; `sign` mirrors the sideways move; "
                 "tacticsIcon may be nil",
                 {"damageEffectType", "worldPos", "message", "sign", "tacticsIcon"})

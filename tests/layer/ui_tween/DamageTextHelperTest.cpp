@@ -89,12 +89,12 @@ protected:
             helper->damageTextParamList.push_back(p);
             helper->font.emplace_back(fontAsset(e));
         }
-        helper->SetRoot(canvas);
+        helper->setRoot(canvas);
     }
 
     rt::SceneObject* add(int type, Vector3 at = {0, 0, 0}, const char* message = "123", int sign = 1,
                          rt::Sprite* icon = nullptr) {
-        helper->Add(type, at, message, sign, icon);
+        helper->add(type, at, message, sign, icon);
         return helper->shown().back().currentDamageText.get();
     }
     static bool on(rt::SceneObject* popup, const char* child) { return popup->find(child)->activeSelf(); }
@@ -264,7 +264,7 @@ TEST_F(Popups, AnEmptyIconLeavesTacticsOffAlsoOnAPopupThatShowedOne) {
 
 TEST_F(Popups, PopupsDestroyedElsewhereAreDroppedAndLaterAddsWork) {
     rt::SceneObject* root = uiObject("root", canvas);
-    helper->SetRoot(root);
+    helper->setRoot(root);
     add(kNormal);
     add(kNormal);
     for (int i = 0; i < 60; ++i) engine.tick(kFrame);  // both free again, under the helper
@@ -274,15 +274,16 @@ TEST_F(Popups, PopupsDestroyedElsewhereAreDroppedAndLaterAddsWork) {
     engine.destroy(root);  // takes the three shown popups with it at the end of the frame
     engine.tick(kFrame);
     EXPECT_EQ(helper->root(), nullptr);
-    helper->SetRoot(canvas);
+    helper->setRoot(canvas);
     rt::SceneObject* fresh = add(kMiss);
     EXPECT_EQ(fresh->parent(), canvas);
     EXPECT_EQ(helper->pool().size(), 1u) << "the destroyed popups are dropped from the pool";
     EXPECT_EQ(helper->shown().size(), 1u) << "and their records from the shown list";
-    rt::Engine::current().destroyNow(fresh);
-    for (int i = 0; i < 3; ++i) engine.tick(kFrame);
+    rt::Engine::current().destroyNow(fresh);  // while shown: its record goes when it is due
+    for (int i = 0; i < 70; ++i) engine.tick(kFrame);
     EXPECT_TRUE(helper->shown().empty());
     EXPECT_NE(add(kHeal), nullptr);
+    EXPECT_EQ(helper->pool().size(), 1u);
 }
 
 TEST_F(Popups, ShowingAndTakingBackPopupsAllocatesNothingOnceThePoolHasGrown) {
@@ -305,21 +306,21 @@ TEST_F(Popups, ShowingAndTakingBackPopupsAllocatesNothingOnceThePoolHasGrown) {
 }
 
 TEST_F(Popups, WithoutARootPopupsGoToTheTopLevel) {
-    helper->SetRoot(nullptr);
+    helper->setRoot(nullptr);
     EXPECT_EQ(add(kNormal)->parent(), nullptr);
 }
 
 TEST_F(Popups, FailuresComeAtTheirStepAndLeaveTheRestConsistent) {
     // An entry outside the table: nothing is taken from the pool.
     helper->damageTextParamList.resize(3);
-    EXPECT_THROW(helper->Add(kKill, {}, "x", 1, nullptr), rt::EngineError);
-    EXPECT_THROW(helper->Add(-1, {}, "x", 1, nullptr), rt::EngineError);
-    EXPECT_THROW(helper->Add(5, {}, "x", 1, nullptr), rt::EngineError);
+    EXPECT_THROW(helper->add(kKill, {}, "x", 1, nullptr), rt::EngineError);
+    EXPECT_THROW(helper->add(-1, {}, "x", 1, nullptr), rt::EngineError);
+    EXPECT_THROW(helper->add(5, {}, "x", 1, nullptr), rt::EngineError);
     EXPECT_TRUE(helper->pool().empty());
 
     // A font list too short: shown and recorded, not styled, gone at the end of its lifetime.
     helper->font.resize(2);
-    EXPECT_THROW(helper->Add(kMiss, {}, "x", 1, nullptr), rt::EngineError);
+    EXPECT_THROW(helper->add(kMiss, {}, "x", 1, nullptr), rt::EngineError);
     ASSERT_EQ(helper->shown().size(), 1u);
     rt::SceneObject* unstyled = helper->shown().back().currentDamageText.get();
     EXPECT_TRUE(unstyled->activeSelf());
@@ -332,7 +333,7 @@ TEST_F(Popups, FailuresComeAtTheirStepAndLeaveTheRestConsistent) {
     auto* bare = object("bare")->addComponent<DamageTextHelper>();
     bare->damageTextTemplate = popupTemplate;
     bare->damageTextParamList = helper->damageTextParamList;
-    EXPECT_THROW(bare->Add(kNormal, {}, "x", 1, nullptr), rt::EngineError);
+    EXPECT_THROW(bare->add(kNormal, {}, "x", 1, nullptr), rt::EngineError);
     EXPECT_EQ(bare->pool().size(), 1u);
     EXPECT_TRUE(bare->shown().empty());
     EXPECT_FALSE(bare->pool()[0]->activeSelf()) << "still free";

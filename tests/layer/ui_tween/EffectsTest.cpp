@@ -80,7 +80,7 @@ TEST_F(Effects, TweenRotationTurnsByItsAngleEveryFrameAboutItsOwnZ) {
 TEST_F(Effects, FontJumpWithThePlusStyleCountsFromPlusZeroToItsTarget) {
     FontJump& jump = counter();
     jump.style = 1;
-    jump.Anim(25);
+    jump.anim(25);
     EXPECT_EQ(label->text(), "") << "the count starts on the tween service's next update";
     EXPECT_EQ(begin().front(), "+0");
     textsUntil(2.0 - kFrame);
@@ -92,7 +92,7 @@ TEST_F(Effects, FontJumpWithThePlusStyleCountsFromPlusZeroToItsTarget) {
 
 TEST_F(Effects, FontJumpCountingDownShowsEveryValueRoundedDown) {
     FontJump& jump = counter();
-    jump.IncreaseAnim(10, 3);
+    jump.increaseAnim(10, 3);
     auto texts = begin();
     for (std::string& t : textsUntil(2.0)) texts.push_back(std::move(t));
     ASSERT_EQ(texts.size(), 129u);  // the starting update and 128 frames of 1/64 s
@@ -119,7 +119,7 @@ TEST_F(Effects, FontJumpEndsOnValuesAFloatCannotHold) {
                    Case{INT_MAX, -123456789, "-123456789"}}) {
         SCOPED_TRACE(c.last);
         FontJump& jump = counter();
-        jump.IncreaseAnim(c.from, c.to);
+        jump.increaseAnim(c.from, c.to);
         begin();
         textsUntil(2.0);
         EXPECT_EQ(label->text(), c.last);
@@ -128,10 +128,10 @@ TEST_F(Effects, FontJumpEndsOnValuesAFloatCannotHold) {
 
 TEST_F(Effects, FontJumpCountersRaceOnTheLabelUntilEachHasEnded) {
     FontJump& jump = counter();
-    jump.Anim(40);
+    jump.anim(40);
     begin();
     textsUntil(1.0);
-    jump.IncreaseAnim(900, 905);  // a second counter beside the first
+    jump.increaseAnim(900, 905);  // a second counter beside the first
     const auto both = textsUntil(1.5);
     EXPECT_EQ(tweens.activeCount(), 2u) << "nothing stops the first counter";
     for (const std::string& t : both) EXPECT_GE(std::stoi(t), 900) << "the later counter writes last in a frame";
@@ -145,7 +145,7 @@ TEST_F(Effects, FontJumpCountersRaceOnTheLabelUntilEachHasEnded) {
 TEST_F(Effects, FontJumpWithoutALabelFailsOnItsFirstUpdateAndStops) {
     rt::LogCapture log;
     auto* jump = object("counter")->addComponent<FontJump>();
-    jump->Anim(5);
+    jump->anim(5);
     for (int i = 0; i < 10; ++i) engine.tick(kFrame);
     EXPECT_TRUE(log.contains("TextLabel")) << "the missing label is named";
     EXPECT_EQ(log.entries().size(), 1u) << "the counting tween stopped at its first failure";
@@ -164,7 +164,7 @@ protected:
 
     // The fill after every frame while the run lasts (and the frame that ends it).
     std::vector<float> run(int startNum, int endNum, int length) {
-        fill->SetNum(startNum, endNum, length);
+        fill->setNum(startNum, endNum, length);
         std::vector<float> fills;
         for (int i = 0; i < 200 && fill->isStart(); ++i) {
             engine.tick(kFrame);
@@ -214,17 +214,17 @@ TEST_F(FillRuns, WholeBarsAtTheEndShowFullCountingUpAndEmptyCountingDown) {
 
 TEST_F(FillRuns, EqualValuesRunNothing) {
     bar->setFillAmount(0.35f);
-    fill->SetNum(50, 50, 100);
+    fill->setNum(50, 50, 100);
     EXPECT_FALSE(fill->isStart());
     engine.tick(kFrame);
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0.35f);
 }
 
 TEST_F(FillRuns, SetNumDuringARunChangesTheValuesAtOnceAndKeepsTheTimer) {
-    fill->SetNum(0, 100, 100);
+    fill->setNum(0, 100, 100);
     for (int i = 0; i < 32; ++i) engine.tick(kFrame);
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0.5f);
-    fill->SetNum(0, 1000, 100);
+    fill->setNum(0, 1000, 100);
     engine.tick(kFrame);  // t = 33/64: 515.625
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0.15625f);
     int frames = 1;
@@ -237,9 +237,9 @@ TEST_F(FillRuns, SetNumDuringARunChangesTheValuesAtOnceAndKeepsTheTimer) {
 }
 
 TEST_F(FillRuns, EqualValuesDuringARunStopItWhereItIsAndTheNextRunIsShorter) {
-    fill->SetNum(0, 100, 100);
+    fill->setNum(0, 100, 100);
     for (int i = 0; i < 32; ++i) engine.tick(kFrame);
-    fill->SetNum(7, 7, 100);
+    fill->setNum(7, 7, 100);
     EXPECT_FALSE(fill->isStart());
     for (int i = 0; i < 10; ++i) engine.tick(kFrame);
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0.5f);
@@ -320,8 +320,8 @@ TEST_F(Effects, PortButtonRelaysReachTheirCallbacksAlsoByNameFromAnimations) {
 
     rt::SceneObject* button = object("port");
     auto* relay = button->addComponent<PortButtonAnimationPlayer>();
-    relay->OnInAnimationFinished();  // no callbacks set: nothing happens
-    relay->OnOutAnimationFinished();
+    relay->inAnimationFinished();  // no callbacks set: nothing happens
+    relay->outAnimationFinished();
     int in = 0, out = 0;
     relay->onInAnimationFinished = rt::ScriptCallback<>([&] { ++in; });
     relay->onOutAnimationFinished = rt::ScriptCallback<>([&] { ++out; });

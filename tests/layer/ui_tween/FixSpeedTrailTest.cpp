@@ -51,7 +51,7 @@ protected:
 TEST_F(Trails, EveryLegTakesItsLengthOverTheSpeedAndTheLapRepeats) {
     trail->targetPoints = {{0, 0}, {100, 0}, {100, 100}};
     trail->speed = 100;
-    trail->StartMove();
+    trail->startMove();
     expectAt({100, 100});
     startTweens();
     const double diagonal = std::sqrt(2.0);
@@ -71,7 +71,7 @@ TEST_F(Trails, EveryLegTakesItsLengthOverTheSpeedAndTheLapRepeats) {
 TEST_F(Trails, ALegOfNoLengthTakesNoTimeWhateverTheSpeed) {
     trail->targetPoints = {{0, 0}, {60, 0}, {0, 0}};
     trail->speed = 40;
-    trail->StartMove();
+    trail->startMove();
     startTweens();
     EXPECT_NEAR(trail->sequence().duration(), 3.0, 1e-6);
     runTo(0.75);
@@ -82,7 +82,7 @@ TEST_F(Trails, ASinglePointPlacesTheObjectThereForGood) {
     rect->setAnchoredPosition({-7, 3});
     trail->targetPoints = {{12.5f, -40}};
     trail->speed = 100;
-    trail->StartMove();
+    trail->startMove();
     expectAt({12.5f, -40}, 0);
     startTweens();
     runTo(3);
@@ -93,28 +93,28 @@ TEST_F(Trails, ASinglePointPlacesTheObjectThereForGood) {
 TEST_F(Trails, StopLeavesTheObjectWhereItIsAndStartMoveBeginsAgainAtTheLastPoint) {
     trail->targetPoints = {{0, 0}, {80, 0}};
     trail->speed = 80;
-    trail->StartMove();
+    trail->startMove();
     startTweens();
     runTo(0.5);  // half way from (80, 0) to (0, 0)
-    trail->Stop();
+    trail->stop();
     EXPECT_FALSE(holder->activeSelf());
     EXPECT_FALSE(trail->sequence().isActive());
     runTo(2);
     expectAt({40, 0});
-    trail->StartMove();
+    trail->startMove();
     EXPECT_TRUE(holder->activeSelf());
     expectAt({80, 0}, 0);
-    trail->Stop();
-    trail->Stop();  // nothing left to kill
+    trail->stop();
+    trail->stop();  // nothing left to kill
     EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
 TEST_F(Trails, AStartMoveWhileRunningAddsASecondLoop) {
     trail->targetPoints = {{0, 0}, {80, 0}};
     trail->speed = 80;
-    trail->StartMove();
+    trail->startMove();
     startTweens();
-    trail->StartMove();
+    trail->startMove();
     engine.tick(kFrame);
     EXPECT_EQ(tweens.activeCount(), 2u);
     rt::Engine::current().destroyNow(trail);
@@ -124,13 +124,13 @@ TEST_F(Trails, AStartMoveWhileRunningAddsASecondLoop) {
 TEST_F(Trails, APathWithoutPointsFailsBeforeAnythingChanges) {
     rect->setAnchoredPosition({5, 5});
     holder->setActive(false);
-    EXPECT_THROW(trail->StartMove(), rt::EngineError);
+    EXPECT_THROW(trail->startMove(), rt::EngineError);
     EXPECT_FALSE(holder->activeSelf());
     expectAt({5, 5}, 0);
     EXPECT_EQ(tweens.activeCount(), 0u);
     trail->targetPoints = {{1, 1}};
     trail->rectTransform = nullptr;
-    EXPECT_THROW(trail->StartMove(), std::exception) << "no rect to move";
+    EXPECT_THROW(trail->startMove(), std::exception) << "no rect to move";
     EXPECT_EQ(tweens.activeCount(), 0u);
 }
 

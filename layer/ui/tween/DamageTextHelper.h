@@ -26,7 +26,7 @@ namespace quarn {
 class DamageTextHelper : public rt::Component {
     QUARN_OBJECT(DamageTextHelper, rt::Component)
 public:
-    // The popup types Add takes (as an int). Kill popups are styled by the crit entry.
+    // The popup types add() takes (as an int). Kill popups are styled by the crit entry.
     enum class DamageType : int { Heal = 0, Normal = 1, Miss = 2, Crit = 3, Kill = 4 };
 
     DamageTextHelper() = default;

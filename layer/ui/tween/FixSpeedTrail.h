@@ -1,7 +1,7 @@
 #pragma once
 // Moves a UI object round a closed path of anchored positions, over and over, at one speed: each leg takes a time
 // proportional to its length. startMove builds and starts the looping path from the last point (so the first leg
-// runs from the last point to the first); Stop switches the component's object off and leaves the moved rect
+// runs from the last point to the first); stop() switches the component's object off and leaves the moved rect
 // where it is.
 #include <vector>
 

@@ -9,21 +9,19 @@
 #include <vector>
 
 #include "layer/ui/tween/DamageTextHelper.h"
-#include "layer/ui/tween/UITweenClasses.h"
+#include "layer/ui/tween/UiTweenModule.h"
 #include "runtime/core/Errors.h"
 #include "runtime/math/Quaternion.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
 #include "runtime/script/LuaError.h"
 #include "runtime/script/LuaState.h"
-#include "runtime/tween/script/TweenScriptClasses.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/TextLabel.h"
 #include "runtime/ui/UiRect.h"
-#include "runtime/ui/script/UiScriptClasses.h"
 #include "tests/layer/ui_tween/EffectTestSupport.h"
 #include "tests/lbind/AllocationCounter.h"
 
@@ -36,18 +34,7 @@ namespace {
 
 enum Type { kHeal = 0, kNormal = 1, kMiss = 2, kCrit = 3, kKill = 4 };
 
-std::shared_ptr<const rt::ClassRegistry> popupRegistry() {
-    static const std::shared_ptr<const rt::ClassRegistry> registry = [] {
-        auto made = std::make_shared<rt::ClassRegistry>();
-        rt::registerEngineClasses(*made);
-        rt::registerUiClasses(*made);
-        rt::registerTweenClasses(*made);
-        registerUITweenClasses(*made);
-        made->finalize();
-        return std::shared_ptr<const rt::ClassRegistry>(std::move(made));
-    }();
-    return registry;
-}
+std::shared_ptr<const rt::ClassRegistry> popupRegistry() { return rt::registryFor({&layerUiTweenModule}); }
 
 TweenParam tween(float value, float duration, float delay = 0) {
     TweenParam p;

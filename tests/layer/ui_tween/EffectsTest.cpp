@@ -14,16 +14,13 @@
 #include "layer/ui/tween/PortButtonAnimationPlayer.h"
 #include "layer/ui/tween/TweenRotation.h"
 #include "layer/ui/tween/UIFillAmountChangeEffect.h"
-#include "layer/ui/tween/UITweenClasses.h"
+#include "layer/ui/tween/UiTweenModule.h"
 #include "runtime/core/Log.h"
 #include "runtime/math/Quaternion.h"
-#include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "runtime/script/ScriptMessages.h"
-#include "runtime/tween/script/TweenScriptClasses.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/TextLabel.h"
-#include "runtime/ui/script/UiScriptClasses.h"
 #include "tests/layer/ui_tween/EffectTestSupport.h"
 
 using namespace quarn;
@@ -310,13 +307,7 @@ TEST_F(Effects, AMissingBeltSpriteEmptiesTheBeltAndTheGearStillTurns) {
 // --- PortButtonAnimationPlayer ----------------------------------------------------------------------------------
 
 TEST_F(Effects, PortButtonRelaysReachTheirCallbacksAlsoByNameFromAnimations) {
-    auto registry = std::make_shared<rt::ClassRegistry>();
-    rt::registerEngineClasses(*registry);
-    rt::registerUiClasses(*registry);
-    rt::registerTweenClasses(*registry);
-    registerUITweenClasses(*registry);
-    registry->finalize();
-    rt::installMessageDispatcher(engine, registry);
+    rt::installMessageDispatcher(engine, rt::registryFor({&layerUiTweenModule}));
 
     rt::SceneObject* button = object("port");
     auto* relay = button->addComponent<PortButtonAnimationPlayer>();

@@ -8,16 +8,15 @@
 
 #include <memory>
 
-#include "layer/ui/tween/UITweenClasses.h"
+#include "layer/ui/tween/UiTweenModule.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "runtime/script/LuaState.h"
 #include "runtime/tween/TweenService.h"
-#include "runtime/tween/script/TweenScriptClasses.h"
 #include "runtime/ui/UiService.h"
-#include "runtime/ui/script/UiScriptClasses.h"
+#include "runtime/ui/script/UiModule.h"
 #include "tests/support/ScriptMemberSweep.h"
 
 namespace quarn::test {
@@ -26,25 +25,18 @@ namespace {
 TEST(UiTweenRobustness, EveryMemberSurvivesWrongArgumentsNilDestroyedObjectsAndStaleHandles) {
     rt::Engine engine;
     engine.service<rt::UiService>();
-    auto registry = std::make_shared<rt::ClassRegistry>();
-    rt::registerEngineClasses(*registry);
-    rt::registerUiClasses(*registry);
-    rt::registerTweenClasses(*registry);
-    registerUITweenClasses(*registry);
-    registry->finalize();
+    std::shared_ptr<const rt::ClassRegistry> registry = rt::registryFor({&layerUiTweenModule});
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     {
         rt::LuaState lua(L);
-        lua.bindClasses(std::shared_ptr<const rt::ClassRegistry>(registry));
+        lua.bindClasses(registry);
         lua.start();
         rt::LogCapture quiet;
         for (int round = 0; round < 2; ++round) {
             MemberSweepOptions options;
-            rt::ClassRegistry others;
-            rt::registerEngineClasses(others);
-            rt::registerUiClasses(others);
-            options.skipClasses = classNamesOf(others);
+            // The engine and UI classes have sweeps of their own.
+            options.skipClasses = classNamesOf(*rt::registryFor({&rt::uiModule}));
             options.makeHolder = R"LUA(
                 local canvas = SceneObject.New('canvas', nil)
                 canvas:AddComponent(Canvas)

@@ -389,4 +389,30 @@ LuaFunction readFunction(lua_State* L, BindingCore* core, int idx, const TypeDes
     return LuaFunction::fromStack(core->shared_from_this(), L, idx);
 }
 
+namespace {
+int returnHeldTable(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    return 1;
+}
+}  // namespace
+
+ScriptTableRef readTable(lua_State* L, BindingCore* core, int idx, const TypeDesc& desc) {
+    if (lua_isnoneornil(L, idx)) return ScriptTableRef();
+    if (lua_type(L, idx) != LUA_TTABLE) throwArgumentError(idx, desc);
+    lua_pushvalue(L, idx);
+    lua_pushcclosure(L, &returnHeldTable, 1);
+    LuaFunction holder = readFunction(L, core, lua_gettop(L), desc);
+    lua_pop(L, 1);
+    return ScriptTableRef(std::move(holder));
+}
+
+void pushTable(lua_State* L, const ScriptTableRef& table) {
+    if (!table.valid()) {
+        lua_pushnil(L);
+        return;
+    }
+    table.holder().push(L);
+    lua_call(L, 0, 1);
+}
+
 }  // namespace quarn::rt::detail

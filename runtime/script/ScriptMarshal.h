@@ -41,6 +41,7 @@
 #include "runtime/script/LuaFunction.h"
 #include "runtime/script/ScriptCallback.h"
 #include "runtime/script/ScriptEvent.h"
+#include "runtime/script/ScriptTableRef.h"
 
 namespace quarn::rt {
 
@@ -155,6 +156,10 @@ int readTableLength(lua_State* L, int idx, const TypeDesc& desc);
 [[noreturn]] void rethrowElementError(const ArgumentError& e, int tableIndex, int element);
 // A reference to the function at idx; nil gives an empty reference. Throws ArgumentError for other values.
 LuaFunction readFunction(lua_State* L, BindingCore* core, int idx, const TypeDesc& desc);
+// A table (or nil) at idx held by reference; throws ArgumentError for other values.
+ScriptTableRef readTable(lua_State* L, BindingCore* core, int idx, const TypeDesc& desc);
+// Pushes the held table, or nil.
+void pushTable(lua_State* L, const ScriptTableRef& table);
 // The event at idx (an event userdata whose class is `slot` or derived), adjusted to that class.
 void* readEvent(lua_State* L, int idx, int slot, const TypeDesc& desc);
 // Pushes a new userdata of the class of `slot` (or, when that is not registered, of `fallbackSlot`) sharing
@@ -205,6 +210,8 @@ template <class T, class A>
 struct IsSpecialClass<std::vector<T, A>> : std::true_type {};
 template <>
 struct IsSpecialClass<LuaFunction> : std::true_type {};
+template <>
+struct IsSpecialClass<ScriptTableRef> : std::true_type {};
 template <class... A>
 struct IsSpecialClass<ScriptCallback<A...>> : std::true_type {};
 
@@ -541,6 +548,21 @@ struct Marshal<LuaFunction> {
     static LuaFunction& use(LuaFunction& s) { return s; }
     static void push(lua_State* L, BindingCore*, const LuaFunction& v) { v.push(L); }
     static void assign(LuaFunction& d, LuaFunction& s) { d = std::move(s); }
+};
+
+// Scripts see a table (or nil) that is shared, not copied.
+template <>
+struct Marshal<ScriptTableRef> {
+    using Stored = ScriptTableRef;
+    static constexpr int luaArgs = 1;
+    static const TypeDesc& desc() {
+        static const TypeDesc d{ValueKind::List, true, -1, nullptr, nullptr, 0, "table"};
+        return d;
+    }
+    static Stored read(lua_State* L, BindingCore* core, int idx) { return readTable(L, core, idx, desc()); }
+    static Stored& use(Stored& s) { return s; }
+    static void push(lua_State* L, BindingCore*, const Stored& v) { pushTable(L, v); }
+    static void assign(Stored& d, Stored& s) { d = std::move(s); }
 };
 
 // Pushes the arguments of a call stored as references (ArgRefs<A...>).

@@ -17,12 +17,12 @@
 
 #include <vector>
 
-#include "layer/ui/scroll/ScriptTableRef.h"
 #include "layer/ui/scroll/ScrollDirection.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Ref.h"
 #include "runtime/math/Rect.h"
 #include "runtime/math/Vector2.h"
+#include "runtime/script/ScriptTableRef.h"
 
 namespace quarn::rt {
 class ScrollView;
@@ -58,7 +58,7 @@ public:
 
     // --- the caller's own state; the component never reads these
     std::vector<rt::Ref<ItemBase>> items;
-    ScriptTableRef data;
+    rt::ScriptTableRef data;
     bool isInit = false;
 
     // Reads the content and the viewport size and works out maxCount. Throws when the viewport scroll view is not set, when

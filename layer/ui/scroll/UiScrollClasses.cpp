@@ -1,8 +1,5 @@
 #include "layer/ui/scroll/UiScrollClasses.h"
 
-// The table marshal must be seen before the binding templates are instantiated for EndlessScrollView.
-#include "layer/ui/scroll/internal/ScriptTableRefMarshal.h"
-
 #include "layer/ui/scroll/CurveScrollRect.h"
 #include "layer/ui/scroll/EndlessScrollView.h"
 #include "layer/ui/scroll/ItemBase.h"

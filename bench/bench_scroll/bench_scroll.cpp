@@ -86,7 +86,7 @@ struct CurveFixture {
             text->setRaycastTarget(false);
             box(row.owner(), "line", {0, 0}, {1, 0}, {0.5f, 0}, {0, 2}, {0, 0});
         }
-        list->InitItemList(kRows);
+        list->initItemList(kRows);
         for (int i = 0; i < 5; ++i) engine.tick(kFrame);
         // Warm up the scrolling path once, so that glyph textures and mesh buffers have grown.
         startScrolling();
@@ -171,9 +171,9 @@ struct EndlessFixture {
         scroll->setContent(content);
         scroll->setHorizontal(false);
         view = content->owner().addComponent<EndlessScrollView>();
-        view->CellSize = {90, 100};
-        view->SpacingSize = {10, 10};
-        view->ColumnCount = 3;
+        view->cellSize = {90, 100};
+        view->spacingSize = {10, 10};
+        view->columnCount = 3;
         view->viewportScroll = scroll;
 
         rt::UiRect& cell = box(canvas, "cell", {0, 1}, {0, 1}, {0, 0}, {90, 100}, {0, 0});

@@ -19,6 +19,9 @@ namespace {
 
 bool vertical(ScrollDirection d) { return d == ScrollDirection::Vertical; }
 
+// "EndlessScrollView.<method>: ", the start of an error message.
+std::string inMethod(const char* method) { return std::string("EndlessScrollView.") + method + ": "; }
+
 std::string number(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", double(v));
@@ -28,80 +31,86 @@ std::string number(float v) {
 }  // namespace
 
 int EndlessScrollView::cellsPerLine(const char* operation) const {
-    const bool v = vertical(Direction);
-    const int n = v ? ColumnCount : RowCount;
+    const bool v = vertical(direction);
+    const int n = v ? columnCount : rowCount;
     if (n < 1) {
-        throw std::invalid_argument(std::string("EndlessScrollView.") + operation + ": " +
-                                    (v ? "ColumnCount" : "RowCount") + " must be at least 1 in " +
-                                    (v ? "vertical" : "horizontal") + " mode (it is " + std::to_string(n) + ")");
+        throw std::invalid_argument(inMethod(operation) + (v ? kColumnCountField : kRowCountField) +
+                                    " must be at least 1 in " + (v ? "vertical" : "horizontal") + " mode (it is " +
+                                    std::to_string(n) + ")");
     }
     return n;
 }
 
 rt::UiRect& EndlessScrollView::content() const {
     rt::UiRect* c = contentUiRect.get();
-    if (!c) throw rt::EngineError("EndlessScrollView: call Init before SetContentSize and CheckSetMaskRect (the content is not set)");
+    if (!c) {
+        throw rt::EngineError(std::string("EndlessScrollView: call ") + kInitMethod + " before " +
+                              kSetContentSizeMethod + " and " + kCheckSetMaskRectMethod + " (the content is not set)");
+    }
     return *c;
 }
 
-void EndlessScrollView::Init() {
+void EndlessScrollView::init() {
     rt::UiRect* own = getComponent<rt::UiRect>();
-    if (!own) throw rt::EngineError("EndlessScrollView.Init: the object \"" + owner().name() + "\" has no UiRect; put the component on the scroll view's content");
+    if (!own) {
+        throw rt::EngineError(inMethod(kInitMethod) + "the object \"" + owner().name() +
+                              "\" has no UiRect; put the component on the scroll view's content");
+    }
     contentUiRect = own;
     if (!viewportScroll) {
-        throw rt::EngineError(std::string("EndlessScrollView.Init: ") + kViewportField +
+        throw rt::EngineError(inMethod(kInitMethod) + kViewportField +
                               " is not set; give it the scroll view whose rect is the viewport");
     }
     rt::UiRect* view = viewportScroll->getComponent<rt::UiRect>();
-    if (!view) throw rt::EngineError("EndlessScrollView.Init: the scroll view's object has no UiRect");
+    if (!view) throw rt::EngineError(inMethod(kInitMethod) + "the scroll view's object has no UiRect");
     scrollRectSize = view->rect().size();
 
-    const int lines = cellsPerLine("Init");
-    const bool v = vertical(Direction);
-    const float extent = v ? CellSize.y + SpacingSize.y : CellSize.x + SpacingSize.x;
+    const int lines = cellsPerLine(kInitMethod);
+    const bool v = vertical(direction);
+    const float extent = v ? cellSize.y + spacingSize.y : cellSize.x + spacingSize.x;
     if (!(extent > 0.0f)) {
-        throw std::invalid_argument(std::string("EndlessScrollView.Init: ") +
-                                    (v ? "CellSize.y + SpacingSize.y" : "CellSize.x + SpacingSize.x") +
+        const char* axis = v ? ".y" : ".x";
+        throw std::invalid_argument(inMethod(kInitMethod) + kCellSizeField + axis + " + " + kSpacingSizeField + axis +
                                     " must be greater than 0 (it is " + number(extent) + ")");
     }
     const float viewLength = v ? scrollRectSize.y : scrollRectSize.x;
     maxCount = detail::saturatingMultiply(rt::ceilToInt(viewLength / extent + 1.0f), lines);
 }
 
-void EndlessScrollView::UpdateCellPosition(rt::SceneObject& go, int index) {
-    const float strideX = CellSize.x + SpacingSize.x;
-    const float strideY = CellSize.y + SpacingSize.y;
-    const int n = cellsPerLine("UpdateCellPosition");
+void EndlessScrollView::updateCellPosition(rt::SceneObject& go, int index) {
+    const float strideX = cellSize.x + spacingSize.x;
+    const float strideY = cellSize.y + spacingSize.y;
+    const int n = cellsPerLine(kUpdateCellPositionMethod);
     // Integer division truncates and the remainder keeps the dividend's sign.
-    if (vertical(Direction)) {
+    if (vertical(direction)) {
         const int column = index % n, row = index / n;
-        updatePos_ = {float(column) * strideX, -CellSize.y - float(row) * strideY};
+        updatePos_ = {float(column) * strideX, -cellSize.y - float(row) * strideY};
     } else {
         const int column = index / n, row = index % n;
         updatePos_ = {float(column) * strideX, -float(row) * strideY};
     }
     rt::UiRect* cell = go.getComponent<rt::UiRect>();
     if (!cell) {
-        throw std::invalid_argument("EndlessScrollView.UpdateCellPosition: the cell \"" + go.name() +
+        throw std::invalid_argument(inMethod(kUpdateCellPositionMethod) + "the cell \"" + go.name() +
                                     "\" has no UiRect; cells must be UI objects");
     }
     cell->setAnchoredPosition(updatePos_);
-    cell->setSizeDelta(CellSize);
+    cell->setSizeDelta(cellSize);
 }
 
-void EndlessScrollView::SetContentSize(int count) {
+void EndlessScrollView::setContentSize(int count) {
     rt::UiRect& c = content();
-    const int n = cellsPerLine("SetContentSize");
+    const int n = cellsPerLine(kSetContentSizeMethod);
     const float lines = std::ceil(float(count) / float(n));
     const rt::Vector2 size = c.sizeDelta();
-    if (vertical(Direction)) {
-        const float extent = lines * (CellSize.y + SpacingSize.y);
+    if (vertical(direction)) {
+        const float extent = lines * (cellSize.y + spacingSize.y);
         if (size.y == extent) return;
         c.setSizeDelta({size.x, extent});
         maskRect.x = 0.0f;
         maskRect.y = -scrollRectSize.y - c.anchoredPosition().y;
     } else {
-        const float extent = lines * (CellSize.x + SpacingSize.x);
+        const float extent = lines * (cellSize.x + spacingSize.x);
         if (size.x == extent) return;
         c.setSizeDelta({extent, size.y});
         maskRect.x = -c.anchoredPosition().x;
@@ -111,10 +120,10 @@ void EndlessScrollView::SetContentSize(int count) {
     maskRect.height = scrollRectSize.y;
 }
 
-bool EndlessScrollView::CheckSetMaskRect() {
+bool EndlessScrollView::checkSetMaskRect() {
     rt::UiRect& c = content();
     const float oldX = maskRect.x, oldY = maskRect.y;
-    if (vertical(Direction)) {
+    if (vertical(direction)) {
         maskRect.y = -scrollRectSize.y - c.anchoredPosition().y;
     } else {
         maskRect.x = -c.anchoredPosition().x;

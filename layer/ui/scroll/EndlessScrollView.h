@@ -1,8 +1,8 @@
 #pragma once
 // The layout half of a long scrolling grid shown with a small, fixed pool of reused cells. It sits on the
-// content object of a ScrollView and works out how many cells the pool needs (Init), sizes the content for a
-// number of entries (SetContentSize), places a cell for an entry index (UpdateCellPosition) and tells when the
-// visible window has moved enough for cells to be reassigned (CheckSetMaskRect). Creating, recycling and
+// content object of a ScrollView and works out how many cells the pool needs (init), sizes the content for a
+// number of entries (setContentSize), places a cell for an entry index (updateCellPosition) and tells when the
+// visible window has moved enough for cells to be reassigned (checkSetMaskRect). Creating, recycling and
 // filling the cells is the caller's work; the public lists `items` and `data` are kept for it.
 //
 // Geometry, with cell size (cw, ch), spacing (sx, sy), C columns (vertical) or R rows (horizontal):
@@ -12,7 +12,7 @@
 // The visible window `maskRect` is in the content's coordinates: vertical y = −viewHeight − content y,
 // horizontal x = −content x.
 //
-// Per frame (CheckSetMaskRect, UpdateCellPosition) nothing is allocated and nothing depends on the number of
+// Per frame (checkSetMaskRect, updateCellPosition) nothing is allocated and nothing depends on the number of
 // entries. Main thread only.
 
 #include <vector>
@@ -37,20 +37,30 @@ class ItemBase;
 class EndlessScrollView : public rt::Component {
     QUARN_OBJECT(EndlessScrollView, rt::Component)
 public:
+    // The names scripts and scene files know members by, shared by the registration and the error messages.
+    static constexpr const char* kViewportField = "ScrollRect";
+    static constexpr const char* kCellSizeField = "CellSize";
+    static constexpr const char* kSpacingSizeField = "SpacingSize";
+    static constexpr const char* kColumnCountField = "ColumnCount";
+    static constexpr const char* kRowCountField = "RowCount";
+    static constexpr const char* kInitMethod = "Init";
+    static constexpr const char* kUpdateCellPositionMethod = "UpdateCellPosition";
+    static constexpr const char* kSetContentSizeMethod = "SetContentSize";
+    static constexpr const char* kCheckSetMaskRectMethod = "CheckSetMaskRect";
+
     EndlessScrollView() = default;
 
     // --- settings (scene values, scripts may change them)
-    ScrollDirection Direction = ScrollDirection::Vertical;
-    rt::Vector2 CellSize;     // width and height given to every cell
-    rt::Vector2 SpacingSize;  // x between columns, y between rows
+    ScrollDirection direction = ScrollDirection::Vertical;
+    rt::Vector2 cellSize;     // width and height given to every cell
+    rt::Vector2 spacingSize;  // x between columns, y between rows
     // The scroll view whose own rect is the viewport; scripts and scene files know the field by kViewportField.
     rt::Ref<rt::ScrollView> viewportScroll;
-    static constexpr const char* kViewportField = "ScrollRect";
-    rt::Ref<rt::SceneObject> itemPrefab; // the cell template for the caller; dropped on destruction
-    int ColumnCount = 0;  // cells per row, vertical mode
-    int RowCount = 0;     // cells per column, horizontal mode
+    rt::Ref<rt::SceneObject> itemPrefab;  // the cell template for the caller; dropped on destruction
+    int columnCount = 0;  // cells per row, vertical mode
+    int rowCount = 0;     // cells per column, horizontal mode
 
-    // --- worked out by Init
+    // --- worked out by init
     int maxCount = 0;                     // pool size: one row (column) more than fits, rounded up, × cells per row
     rt::Ref<rt::UiRect> contentUiRect;    // this object's own UiRect
     rt::Vector2 scrollRectSize;           // viewport width and height
@@ -64,18 +74,18 @@ public:
     // Reads the content and the viewport size and works out maxCount. Throws when the viewport scroll view is not set, when
     // this object has no UiRect, or when the cells per row (column) or the cell extent along the growth
     // direction is not positive.
-    void Init();
+    void init();
     // Places and sizes `go` for entry `index` (0-based). Throws std::invalid_argument when `go` has no UiRect
     // (updatePos is already set then) or the cells per row (column) are fewer than 1.
-    void UpdateCellPosition(rt::SceneObject& go, int index);
+    void updateCellPosition(rt::SceneObject& go, int index);
     // Sizes the content for `count` entries and resets the visible window, unless the content already has
-    // exactly that extent (then nothing changes, the window included). Needs Init.
-    void SetContentSize(int count);
+    // exactly that extent (then nothing changes, the window included). Needs init.
+    void setContentSize(int count);
     // Moves the visible window to the content's current position; true if it moved by more than 0.5 units on
-    // either axis. Needs Init.
-    bool CheckSetMaskRect();
+    // either axis. Needs init.
+    bool checkSetMaskRect();
 
-    // The anchored position the last UpdateCellPosition worked out.
+    // The anchored position the last updateCellPosition worked out.
     rt::Vector2 updatePosition() const noexcept { return updatePos_; }
 
     void onDestroy() override;

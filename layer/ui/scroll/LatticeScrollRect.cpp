@@ -20,133 +20,137 @@ namespace {
 constexpr float kGlideRate = 0.35f;
 constexpr float kArrive = 0.05f;
 
+// "LatticeScrollRect.<method>: ", the start of an error message.
+std::string inMethod(const char* method) { return std::string("LatticeScrollRect.") + method + ": "; }
+
 }  // namespace
 
 LatticeScrollRect::LatticeScrollRect(const LatticeScrollRect& other)
     : rt::ScrollView(other),
-      m_NextLatticeDelta(other.m_NextLatticeDelta),
-      m_ShowItemIndex(other.m_ShowItemIndex),
+      nextLatticeDelta(other.nextLatticeDelta),
+      showItemIndex(other.showItemIndex),
       onDragEvent(other.onDragEvent),
       onNextEvent(other.onNextEvent),
       onLastEvent(other.onLastEvent),
-      m_NextPageBtn(other.m_NextPageBtn),
-      m_LastPageBtn(other.m_LastPageBtn) {}
+      nextPageButton_(other.nextPageButton_),
+      lastPageButton_(other.lastPageButton_) {}
 
 LatticeScrollRect::~LatticeScrollRect() = default;
 
-rt::Button* LatticeScrollRect::nextPageButton() const { return m_NextPageBtn.get(); }
-void LatticeScrollRect::setNextPageButton(rt::Button* button) { m_NextPageBtn = button; }
-rt::Button* LatticeScrollRect::lastPageButton() const { return m_LastPageBtn.get(); }
-void LatticeScrollRect::setLastPageButton(rt::Button* button) { m_LastPageBtn = button; }
+rt::Button* LatticeScrollRect::nextPageButton() const { return nextPageButton_.get(); }
+void LatticeScrollRect::setNextPageButton(rt::Button* button) { nextPageButton_ = button; }
+rt::Button* LatticeScrollRect::lastPageButton() const { return lastPageButton_.get(); }
+void LatticeScrollRect::setLastPageButton(rt::Button* button) { lastPageButton_ = button; }
 
 rt::UiRect& LatticeScrollRect::requireContent(const char* operation) const {
     rt::UiRect* c = content();
     if (!c) {
-        throw rt::EngineError(std::string("LatticeScrollRect.") + operation +
-                              ": the scroll view has no content; set its content rect first");
+        throw rt::EngineError(inMethod(operation) + "the scroll view has no content; set its content rect first");
     }
     return *c;
 }
 
-void LatticeScrollRect::InitItemList() {
+void LatticeScrollRect::initItemList() {
     rt::UiRect* c = content();
     if (!c || c->owner().childCount() == 0) return;
     rt::SceneObject& pages = c->owner();
-    m_ItemList.clear();
-    for (int k = 0; k < pages.childCount(); ++k) m_ItemList.emplace_back(pages.child(k)->getComponent<rt::UiRect>());
-    m_ItemWidth = m_ItemList[0]->rect().width;
-    for (std::size_t k = 0; k < m_ItemList.size(); ++k) {
-        m_ItemList[k]->setAnchoredPosition({float(k) * m_ItemWidth, 0.0f});
+    itemList_.clear();
+    for (int k = 0; k < pages.childCount(); ++k) itemList_.emplace_back(pages.child(k)->getComponent<rt::UiRect>());
+    itemWidth_ = itemList_[0]->rect().width;
+    for (std::size_t k = 0; k < itemList_.size(); ++k) {
+        itemList_[k]->setAnchoredPosition({float(k) * itemWidth_, 0.0f});
     }
 }
 
-void LatticeScrollRect::InitItemWidth(rt::SceneObject& itemGo) {
+void LatticeScrollRect::initItemWidth(rt::SceneObject& itemGo) {
     rt::UiRect* r = itemGo.getComponent<rt::UiRect>();
     if (!r) {
-        throw rt::EngineError("LatticeScrollRect.InitItemWidth: \"" + itemGo.name() +
+        throw rt::EngineError(inMethod(kInitItemWidthMethod) + "\"" + itemGo.name() +
                               "\" has no UiRect; give it a page object");
     }
-    m_ItemWidth = r->rect().width;
+    itemWidth_ = r->rect().width;
 }
 
-void LatticeScrollRect::SetContentWidthWithMapCount(int mapCount) {
-    rt::UiRect& c = requireContent("SetContentWidthWithMapCount");
-    c.setSizeDelta({float(mapCount) * m_ItemWidth, c.sizeDelta().y});
-    m_MaxMapCount = mapCount;
+void LatticeScrollRect::setContentWidthWithMapCount(int mapCount) {
+    rt::UiRect& c = requireContent(kSetContentWidthWithMapCountMethod);
+    c.setSizeDelta({float(mapCount) * itemWidth_, c.sizeDelta().y});
+    pageCount_ = mapCount;
 }
 
-void LatticeScrollRect::SetTargetItemIndex(int index) {
-    rt::UiRect& c = requireContent("SetTargetItemIndex");
-    m_TargetX = -float(index) * m_ItemWidth;
-    c.setAnchoredPosition({m_TargetX, c.anchoredPosition().y});
-    m_ShowItemIndex = index;
-    m_DragEnd = false;
+void LatticeScrollRect::setTargetItemIndex(int index) {
+    rt::UiRect& c = requireContent(kSetTargetItemIndexMethod);
+    glideTarget_ = -float(index) * itemWidth_;
+    c.setAnchoredPosition({glideTarget_, c.anchoredPosition().y});
+    showItemIndex = index;
+    gliding_ = false;
     updateButtons();
 }
 
-void LatticeScrollRect::SetTargetItemIndexWithCallback(int index) {
-    SetTargetItemIndex(index);
-    m_ShowNextItem.invoke(index);
+void LatticeScrollRect::setTargetItemIndexWithCallback(int index) {
+    setTargetItemIndex(index);
+    onShowNextItem_.invoke(index);
 }
 
 void LatticeScrollRect::updateButtons() {
-    if (rt::Button* last = m_LastPageBtn.get()) last->owner().setActive(m_ShowItemIndex != 0);
-    if (rt::Button* next = m_NextPageBtn.get()) next->owner().setActive(m_MaxMapCount != detail::wrapAdd(m_ShowItemIndex, 1));
+    if (rt::Button* last = lastPageButton_.get()) last->owner().setActive(showItemIndex != 0);
+    if (rt::Button* next = nextPageButton_.get()) {
+        next->owner().setActive(pageCount_ != detail::wrapAdd(showItemIndex, 1));
+    }
 }
 
 void LatticeScrollRect::turnTo(int page) {
-    m_ShowItemIndex = page;
-    m_TargetX = -float(page) * m_ItemWidth;
-    m_DragEnd = true;
-    m_Draging = false;
+    showItemIndex = page;
+    glideTarget_ = -float(page) * itemWidth_;
+    gliding_ = true;
+    dragging_ = false;
     updateButtons();
 }
 
 void LatticeScrollRect::onBeginDrag(rt::PointerEvent& eventData) {
     rt::ScrollView::onBeginDrag(eventData);
-    m_Draging = true;
+    dragging_ = true;
     // A finger moving left brings the next page in.
-    const int shown = detail::wrapAdd(m_ShowItemIndex, 1);
+    const int shown = detail::wrapAdd(showItemIndex, 1);
     if (eventData.delta.x < 0.0f) {
-        m_ShowNextItem.invoke(shown);
+        onShowNextItem_.invoke(shown);
     } else {
-        m_ShowLastItem.invoke(shown);
+        onShowLastItem_.invoke(shown);
     }
 }
 
 void LatticeScrollRect::onDrag(rt::PointerEvent& eventData) {
     rt::ScrollView::onDrag(eventData);
-    m_Draging = true;
+    dragging_ = true;
 }
 
 void LatticeScrollRect::onEndDrag(rt::PointerEvent& eventData) {
     rt::ScrollView::onEndDrag(eventData);
-    const int i = m_ShowItemIndex;
-    const float W = m_ItemWidth;
+    const int i = showItemIndex;
+    const float W = itemWidth_;
     if (W == 0.0f) {
         // No page is known yet, so no page can be chosen: the content stays where the drag left it.
         rt::Log::warning("LatticeScrollRect \"" + owner().name() +
-                         "\": the page width is 0 (no pages before the first frame and no InitItemWidth call), "
-                         "so the drag turns no page");
-        m_Draging = false;
+                         "\": the page width is 0 (no pages before the first frame and no " + kInitItemWidthMethod +
+                         " call), so the drag turns no page");
+        dragging_ = false;
         updateButtons();
         onDragEvent.invoke();
         return;
     }
-    const float x = requireContent("OnEndDrag").anchoredPosition().x;
+    const float x = requireContent(kOnEndDragMethod).anchoredPosition().x;
     const float a = std::fabs(x) / W;
     const float f = std::floor(a);
     const float r = a - f;  // how far past the boundary f, as a fraction of a page
-    const float t = m_NextLatticeDelta / W;
+    const float t = nextLatticeDelta / W;
     const int shown = detail::wrapAdd(i, 1);
     int n = i;
     if (f >= float(i)) {
         if (r > t) {
-            m_SuccessShowNextItem.invoke(shown);
+            onSuccessShowNextItem_.invoke(shown);
             n = shown;
         }
     } else if (1.0f - r > t) {
-        m_SuccessShowLastItem.invoke(shown);
+        onSuccessShowLastItem_.invoke(shown);
         n = detail::wrapAdd(i, -1);
     }
     turnTo(n);
@@ -154,36 +158,36 @@ void LatticeScrollRect::onEndDrag(rt::PointerEvent& eventData) {
 }
 
 void LatticeScrollRect::nextPage() {
-    const int i = m_ShowItemIndex;
-    if (i >= detail::wrapAdd(m_MaxMapCount, -1)) return;
+    const int i = showItemIndex;
+    if (i >= detail::wrapAdd(pageCount_, -1)) return;
     const int shown = i + 1;  // i is below the page count here, so this cannot overflow
-    m_ShowNextItem.invoke(shown);
-    m_SuccessShowNextItem.invoke(shown);
+    onShowNextItem_.invoke(shown);
+    onSuccessShowNextItem_.invoke(shown);
     turnTo(shown);
     onNextEvent.invoke();
 }
 
 void LatticeScrollRect::lastPage() {
-    const int i = m_ShowItemIndex;
+    const int i = showItemIndex;
     if (i <= 0) return;
     const int shown = detail::wrapAdd(i, 1);
-    m_ShowLastItem.invoke(shown);
-    m_SuccessShowLastItem.invoke(shown);
+    onShowLastItem_.invoke(shown);
+    onSuccessShowLastItem_.invoke(shown);
     turnTo(i - 1);
     onLastEvent.invoke();
 }
 
 void LatticeScrollRect::onFirstFrame() {
     rt::ScrollView::onFirstFrame();
-    InitItemList();
+    initItemList();
     updateButtons();
     rt::Ref<LatticeScrollRect> self(this);
-    if (rt::Button* next = m_NextPageBtn.get()) {
+    if (rt::Button* next = nextPageButton_.get()) {
         next->onClick().addListener([self] {
             if (LatticeScrollRect* list = self.get()) list->nextPage();
         });
     }
-    if (rt::Button* last = m_LastPageBtn.get()) {
+    if (rt::Button* last = lastPageButton_.get()) {
         last->onClick().addListener([self] {
             if (LatticeScrollRect* list = self.get()) list->lastPage();
         });
@@ -192,29 +196,29 @@ void LatticeScrollRect::onFirstFrame() {
 
 void LatticeScrollRect::onUpdate() {
     rt::ScrollView::onUpdate();
-    if (m_Draging || !m_DragEnd) return;
+    if (dragging_ || !gliding_) return;
     rt::UiRect* c = content();
     if (!c) return;
     const rt::Vector2 current = c->anchoredPosition();
-    c->setAnchoredPosition(rt::Vector2::lerp(current, {m_TargetX, current.y}, kGlideRate));
+    c->setAnchoredPosition(rt::Vector2::lerp(current, {glideTarget_, current.y}, kGlideRate));
     const rt::Vector2 now = c->anchoredPosition();
-    if (std::fabs(now.x - m_TargetX) < kArrive) {
-        m_DragEnd = false;
-        c->setAnchoredPosition({m_TargetX, now.y});
+    if (std::fabs(now.x - glideTarget_) < kArrive) {
+        gliding_ = false;
+        c->setAnchoredPosition({glideTarget_, now.y});
     }
 }
 
 void LatticeScrollRect::onDestroy() {
-    if (rt::Button* next = m_NextPageBtn.get()) next->onClick().removeAllListeners();
-    if (rt::Button* last = m_LastPageBtn.get()) last->onClick().removeAllListeners();
+    if (rt::Button* next = nextPageButton_.get()) next->onClick().removeAllListeners();
+    if (rt::Button* last = lastPageButton_.get()) last->onClick().removeAllListeners();
     std::vector<rt::Button*> buttons;
-    for (const rt::Ref<rt::UiRect>& page : m_ItemList) {
+    for (const rt::Ref<rt::UiRect>& page : itemList_) {
         if (rt::UiRect* r = page.get()) {
             buttons = r->owner().getComponentsInChildren<rt::Button>();
             for (rt::Button* b : buttons) b->onClick().removeAllListeners();
         }
     }
-    m_ShowNextItem.removeAllListeners();
+    onShowNextItem_.removeAllListeners();
     rt::ScrollView::onDestroy();
 }
 

@@ -25,21 +25,21 @@ struct UiScrollRegistration {
             .base<rt::ScrollView>()
             .doc("A vertical list whose rows bend sideways and shrink away from the middle, settles on a row and "
                  "reports the top row's 1-based number through onItemSelect.")
-            .method("Init", &C::Init, "InitItemList(num), then moves the content to (its x, initDeltaY)",
+            .method(C::kInitMethod, &C::init, "InitItemList(num), then moves the content to (its x, initDeltaY)",
                     {"initDeltaY", "num"})
-            .method("InitItemList", &C::InitItemList, "takes the first num content children as rows and lays them out",
-                    {"num"})
-            .method("JumpToItem", &C::JumpToItem, "glides to a row, 1-based", {"validItemIndex"})
+            .method(C::kInitItemListMethod, &C::initItemList,
+                    "takes the first num content children as rows and lays them out", {"num"})
+            .method("JumpToItem", &C::jumpToItem, "glides to a row, 1-based", {"validItemIndex"})
             .method("OnInitializePotentialDrag", &C::onInitializePotentialDrag,
                     "the scroll view's handling, then a drag counts as possible and a glide stops", {"eventData"})
             .method("OnEndDrag", &C::onEndDrag, "the scroll view's handling, then the drag and glide flags clear",
                     {"eventData"})
-            .field("m_ScaleCurveRate", &C::m_ScaleCurveRate, "rows shrink from 1 in the middle towards 1 - rate")
-            .field("m_DeltaXCurveRate", &C::m_DeltaXCurveRate, "sideways offset a row approaches far from the middle")
-            .field("m_ListDeltaX", &C::m_ListDeltaX, "sideways offset of the row in the middle")
-            .field("m_SelectedText", &C::m_SelectedText, "optional label faded in while the list rests on a row",
+            .field("m_ScaleCurveRate", &C::scaleCurveRate, "rows shrink from 1 in the middle towards 1 - rate")
+            .field("m_DeltaXCurveRate", &C::deltaXCurveRate, "sideways offset a row approaches far from the middle")
+            .field("m_ListDeltaX", &C::listDeltaX, "sideways offset of the row in the middle")
+            .field("m_SelectedText", &C::selectedText_, "optional label faded in while the list rests on a row",
                    Access::SceneOnly)
-            .field("m_SelectedIcon", &C::m_SelectedIcon, "optional icon faded in while the list rests on a row",
+            .field("m_SelectedIcon", &C::selectedIcon_, "optional icon faded in while the list rests on a row",
                    Access::SceneOnly)
             .property("onItemSelect", &C::onItemSelect, &C::setOnItemSelect,
                       "raised with the new 1-based number of the row nearest the top");
@@ -61,20 +61,20 @@ struct UiScrollRegistration {
         reg.add<E>("EndlessScrollView")
             .base<rt::Component>()
             .doc("Layout of a long grid shown with a fixed pool of reused cells; sits on a scroll view's content.")
-            .method("Init", &E::Init, "reads the content and the viewport size and works out maxCount")
-            .method("UpdateCellPosition", &E::UpdateCellPosition, "places and sizes a cell for an entry (0-based)",
-                    {"go", "index"})
-            .method("SetContentSize", &E::SetContentSize, "sizes the content for count entries and resets maskRect",
-                    {"count"})
-            .method("CheckSetMaskRect", &E::CheckSetMaskRect,
+            .method(E::kInitMethod, &E::init, "reads the content and the viewport size and works out maxCount")
+            .method(E::kUpdateCellPositionMethod, &E::updateCellPosition,
+                    "places and sizes a cell for an entry (0-based)", {"go", "index"})
+            .method(E::kSetContentSizeMethod, &E::setContentSize,
+                    "sizes the content for count entries and resets maskRect", {"count"})
+            .method(E::kCheckSetMaskRectMethod, &E::checkSetMaskRect,
                     "moves maskRect to the content's position; true if it moved more than 0.5 units")
-            .field("Direction", &E::Direction, "growth direction of the grid")
-            .field("CellSize", &E::CellSize, "width and height of every cell")
-            .field("SpacingSize", &E::SpacingSize, "gap between cells: x between columns, y between rows")
+            .field("Direction", &E::direction, "growth direction of the grid")
+            .field(E::kCellSizeField, &E::cellSize, "width and height of every cell")
+            .field(E::kSpacingSizeField, &E::spacingSize, "gap between cells: x between columns, y between rows")
             .field(E::kViewportField, &E::viewportScroll, "the scroll view whose own rect is the viewport")
             .field("itemPrefab", &E::itemPrefab, "the cell template")
-            .field("ColumnCount", &E::ColumnCount, "cells per row (vertical)")
-            .field("RowCount", &E::RowCount, "cells per column (horizontal)")
+            .field(E::kColumnCountField, &E::columnCount, "cells per row (vertical)")
+            .field(E::kRowCountField, &E::rowCount, "cells per column (horizontal)")
             .field("maxCount", &E::maxCount, "pool size worked out by Init")
             .field("contentUiRect", &E::contentUiRect, "the content rect, set by Init")
             .field("scrollRectSize", &E::scrollRectSize, "viewport width and height, set by Init")
@@ -90,27 +90,27 @@ struct UiScrollRegistration {
             .base<rt::ScrollView>()
             .doc("A horizontal page-by-page scroller; a drag more than m_NextLatticeDelta past a page boundary "
                  "turns one page.")
-            .method("InitItemList", &L::InitItemList, "rebuilds the page list from the content's children")
+            .method("InitItemList", &L::initItemList, "rebuilds the page list from the content's children")
             .method("OnBeginDrag", &L::onBeginDrag, "the scroll view's handling, then onShowNextItem (moving left) "
                     "or onShowLastItem", {"eventData"})
             .method("OnDrag", &L::onDrag, "the scroll view's handling; a drag is under way", {"eventData"})
-            .method("OnEndDrag", &L::onEndDrag, "the scroll view's handling, then the page decision and glide",
+            .method(L::kOnEndDragMethod, &L::onEndDrag, "the scroll view's handling, then the page decision and glide",
                     {"eventData"})
-            .method("InitItemWidth", &L::InitItemWidth, "the page width becomes the width of itemGo's rect",
+            .method(L::kInitItemWidthMethod, &L::initItemWidth, "the page width becomes the width of itemGo's rect",
                     {"itemGo"})
-            .method("SetTargetItemIndex", &L::SetTargetItemIndex, "shows a page (0-based) at once, without events",
-                    {"index"})
-            .method("SetTargetItemIndexWithCallback", &L::SetTargetItemIndexWithCallback,
+            .method(L::kSetTargetItemIndexMethod, &L::setTargetItemIndex,
+                    "shows a page (0-based) at once, without events", {"index"})
+            .method("SetTargetItemIndexWithCallback", &L::setTargetItemIndexWithCallback,
                     "SetTargetItemIndex, then onShowNextItem with the index", {"index"})
-            .method("SetContentWidthWithMapCount", &L::SetContentWidthWithMapCount,
+            .method(L::kSetContentWidthWithMapCountMethod, &L::setContentWidthWithMapCount,
                     "the content becomes mapCount pages wide; the page count is mapCount", {"mapCount"})
-            .field("m_NextLatticeDelta", &L::m_NextLatticeDelta, "how far past a boundary a drag turns the page")
-            .field("m_ShowItemIndex", &L::m_ShowItemIndex, "the shown page, 0-based")
+            .field("m_NextLatticeDelta", &L::nextLatticeDelta, "how far past a boundary a drag turns the page")
+            .field("m_ShowItemIndex", &L::showItemIndex, "the shown page, 0-based")
             .field("onDrag", &L::onDragEvent, "raised after every drag end")
             .field("onNext", &L::onNextEvent, "raised after the next-page button turned the page")
             .field("onLast", &L::onLastEvent, "raised after the previous-page button turned the page")
-            .field("m_NextPageBtn", &L::m_NextPageBtn, "optional next-page button", Access::SceneOnly)
-            .field("m_LastPageBtn", &L::m_LastPageBtn, "optional previous-page button", Access::SceneOnly)
+            .field("m_NextPageBtn", &L::nextPageButton_, "optional next-page button", Access::SceneOnly)
+            .field("m_LastPageBtn", &L::lastPageButton_, "optional previous-page button", Access::SceneOnly)
             .property("onShowNextItem", &L::onShowNextItem, &L::setOnShowNextItem,
                       "a drag towards the next page began, or the next-page button was pressed")
             .property("onShowLastItem", &L::onShowLastItem, &L::setOnShowLastItem,

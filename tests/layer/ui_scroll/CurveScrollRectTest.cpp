@@ -63,10 +63,10 @@ protected:
     void addRows(int n) {
         for (int i = 0; i < n; ++i) addRow(i);
     }
-    // n rows, taken by InitItemList, and one frame for the first layout pass.
+    // n rows, taken by initItemList, and one frame for the first layout pass.
     void makeList(int n) {
         addRows(n);
-        list->InitItemList(n);
+        list->initItemList(n);
         frame();
     }
 
@@ -183,13 +183,13 @@ TEST_P(CurveGlideTest, GlidesStayWithinTheContent) {
     const GlideCase& g = GetParam();
     makeList(g.rows);
     if (g.startRow) {
-        list->JumpToItem(g.startRow);
+        list->jumpToItem(g.startRow);
         settle();
     }
     if (g.clickRow >= 0) {
         click(rowPoint(g.clickRow));
     } else {
-        list->JumpToItem(g.jumpTo);
+        list->jumpToItem(g.jumpTo);
     }
     EXPECT_FLOAT_EQ(list->glideTarget(), g.expected);
     if (g.clickRow < 0) {
@@ -238,7 +238,7 @@ TEST_F(CurveListTest, ClickUsesTheRowsSiblingIndexAtTheTimeOfTheClick) {
 
 TEST_F(CurveListTest, ADragStopsAGlideAtOnceAndTheListSettlesOnTheTopRowAfterwards) {
     makeList(12);
-    list->JumpToItem(4);
+    list->jumpToItem(4);
     frames(3);
     ASSERT_TRUE(list->gliding());
     mouseDown({300, 450});  // the press alone may begin a drag: the glide stops
@@ -291,14 +291,14 @@ TEST_F(CurveListTest, ReinitialisingWithoutMovingDoesNotReapplyTheCurve) {
     ASSERT_NE(row(0).localPosition().x, 0.0f);
     const auto passes = list->layoutPassCount();
 
-    list->InitItemList(12);  // puts every row back at x = 0
+    list->initItemList(12);  // puts every row back at x = 0
     frames(3);
     EXPECT_EQ(list->layoutPassCount(), passes);
     EXPECT_FLOAT_EQ(row(0).localPosition().x, 0.0f);
     EXPECT_FLOAT_EQ(row(3).localPosition().x, 0.0f);
     EXPECT_FLOAT_EQ(row(0).localScale().x, scale0);
 
-    list->m_ListDeltaX = -19.0f;  // a rate change brings the curve back at the next frame
+    list->listDeltaX = -19.0f;  // a rate change brings the curve back at the next frame
     frame();
     EXPECT_EQ(list->layoutPassCount(), passes + 1);
     EXPECT_FLOAT_EQ(row(3).localPosition().x, -19.0f);
@@ -374,13 +374,13 @@ TEST_F(CurveListTest, APressThatIsNeitherADragNorARowClickKeepsTheListFromSettli
     frames(60);
     EXPECT_FLOAT_EQ(p(), 30.0f);
 
-    list->JumpToItem(1);
+    list->jumpToItem(1);
     settle();
     EXPECT_FLOAT_EQ(p(), 0.0f);
 }
 
 TEST_F(CurveListTest, BeforeTheRowsAreFoundTheFrameStepDoesNothing) {
-    addRows(4);  // present, but InitItemList was never called
+    addRows(4);  // present, but initItemList was never called
     content->setSizeDelta({0, 2000});
     content->setAnchoredPosition({0, 137});
     frames(10);
@@ -393,7 +393,7 @@ TEST_F(CurveListTest, BeforeTheRowsAreFoundTheFrameStepDoesNothing) {
 TEST_F(CurveListTest, InitMovesTheContentAfterTakingTheRows) {
     addRows(12);
     content->setAnchoredPosition({7, 0});
-    list->Init(300, 12);
+    list->init(300, 12);
     EXPECT_EQ(content->anchoredPosition(), Vector2(7, 300));
     EXPECT_EQ(content->sizeDelta(), Vector2(0, 1200));
     EXPECT_FLOAT_EQ(list->itemHeight(), kRowHeight);
@@ -408,20 +408,20 @@ TEST_F(CurveListTest, InitMovesTheContentAfterTakingTheRows) {
 TEST_F(CurveListTest, InitItemListRefusesRowsItCannotUse) {
     {
         SCOPED_TRACE("no content children: nothing changes");
-        list->InitItemList(3);
+        list->initItemList(3);
         EXPECT_EQ(list->itemCount(), 0);
         EXPECT_EQ(list->itemHeight(), 0.0f);
     }
     addRows(4);
-    EXPECT_THROW(list->InitItemList(0), std::out_of_range);
-    EXPECT_THROW(list->InitItemList(5), std::out_of_range);
+    EXPECT_THROW(list->initItemList(0), std::out_of_range);
+    EXPECT_THROW(list->initItemList(5), std::out_of_range);
     EXPECT_EQ(list->itemCount(), 4);  // the lists were replaced before the missing row was found
-    list->InitItemList(4);
+    list->initItemList(4);
     EXPECT_EQ(list->itemCount(), 4);
 
     addRow(4, /*withButton=*/false);
     try {
-        list->InitItemList(5);
+        list->initItemList(5);
         ADD_FAILURE() << "a row without a button was taken";
     } catch (const rt::EngineError& e) {
         EXPECT_NE(std::string(e.what()).find("no Button"), std::string::npos) << e.what();
@@ -431,14 +431,14 @@ TEST_F(CurveListTest, InitItemListRefusesRowsItCannotUse) {
 TEST_F(CurveListTest, ALastRowWithoutItsLineIsRefusedAfterTheRowsArePlaced) {
     addRows(3);
     rt::SceneObject& last = addRow(3, true, true, /*withLine=*/false);
-    EXPECT_THROW(list->InitItemList(4), rt::EngineError);
+    EXPECT_THROW(list->initItemList(4), rt::EngineError);
     EXPECT_FLOAT_EQ(rt::UiRect::of(last).anchoredPosition().y, -300.0f);
 }
 
 TEST_F(CurveListTest, ARowWithoutALabelFailsEveryLayoutPass) {
     addRows(2);
     addRow(2, true, /*withLabel=*/false);
-    list->InitItemList(3);
+    list->initItemList(3);
     rt::LogCapture log;
     frame();
     EXPECT_TRUE(log.contains("TextLabel")) << "the missing label is reported";
@@ -450,8 +450,8 @@ TEST_F(CurveListTest, ARowWithoutALabelFailsEveryLayoutPass) {
 
 TEST_F(CurveListTest, EveryInitAddsAClickListenerAndDestructionRemovesThem) {
     addRows(4);
-    list->InitItemList(4);
-    list->InitItemList(4);
+    list->initItemList(4);
+    list->initItemList(4);
     rt::Button* button = row(2).getComponent<rt::Button>();
     EXPECT_EQ(button->onClick().listenerCount(), 2u);
     button->onClick().addListener([] {});  // not the widget's own: it goes too
@@ -468,11 +468,11 @@ TEST_F(CurveListTest, EveryInitAddsAClickListenerAndDestructionRemovesThem) {
 
 TEST_F(CurveListTest, ATemplateCopyKeepsTheRatesButStartsWithoutRows) {
     makeList(12);
-    list->m_ScaleCurveRate = 0.25f;
+    list->scaleCurveRate = 0.25f;
     rt::SceneObject* copy = rt::SceneObject::copy(list->owner(), &canvas->owner());
     auto* copied = copy->getComponent<CurveScrollRect>();
     ASSERT_NE(copied, nullptr);
-    EXPECT_FLOAT_EQ(copied->m_ScaleCurveRate, 0.25f);
+    EXPECT_FLOAT_EQ(copied->scaleCurveRate, 0.25f);
     EXPECT_EQ(copied->itemCount(), 0);
     EXPECT_EQ(copied->selectedItemIndex(), 1);
     EXPECT_EQ(copied->onItemSelect().listenerCount(), 0u);

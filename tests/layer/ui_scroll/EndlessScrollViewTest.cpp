@@ -34,11 +34,11 @@ protected:
         scroll->setHorizontal(direction == ScrollDirection::Horizontal);
         scroll->setVertical(direction == ScrollDirection::Vertical);
         view = c->addComponent<EndlessScrollView>();
-        view->Direction = direction;
-        view->CellSize = {90, 100};
-        view->SpacingSize = {10, 10};
+        view->direction = direction;
+        view->cellSize = {90, 100};
+        view->spacingSize = {10, 10};
         view->viewportScroll = scroll;
-        (direction == ScrollDirection::Vertical ? view->ColumnCount : view->RowCount) = perLine;
+        (direction == ScrollDirection::Vertical ? view->columnCount : view->rowCount) = perLine;
         frame();
     }
 
@@ -62,7 +62,7 @@ TEST_P(PoolTest, PoolHoldsOneLineMoreThanFitsRoundedUp) {
     const PoolCase& c = GetParam();
     const bool vertical = c.direction == ScrollDirection::Vertical;
     makeView(vertical ? 300 : c.viewLength, vertical ? c.viewLength : 300, c.direction, c.perLine);
-    view->Init();
+    view->init();
     EXPECT_EQ(view->maxCount, c.expected);
     EXPECT_EQ(view->contentUiRect.get(), content);
     EXPECT_EQ(view->scrollRectSize, vertical ? Vector2(300, c.viewLength) : Vector2(c.viewLength, 300));
@@ -98,7 +98,7 @@ TEST_P(CellTest, CellsSitOnTheGridOfTheirDirection) {
     makeView(300, 330, c.direction, c.perLine);
     rt::SceneObject& cell = makeBox("cell", content->owner(), 0, 0, 10, 10);
     cell.addComponent<ItemBase>();
-    view->UpdateCellPosition(cell, c.index);
+    view->updateCellPosition(cell, c.index);
     EXPECT_EQ(view->updatePosition(), c.expected);
     EXPECT_EQ(rt::UiRect::of(cell).anchoredPosition(), c.expected);
     EXPECT_EQ(rt::UiRect::of(cell).sizeDelta(), Vector2(90, 100));
@@ -124,106 +124,106 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EndlessTest, ZeroEntriesSizeTheContentToZeroAlongTheGrowthDirection) {
     makeView(300, 330, ScrollDirection::Vertical, 3);
-    view->Init();
-    view->SetContentSize(0);
+    view->init();
+    view->setContentSize(0);
     EXPECT_EQ(content->sizeDelta(), Vector2(300, 0));
     EXPECT_EQ(view->maskRect, rt::Rect(0, -330, 300, 330));
 }
 
 TEST_F(EndlessTest, ZeroEntriesHorizontally) {
     makeView(300, 330, ScrollDirection::Horizontal, 2);
-    view->Init();
-    view->SetContentSize(0);
+    view->init();
+    view->setContentSize(0);
     EXPECT_EQ(content->sizeDelta(), Vector2(0, 330));
     EXPECT_EQ(view->maskRect, rt::Rect(0, 0, 300, 330));
 }
 
 TEST_F(EndlessTest, ContentIsSizedByWholeLinesAndTheWindowStartsAtTheContent) {
     makeView(300, 330, ScrollDirection::Vertical, 3);
-    view->Init();
+    view->init();
     content->setAnchoredPosition({0, 40});
-    view->SetContentSize(10);  // 4 rows of 110
+    view->setContentSize(10);  // 4 rows of 110
     EXPECT_EQ(content->sizeDelta(), Vector2(300, 440));
     EXPECT_EQ(view->maskRect, rt::Rect(0, -370, 300, 330));
 }
 
 TEST_F(EndlessTest, AnUnchangedNumberOfLinesLeavesTheWindowWhereItWas) {
     makeView(300, 330, ScrollDirection::Vertical, 3);
-    view->Init();
-    view->SetContentSize(10);
+    view->init();
+    view->setContentSize(10);
     content->setAnchoredPosition({0, 55});
-    view->SetContentSize(12);  // still 4 rows
+    view->setContentSize(12);  // still 4 rows
     EXPECT_EQ(view->maskRect.y, -330.0f);
-    view->SetContentSize(13);  // 5 rows: the window follows the content again
+    view->setContentSize(13);  // 5 rows: the window follows the content again
     EXPECT_EQ(content->sizeDelta().y, 550.0f);
     EXPECT_EQ(view->maskRect.y, -385.0f);
 }
 
 TEST_F(EndlessTest, MovesOfHalfAUnitOrLessNeverReportAChange) {
     makeView(300, 330, ScrollDirection::Vertical, 3);
-    view->Init();
-    view->SetContentSize(300);
-    EXPECT_FALSE(view->CheckSetMaskRect());
+    view->init();
+    view->setContentSize(300);
+    EXPECT_FALSE(view->checkSetMaskRect());
     float y = 10.0f;
     content->setAnchoredPosition({0, y});
-    EXPECT_TRUE(view->CheckSetMaskRect());
+    EXPECT_TRUE(view->checkSetMaskRect());
     for (int i = 0; i < 20; ++i) {  // slow scrolling: each step is measured from the moved window
         y += 0.5f;
         content->setAnchoredPosition({0, y});
-        EXPECT_FALSE(view->CheckSetMaskRect()) << "step " << i;
+        EXPECT_FALSE(view->checkSetMaskRect()) << "step " << i;
         EXPECT_EQ(view->maskRect.y, -330.0f - y);
     }
     content->setAnchoredPosition({0, y + 0.625f});
-    EXPECT_TRUE(view->CheckSetMaskRect());
+    EXPECT_TRUE(view->checkSetMaskRect());
 }
 
 TEST_F(EndlessTest, HorizontalWindowFollowsTheContentsX) {
     makeView(300, 330, ScrollDirection::Horizontal, 2);
-    view->Init();
-    view->SetContentSize(40);
+    view->init();
+    view->setContentSize(40);
     content->setAnchoredPosition({-0.5f, 0});
-    EXPECT_FALSE(view->CheckSetMaskRect());
+    EXPECT_FALSE(view->checkSetMaskRect());
     EXPECT_EQ(view->maskRect.x, 0.5f);
     content->setAnchoredPosition({-120, 0});
-    EXPECT_TRUE(view->CheckSetMaskRect());
+    EXPECT_TRUE(view->checkSetMaskRect());
     EXPECT_EQ(view->maskRect, rt::Rect(120, 0, 300, 330));
 }
 
 TEST_F(EndlessTest, TheWindowFollowsARealDrag) {
     makeView(300, 330, ScrollDirection::Vertical, 3);
-    view->Init();
-    view->SetContentSize(3000);
+    view->init();
+    view->setContentSize(3000);
     beginDrag({250, 200}, {0, 1});
     dragSteps({0, 20}, 10);
     EXPECT_FLOAT_EQ(content->anchoredPosition().y, 200.0f);
-    EXPECT_TRUE(view->CheckSetMaskRect());
+    EXPECT_TRUE(view->checkSetMaskRect());
     EXPECT_EQ(view->maskRect, rt::Rect(0, -530, 300, 330));
-    EXPECT_FALSE(view->CheckSetMaskRect());
+    EXPECT_FALSE(view->checkSetMaskRect());
 }
 
 TEST_F(EndlessTest, MisuseIsReportedWithWhatToFix) {
     makeView(300, 330, ScrollDirection::Vertical, 3);
-    EXPECT_THROW(view->SetContentSize(5), rt::EngineError);  // before Init
-    EXPECT_THROW(view->CheckSetMaskRect(), rt::EngineError);
+    EXPECT_THROW(view->setContentSize(5), rt::EngineError);  // before init
+    EXPECT_THROW(view->checkSetMaskRect(), rt::EngineError);
 
     rt::SceneObject* bare = rt::SceneObject::create("bare", &content->owner());
     try {
-        view->UpdateCellPosition(*bare, 4);
+        view->updateCellPosition(*bare, 4);
         ADD_FAILURE() << "a cell without a UiRect was placed";
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find("UiRect"), std::string::npos);
     }
     EXPECT_EQ(view->updatePosition(), Vector2(100, -210));  // set before the cell was looked at
 
-    view->ColumnCount = 0;
-    EXPECT_THROW(view->Init(), std::invalid_argument);
-    EXPECT_THROW(view->UpdateCellPosition(*bare, 1), std::invalid_argument);
-    view->ColumnCount = 3;
-    view->CellSize = {90, 0};
-    view->SpacingSize = {10, 0};
-    EXPECT_THROW(view->Init(), std::invalid_argument);
+    view->columnCount = 0;
+    EXPECT_THROW(view->init(), std::invalid_argument);
+    EXPECT_THROW(view->updateCellPosition(*bare, 1), std::invalid_argument);
+    view->columnCount = 3;
+    view->cellSize = {90, 0};
+    view->spacingSize = {10, 0};
+    EXPECT_THROW(view->init(), std::invalid_argument);
     view->viewportScroll = nullptr;
-    EXPECT_THROW(view->Init(), rt::EngineError);
+    EXPECT_THROW(view->init(), rt::EngineError);
 }
 
 TEST_F(EndlessTest, TheDestructionHookDropsTheTemplateButNotTheObject) {

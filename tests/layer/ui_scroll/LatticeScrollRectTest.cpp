@@ -61,7 +61,7 @@ protected:
     void makePager(int count = 5) {
         addPages(5);
         frame();
-        pager->SetContentWidthWithMapCount(count);
+        pager->setContentWidthWithMapCount(count);
     }
 
     float x() const { return content->anchoredPosition().x; }
@@ -111,11 +111,11 @@ class LatticeTurnTest : public LatticeTest, public ::testing::WithParamInterface
 TEST_P(LatticeTurnTest, ADragTurnsOnlyPastTheThreshold) {
     const TurnCase& c = GetParam();
     makePager();
-    pager->SetTargetItemIndex(c.from);
+    pager->setTargetItemIndex(c.from);
     ASSERT_FLOAT_EQ(x(), -kPage * c.from);
     dragBy(c.dx);
     EXPECT_EQ(events, c.events);
-    EXPECT_EQ(pager->m_ShowItemIndex, c.to);
+    EXPECT_EQ(pager->showItemIndex, c.to);
     EXPECT_FLOAT_EQ(pager->glideTarget(), -kPage * c.to);
     EXPECT_TRUE(pager->gliding());
     glide();
@@ -161,12 +161,12 @@ TEST_F(LatticeTest, ButtonsShowOnlyWherePagesCanBeTurned) {
     EXPECT_FALSE(prevShown());
     click({625, 125});
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(pager->m_ShowItemIndex, 0);
+    EXPECT_EQ(pager->showItemIndex, 0);
 
-    pager->SetContentWidthWithMapCount(3);
+    pager->setContentWidthWithMapCount(3);
     click({625, 125});
     EXPECT_EQ(events, (std::vector<std::string>{"showNext 1", "next 1", "onNext"}));
-    EXPECT_EQ(pager->m_ShowItemIndex, 1);
+    EXPECT_EQ(pager->showItemIndex, 1);
     EXPECT_TRUE(nextShown());
     EXPECT_TRUE(prevShown());
     glide();
@@ -182,7 +182,7 @@ TEST_F(LatticeTest, ButtonsShowOnlyWherePagesCanBeTurned) {
     click({725, 125});
     EXPECT_EQ(events, (std::vector<std::string>{"showLast 3", "last 3", "onLast"}));
     click({725, 125});
-    EXPECT_EQ(pager->m_ShowItemIndex, 0);
+    EXPECT_EQ(pager->showItemIndex, 0);
     EXPECT_FALSE(prevShown());  // the first page
     EXPECT_TRUE(nextShown());
     glide();
@@ -192,7 +192,7 @@ TEST_F(LatticeTest, ButtonsShowOnlyWherePagesCanBeTurned) {
 TEST_F(LatticeTest, ADragAlsoUpdatesTheButtons) {
     makePager(2);
     dragBy(-200);
-    EXPECT_EQ(pager->m_ShowItemIndex, 1);
+    EXPECT_EQ(pager->showItemIndex, 1);
     EXPECT_FALSE(nextShown());
     EXPECT_TRUE(prevShown());
 }
@@ -202,7 +202,7 @@ TEST_F(LatticeTest, SetTargetItemIndexJumpsAtOnceAndCancelsAGlide) {
     dragBy(-150);
     ASSERT_TRUE(pager->gliding());
     events.clear();
-    pager->SetTargetItemIndex(3);
+    pager->setTargetItemIndex(3);
     EXPECT_FLOAT_EQ(x(), -1200.0f);
     EXPECT_FALSE(pager->gliding());
     EXPECT_TRUE(events.empty());
@@ -211,7 +211,7 @@ TEST_F(LatticeTest, SetTargetItemIndexJumpsAtOnceAndCancelsAGlide) {
     EXPECT_TRUE(prevShown());
     EXPECT_TRUE(nextShown());
 
-    pager->SetTargetItemIndexWithCallback(4);  // the new 0-based index
+    pager->setTargetItemIndexWithCallback(4);  // the new 0-based index
     EXPECT_EQ(events, (std::vector<std::string>{"showNext 4"}));
     EXPECT_FALSE(nextShown());
 }
@@ -224,12 +224,12 @@ TEST_F(LatticeTest, AtZeroPageWidthADragTurnsNothing) {
     dragBy(-150);
     EXPECT_TRUE(log.contains("page width is 0"));
     EXPECT_EQ(events, (std::vector<std::string>{"showNext 1", "drag"}));
-    EXPECT_EQ(pager->m_ShowItemIndex, 0);
+    EXPECT_EQ(pager->showItemIndex, 0);
     EXPECT_FALSE(pager->gliding());
     EXPECT_FLOAT_EQ(x(), -150.0f);
 
     addPages(1);
-    pager->InitItemWidth(*content->owner().child(0));
+    pager->initItemWidth(*content->owner().child(0));
     EXPECT_FLOAT_EQ(pager->itemWidth(), kPage);
 }
 

@@ -21,8 +21,8 @@ public:
     // `cellTemplate` carries an ItemBase and a TextLabel somewhere below it.
     RecyclingDriver(EndlessScrollView& view, rt::SceneObject& cellTemplate, int entries)
         : view_(view), entries_(entries) {
-        view_.Init();
-        view_.SetContentSize(entries_);
+        view_.init();
+        view_.setContentSize(entries_);
         rt::SceneObject& content = view_.owner();
         for (int i = 0; i < view_.maxCount; ++i) {
             rt::SceneObject* cell = rt::SceneObject::copy(cellTemplate, &content);
@@ -35,25 +35,25 @@ public:
     }
 
     // Once per frame: refills the cells when the window moved. Returns how many cells were refilled.
-    int update() { return view_.CheckSetMaskRect() ? fill() : 0; }
+    int update() { return view_.checkSetMaskRect() ? fill() : 0; }
 
     // Shows another number of entries (the data changed): the content is sized again and the cells refilled.
     void setEntryCount(int entries) {
         entries_ = entries;
-        view_.SetContentSize(entries_);
-        view_.CheckSetMaskRect();
+        view_.setContentSize(entries_);
+        view_.checkSetMaskRect();
         fill();
     }
     int entryCount() const noexcept { return entries_; }
 
     // The first entry of the visible window.
     int firstVisible() const {
-        const bool vertical = view_.Direction == ScrollDirection::Vertical;
-        const float stride = vertical ? view_.CellSize.y + view_.SpacingSize.y : view_.CellSize.x + view_.SpacingSize.x;
+        const bool vertical = view_.direction == ScrollDirection::Vertical;
+        const float stride = vertical ? view_.cellSize.y + view_.spacingSize.y : view_.cellSize.x + view_.spacingSize.x;
         // Vertical: the window's top edge is at −(content y); horizontal: its left edge is at −(content x).
         const float along = vertical ? -(view_.maskRect.y + view_.maskRect.height) : view_.maskRect.x;
         const int line = rt::floorToInt(along / stride);
-        const int perLine = vertical ? view_.ColumnCount : view_.RowCount;
+        const int perLine = vertical ? view_.columnCount : view_.rowCount;
         return line < 0 ? 0 : line * perLine;
     }
     // The entry cell `slot` shows, or -1.
@@ -81,7 +81,7 @@ private:
             char text[24];
             const int n = std::snprintf(text, sizeof text, "entry %d", e);
             labels_[std::size_t(slot)]->setText(std::string_view(text, std::size_t(n)));
-            view_.UpdateCellPosition(cell, e);
+            view_.updateCellPosition(cell, e);
             cell.setActive(true);
         }
         return refilled;

@@ -116,7 +116,7 @@ TEST_F(ScrollScriptTest, AScriptsSelectionEventHearsTheRowNumberWhileTheListIsDr
         list.m_ScaleCurveRate = 0.25
         assert(list.m_DeltaXCurveRate == 35 and list.m_ListDeltaX == -20)
     )");
-    EXPECT_FLOAT_EQ(list.m_ScaleCurveRate, 0.25f);
+    EXPECT_FLOAT_EQ(list.scaleCurveRate, 0.25f);
     frame();
     beginDrag({300, 450}, {0, 1});
     dragSteps({0, 10}, 12);  // p = 120: row 2 at the top

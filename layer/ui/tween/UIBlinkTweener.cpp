@@ -8,7 +8,7 @@
 
 namespace quarn {
 
-void UIBlinkTweener::Init() {
+void UIBlinkTweener::init() {
     if (rt::Image* image = target.get()) {
         rt::Color c = image->color();
         c.a = 0;
@@ -17,7 +17,7 @@ void UIBlinkTweener::Init() {
     if (!mask) mask = owner().getComponent<rt::Mask>();
 }
 
-rt::Tween UIBlinkTweener::Play(float duration) {
+rt::Tween UIBlinkTweener::play(float duration) {
     rt::TweenSequence group = rt::TweenService::current().sequence();
     if (rt::Mask* m = mask.get()) m->setEnabled(true);
     if (blinkCount <= 0) return group;

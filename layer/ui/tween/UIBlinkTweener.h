@@ -22,16 +22,16 @@ public:
 
     // Image colour := the current red, green and blue with alpha 0 (with a target); if `mask` is empty, the own
     // stencil mask.
-    void Init() override;
+    void init() override;
     // A group of instant alpha steps (see the class comment); with blinkCount 1 one step to alpha 1, with 0 or
     // less an empty group. The easing code is not used.
-    rt::Tween Play(float duration) override;
+    rt::Tween play(float duration) override;
 
     // Authoring reset: the own image and the own stencil mask.
     void reset() override;
 
 protected:
-    void OnValueChanged() override {}
+    void recomputeValues() override {}
 };
 
 }  // namespace quarn

@@ -5,9 +5,9 @@
 
 namespace quarn {
 
-void UIDelayTurnOnTweener::Init() { target->setActive(false); }
+void UIDelayTurnOnTweener::init() { target->setActive(false); }
 
-rt::Tween UIDelayTurnOnTweener::Play(float) {
+rt::Tween UIDelayTurnOnTweener::play(float) {
     target->setActive(true);
     return rt::SceneTweens::scale(owner(), 1.0f, 0.0f);
 }

@@ -13,28 +13,28 @@ UIDeltaSizeTweener::UIDeltaSizeTweener(const UIDeltaSizeTweener& other)
       originSize(other.originSize),
       targetSize(other.targetSize),
       direction(other.direction),
-      mask(other.mask) {}
+      mask_(other.mask_) {}
 
-void UIDeltaSizeTweener::Init() {
+void UIDeltaSizeTweener::init() {
     if (rt::UiRect* rect = target.get()) rect->setSizeDelta(originSize);
     rt::Component* found = owner().getComponent<rt::RectMask>();
     if (!found) found = owner().getComponent<rt::Mask>();
-    mask = found;
+    mask_ = found;
 }
 
-rt::Tween UIDeltaSizeTweener::Play(float duration) {
+rt::Tween UIDeltaSizeTweener::play(float duration) {
     const rt::Ease e = ease();
-    if (rt::Component* m = mask.get()) m->setEnabled(true);
+    if (rt::Component* m = mask_.get()) m->setEnabled(true);
     currentTween = rt::UiTweens::sizeDelta(*target, targetSize, duration, false).setEase(e);
     return currentTween;
 }
 
 void UIDeltaSizeTweener::reset() {
     target = owner().getComponent<rt::UiRect>();
-    OnValueChanged();
+    recomputeValues();
 }
 
-void UIDeltaSizeTweener::OnValueChanged() {
+void UIDeltaSizeTweener::recomputeValues() {
     const bool known = direction == eDirection::Horizontal || direction == eDirection::Vertical ||
                        direction == eDirection::Both || direction == eDirection::CenterStretch;
     rt::UiRect* rect = target.get();

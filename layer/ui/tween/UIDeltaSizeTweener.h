@@ -14,7 +14,7 @@ namespace quarn {
 class UIDeltaSizeTweener : public UITweenerBase {
     QUARN_OBJECT(UIDeltaSizeTweener, UITweenerBase)
 public:
-    // Only Horizontal, Vertical, Both and CenterStretch change anything in OnValueChanged.
+    // Only Horizontal, Vertical, Both and CenterStretch change anything in recomputeValues.
     enum class eDirection {
         Horizontal = 0,
         Vertical = 1,
@@ -38,20 +38,20 @@ public:
     rt::Vector2 originSize;
     rt::Vector2 targetSize;
     eDirection direction = eDirection::Horizontal;
-    // The tween the last Play made.
+    // The tween the last play() made.
     rt::Tween currentTween;
 
     // Size delta := originSize (with a target); the mask is looked up again on every call.
-    void Init() override;
+    void init() override;
     // Switches the mask on if set; size-delta tween of the target to targetSize, no pixel snapping; kept in
     // currentTween.
-    rt::Tween Play(float duration) override;
+    rt::Tween play(float duration) override;
 
-    // Authoring reset: the target is the own UiRect, then OnValueChanged.
+    // Authoring reset: the target is the own UiRect, then recomputeValues.
     void reset() override;
 
-    // The clipping mask (a rectangle or a stencil mask) Init found, or null.
-    rt::Component* currentMask() const { return mask.get(); }
+    // The clipping mask (a rectangle or a stencil mask) init found, or null.
+    rt::Component* currentMask() const { return mask_.get(); }
 
 protected:
     // From the target's current size delta (w, h), read now; the rect itself is not changed:
@@ -60,10 +60,10 @@ protected:
     //   Both           (0, 0) -> (w, h), hiding (w, h) -> (0, 0)
     //   CenterStretch  (0, 0) -> (w, h), hiding (w, h) -> (0, 0)
     // Other directions leave both sizes as they are.
-    void OnValueChanged() override;
+    void recomputeValues() override;
 
 private:
-    rt::Ref<rt::Component> mask;
+    rt::Ref<rt::Component> mask_;
 };
 
 }  // namespace quarn

@@ -6,7 +6,7 @@
 
 namespace quarn {
 
-void UIFadeTweener::Init() {
+void UIFadeTweener::init() {
     if (rt::Graphic* graphic = target.get()) {
         rt::Color c = graphic->color();
         c.a = from;
@@ -15,7 +15,7 @@ void UIFadeTweener::Init() {
     if (!mask) mask = owner().getComponent<rt::Mask>();
 }
 
-rt::Tween UIFadeTweener::Play(float duration) {
+rt::Tween UIFadeTweener::play(float duration) {
     const rt::Ease e = ease();
     if (rt::Mask* m = mask.get()) m->setEnabled(true);
     return rt::UiTweens::alpha(*target, to, duration).setEase(e);
@@ -26,7 +26,7 @@ void UIFadeTweener::reset() {
     mask = owner().getComponent<rt::Mask>();
 }
 
-void UIFadeTweener::OnValueChanged() {
+void UIFadeTweener::recomputeValues() {
     from = isReverse ? 1.0f : 0.0f;
     to = isReverse ? 0.0f : 1.0f;
 }

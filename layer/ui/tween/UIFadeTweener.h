@@ -23,16 +23,16 @@ public:
 
     // Colour := the current red, green and blue with alpha `from` (skipped without a target); then, if `mask`
     // is empty, the stencil mask of the own object (which may stay empty).
-    void Init() override;
+    void init() override;
     // Switches the mask on if set (it never switches it off); alpha tween of the target's colour to `to`.
-    rt::Tween Play(float duration) override;
+    rt::Tween play(float duration) override;
 
     // Authoring reset: the own graphic and the own stencil mask.
     void reset() override;
 
 protected:
     // from, to := 1, 0 when isReverse, else 0, 1.
-    void OnValueChanged() override;
+    void recomputeValues() override;
 };
 
 }  // namespace quarn

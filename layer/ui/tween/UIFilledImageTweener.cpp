@@ -7,16 +7,16 @@
 
 namespace quarn {
 
-void UIFilledImageTweener::Init() {
+void UIFilledImageTweener::init() {
     rt::SceneObject* own = sceneObject();
     if (!alive() || !own || !own->alive()) return;
     if (rt::Image* image = target.get()) image->setFillAmount(from);
-    if (!mask) mask = own->getComponent<rt::Mask>();
+    if (!mask_) mask_ = own->getComponent<rt::Mask>();
 }
 
-rt::Tween UIFilledImageTweener::Play(float duration) {
+rt::Tween UIFilledImageTweener::play(float duration) {
     const rt::Ease e = ease();
-    if (rt::Mask* m = mask.get()) m->setEnabled(true);
+    if (rt::Mask* m = mask_.get()) m->setEnabled(true);
     rt::Image& image = *target;
     image.setFillAmount(from);
     return rt::UiTweens::fillAmount(image, to, duration).setEase(e);
@@ -24,12 +24,12 @@ rt::Tween UIFilledImageTweener::Play(float duration) {
 
 void UIFilledImageTweener::reset() {
     target = owner().getComponent<rt::Image>();
-    mask = owner().getComponent<rt::Mask>();
+    mask_ = owner().getComponent<rt::Mask>();
 }
 
-rt::Mask* UIFilledImageTweener::currentMask() const { return mask.get(); }
+rt::Mask* UIFilledImageTweener::currentMask() const { return mask_.get(); }
 
-void UIFilledImageTweener::OnValueChanged() {
+void UIFilledImageTweener::recomputeValues() {
     from = isReverse ? 1.0f : 0.0f;
     to = isReverse ? 0.0f : 1.0f;
 }

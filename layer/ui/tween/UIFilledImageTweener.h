@@ -1,5 +1,5 @@
 #pragma once
-// Fills an image from `from` to `to` (fill amount 0..1). Unlike the other tweeners, Play sets the start state
+// Fills an image from `from` to `to` (fill amount 0..1). Unlike the other tweeners, play sets the start state
 // itself, so it always starts at `from`.
 #include "layer/ui/tween/UITweenerBase.h"
 #include "runtime/core/Ref.h"
@@ -22,22 +22,22 @@ public:
 
     // Nothing once the own object is gone; fill amount := from (with a target); if no mask is known yet, the
     // own stencil mask.
-    void Init() override;
+    void init() override;
     // Switches the mask on if set; fill amount := from; fill-amount tween of the target to `to`.
-    rt::Tween Play(float duration) override;
+    rt::Tween play(float duration) override;
 
     // Authoring reset: the own image and the own stencil mask.
     void reset() override;
 
-    // The stencil mask Init found, or null.
+    // The stencil mask init found, or null.
     rt::Mask* currentMask() const;
 
 protected:
     // from, to := 1, 0 when isReverse, else 0, 1.
-    void OnValueChanged() override;
+    void recomputeValues() override;
 
 private:
-    rt::Ref<rt::Mask> mask;
+    rt::Ref<rt::Mask> mask_;
 };
 
 }  // namespace quarn

@@ -5,18 +5,18 @@
 
 namespace quarn {
 
-void UIGroupFadeTweener::Init() {
+void UIGroupFadeTweener::init() {
     if (rt::GroupFader* fader = target.get()) fader->setAlpha(from);
 }
 
-rt::Tween UIGroupFadeTweener::Play(float duration) {
+rt::Tween UIGroupFadeTweener::play(float duration) {
     const rt::Ease e = ease();
     return rt::UiTweens::alpha(*target, to, duration).setEase(e);
 }
 
 void UIGroupFadeTweener::reset() { target = owner().getComponent<rt::GroupFader>(); }
 
-void UIGroupFadeTweener::OnValueChanged() {
+void UIGroupFadeTweener::recomputeValues() {
     from = isReverse ? 1.0f : 0.0f;
     to = isReverse ? 0.0f : 1.0f;
 }

@@ -19,16 +19,16 @@ public:
     rt::Ref<rt::GroupFader> target;
 
     // Group alpha := from (nothing without a target).
-    void Init() override;
+    void init() override;
     // Alpha tween of the group fader to `to`.
-    rt::Tween Play(float duration) override;
+    rt::Tween play(float duration) override;
 
     // Authoring reset: the own group fader.
     void reset() override;
 
 protected:
     // from, to := 1, 0 when isReverse, else 0, 1.
-    void OnValueChanged() override;
+    void recomputeValues() override;
 };
 
 }  // namespace quarn

@@ -5,11 +5,11 @@
 
 namespace quarn {
 
-void UIMoveTweener::Init() {
+void UIMoveTweener::init() {
     if (rt::UiRect* rect = target.get()) rect->setAnchoredPosition(from);
 }
 
-rt::Tween UIMoveTweener::Play(float duration) {
+rt::Tween UIMoveTweener::play(float duration) {
     const rt::Ease e = ease();
     return rt::UiTweens::anchoredPosition(*target, to, duration, false).setEase(e);
 }

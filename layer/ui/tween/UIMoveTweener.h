@@ -20,15 +20,15 @@ public:
     rt::Vector2 to;
 
     // Anchored position := from (nothing without a target).
-    void Init() override;
+    void init() override;
     // Anchored-position tween of the target to `to`, without pixel snapping.
-    rt::Tween Play(float duration) override;
+    rt::Tween play(float duration) override;
 
     // Authoring reset: the target is the own UiRect, `from` its current anchored position.
     void reset() override;
 
 protected:
-    void OnValueChanged() override {}
+    void recomputeValues() override {}
 };
 
 }  // namespace quarn

@@ -5,13 +5,13 @@
 
 namespace quarn {
 
-void UIRotateTweener::Init() {
-    if (rt::UiRect* rect = target.get()) rect->owner().setLocalEulerAngles(origin_rotate);
+void UIRotateTweener::init() {
+    if (rt::UiRect* rect = target.get()) rect->owner().setLocalEulerAngles(originRotation);
 }
 
-rt::Tween UIRotateTweener::Play(float duration) {
+rt::Tween UIRotateTweener::play(float duration) {
     const rt::Ease e = ease();
-    return rt::SceneTweens::rotateLocal(target->owner(), target_rotate, duration, rt::RotateMode::Shortest)
+    return rt::SceneTweens::rotateLocal(target->owner(), targetRotation, duration, rt::RotateMode::Shortest)
         .setEase(e);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Turns a UI object's local rotation from `origin_rotate` to `target_rotate` (Euler angles in degrees) the short
+// Turns a UI object's local rotation from `originRotation` to `targetRotation` (Euler angles in degrees) the short
 // way round.
 #include "layer/ui/tween/UITweenerBase.h"
 #include "runtime/core/Ref.h"
@@ -17,19 +17,19 @@ public:
     UIRotateTweener() = default;
 
     rt::Ref<rt::UiRect> target;
-    rt::Vector3 origin_rotate;
-    rt::Vector3 target_rotate;
+    rt::Vector3 originRotation;
+    rt::Vector3 targetRotation;
 
-    // Local rotation := origin_rotate (nothing without a target).
-    void Init() override;
-    // Local-rotation tween of the target to target_rotate along the shortest turn (0 -> 270 turns -90).
-    rt::Tween Play(float duration) override;
+    // Local rotation := originRotation (nothing without a target).
+    void init() override;
+    // Local-rotation tween of the target to targetRotation along the shortest turn (0 -> 270 turns -90).
+    rt::Tween play(float duration) override;
 
     // Authoring reset: the target is the own UiRect.
     void reset() override;
 
 protected:
-    void OnValueChanged() override {}
+    void recomputeValues() override {}
 };
 
 }  // namespace quarn

@@ -7,21 +7,21 @@
 
 namespace quarn {
 
-void UIScaleTweener::Init() {
+void UIScaleTweener::init() {
     if (rt::SceneObject* object = target.get()) object->setLocalScale(from);
 }
 
-rt::Tween UIScaleTweener::Play(float duration) {
+rt::Tween UIScaleTweener::play(float duration) {
     const rt::Ease e = ease();
     return rt::SceneTweens::scale(*target, to, duration).setEase(e);
 }
 
 void UIScaleTweener::reset() {
     target = &owner();
-    OnValueChanged();
+    recomputeValues();
 }
 
-void UIScaleTweener::OnValueChanged() {
+void UIScaleTweener::recomputeValues() {
     rt::Vector3 collapsed;
     switch (direction) {
         case eDirection::Horizontal: collapsed = {0, 1, 1}; break;

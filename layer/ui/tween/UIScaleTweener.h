@@ -1,6 +1,6 @@
 #pragma once
 // Scales an object's local scale from `from` to `to`; `direction` picks the axes that grow from (or shrink to)
-// zero when OnValueChanged fills the values.
+// zero when recomputeValues fills the values.
 #include "layer/ui/tween/UITweenerBase.h"
 #include "runtime/core/Ref.h"
 #include "runtime/math/Vector3.h"
@@ -24,17 +24,17 @@ public:
     rt::Ref<rt::SceneObject> target;
 
     // Local scale := from (nothing without a target).
-    void Init() override;
+    void init() override;
     // Local-scale tween of the target to `to`.
-    rt::Tween Play(float duration) override;
+    rt::Tween play(float duration) override;
 
-    // Authoring reset: the target is the own object, then OnValueChanged.
+    // Authoring reset: the target is the own object, then recomputeValues.
     void reset() override;
 
 protected:
     // By direction: Horizontal (0,1,1) <-> (1,1,1), Vertical (1,0,1) <-> (1,1,1), Both (0,0,0) <-> (1,1,1),
     // showing when isReverse is false and hiding when it is true. Other values leave both as they are.
-    void OnValueChanged() override;
+    void recomputeValues() override;
 };
 
 }  // namespace quarn

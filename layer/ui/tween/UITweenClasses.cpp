@@ -42,11 +42,11 @@ using rt::ScriptCallback;
 
 float playForward(UITweenSequence& s, ScriptCallback<> onComplete, std::optional<bool> isInteractable,
                   std::optional<float> delay) {
-    return s.Play(std::move(onComplete), isInteractable.value_or(false), delay.value_or(0));
+    return s.play(std::move(onComplete), isInteractable.value_or(false), delay.value_or(0));
 }
 float playReverse(UITweenSequence& s, ScriptCallback<> onComplete, std::optional<bool> isInteractable,
                   std::optional<float> delay) {
-    return s.PlayReverse(std::move(onComplete), isInteractable.value_or(false), delay.value_or(0));
+    return s.playReverse(std::move(onComplete), isInteractable.value_or(false), delay.value_or(0));
 }
 
 // The tweeners and the panel-select sequence that scripts do not see: scene files place them and set every
@@ -57,8 +57,8 @@ void registerSceneOnlyTweenClasses(rt::ClassRegistry& reg) {
         .sceneOnly()
         .doc("Turns a UI rect's local rotation from origin_rotate to target_rotate (Euler degrees).")
         .field("target", &UIRotateTweener::target, "the UI rect that turns")
-        .field("origin_rotate", &UIRotateTweener::origin_rotate, "start Euler angles")
-        .field("target_rotate", &UIRotateTweener::target_rotate, "end Euler angles");
+        .field("origin_rotate", &UIRotateTweener::originRotation, "start Euler angles")
+        .field("target_rotate", &UIRotateTweener::targetRotation, "end Euler angles");
 
     reg.add<UIFadeTweener>("UIFadeTweener")
         .base<UITweenerBase>()
@@ -234,8 +234,8 @@ void registerUITweenClasses(rt::ClassRegistry& reg) {
         .doc("Base of the tweeners: one animation of one UI property between a start state and an end state set "
              "on the component. Init puts the target into the start state; Play(duration) returns the tween "
              "that takes it to the end state (it starts on the next update unless a group takes it).")
-        .method("Init", &UITweenerBase::Init, "puts the target into the start state at once")
-        .method("Play", &UITweenerBase::Play,
+        .method("Init", &UITweenerBase::init, "puts the target into the start state at once")
+        .method("Play", &UITweenerBase::play,
                 "the tween to the end state in `duration` seconds, with this tweener's easing; Play does not call "
                 "Init first",
                 {"duration"})
@@ -248,8 +248,8 @@ void registerUITweenClasses(rt::ClassRegistry& reg) {
     reg.add<UIMoveTweener>("UIMoveTweener")
         .base<UITweenerBase>()
         .doc("Moves a UI rect's anchored position from `from` to `to`.")
-        .method("Init", &UIMoveTweener::Init, "anchored position := from")
-        .method("Play", &UIMoveTweener::Play, "anchored-position tween to `to`, no pixel snapping", {"duration"})
+        .method("Init", &UIMoveTweener::init, "anchored position := from")
+        .method("Play", &UIMoveTweener::play, "anchored-position tween to `to`, no pixel snapping", {"duration"})
         .field("target", &UIMoveTweener::target, "the UI rect that moves")
         .field("from", &UIMoveTweener::from, "start anchored position")
         .field("to", &UIMoveTweener::to, "end anchored position");
@@ -264,8 +264,8 @@ void registerUITweenClasses(rt::ClassRegistry& reg) {
     reg.add<UIScaleTweener>("UIScaleTweener")
         .base<UITweenerBase>()
         .doc("Scales an object's local scale from `from` to `to`.")
-        .method("Init", &UIScaleTweener::Init, "local scale := from")
-        .method("Play", &UIScaleTweener::Play, "local-scale tween to `to`", {"duration"})
+        .method("Init", &UIScaleTweener::init, "local scale := from")
+        .method("Play", &UIScaleTweener::play, "local-scale tween to `to`", {"duration"})
         .field("direction", &UIScaleTweener::direction, "the axes that the authoring reset's values animate")
         .field("from", &UIScaleTweener::from, "start local scale")
         .field("to", &UIScaleTweener::to, "end local scale")
@@ -292,25 +292,26 @@ void registerUITweenClasses(rt::ClassRegistry& reg) {
         .base<rt::Component>()
         .doc("A panel's show (playList) and hide (reversePlayList) animation in timed steps of tweener parts. "
              "The lists read as copies: change the table and assign it back, `seq.playList = steps`.")
-        .method("Play", &playForward,
+        .method(UITweenSequence::kPlayMethod, &playForward,
                 "plays playList; returns its length in seconds (without `delay`). onComplete runs when the step "
                 "that ends last has ended; isInteractable keeps earlier forward plays within reach of Kill",
                 {"onComplete", "isInteractable", "delay"})
-        .method("PlayReverse", &playReverse,
+        .method(UITweenSequence::kPlayReverseMethod, &playReverse,
                 "plays reversePlayList; each part switches its object off when its tween ends (unless keepAlive); "
                 "isInteractable leaves isPlaying alone",
                 {"onComplete", "isInteractable", "delay"})
-        .method("Kill", &UITweenSequence::Kill, "finishes the current animation at once (completions run)")
-        .method("ResetParts", &UITweenSequence::ResetParts, "Init on every part of playList, then reversePlayList")
-        .method("AddPlayMoveList", &UITweenSequence::AddPlayMoveList,
+        .method("Kill", &UITweenSequence::kill, "finishes the current animation at once (completions run)")
+        .method(UITweenSequence::kResetPartsMethod, &UITweenSequence::resetParts,
+                "Init on every part of playList, then reversePlayList")
+        .method(UITweenSequence::kAddPlayMoveListMethod, &UITweenSequence::addPlayMoveList,
                 "forward part number listIndex (from 1, across all steps) plays the cell's first UIMoveTweener to "
                 "x = cellPos * (listIndex - 1), for (listIndex - 1) * 0.1 + duration seconds",
                 {"listIndex", "cell", "duration", "cellPos"})
-        .method("AddPlayMoveReverseList", &UITweenSequence::AddPlayMoveReverseList,
+        .method(UITweenSequence::kAddPlayMoveReverseListMethod, &UITweenSequence::addPlayMoveReverseList,
                 "reverse part number listIndex plays the cell's second UIMoveTweener from x = cellPos * "
                 "(listIndex - 1), for (listIndex - 1) * 0.1 + duration seconds",
                 {"listIndex", "cell", "duration", "cellPos"})
-        .method("AddPlayFadeList", &UITweenSequence::AddPlayFadeList,
+        .method(UITweenSequence::kAddPlayFadeListMethod, &UITweenSequence::addPlayFadeList,
                 "forward part number listIndex plays the cell's first fade tweener for (listIndex - 1) * 0.1 + "
                 "duration seconds",
                 {"listIndex", "cell", "duration"})

@@ -18,16 +18,17 @@ namespace quarn {
 
 namespace {
 
+constexpr const char* kClassName = "UITweenSequence";
 constexpr const char* kPartHint = "UITweenSequence.Param.New(tweener, duration)";
 
 std::string partName(std::size_t step, std::size_t part) {
     return "step " + std::to_string(step + 1) + ", part " + std::to_string(part + 1);
 }
 
-void checkParts(const std::vector<UITweenSequence::ParamList>& steps, const char* operation) {
+void checkParts(const std::vector<UITweenSequence::ParamList>& steps, const char* method) {
     for (std::size_t s = 0; s < steps.size(); ++s) {
         for (std::size_t p = 0; p < steps[s].list.size(); ++p) {
-            if (!steps[s].list[p].tweener) detail::throwMissingTweener(operation, partName(s, p), kPartHint);
+            if (!steps[s].list[p].tweener) detail::throwMissingTweener(kClassName, method, partName(s, p), kPartHint);
         }
     }
 }
@@ -51,23 +52,23 @@ UITweenSequence::Param::Param(UITweenerBase* t, float d) : tweener(t), duration(
 UITweenSequence::UITweenSequence(const UITweenSequence& other)
     : Component(other), playList(other.playList), reversePlayList(other.reversePlayList) {}
 
-float UITweenSequence::Play(rt::ScriptCallback<> onComplete, bool isInteractable, float delay) {
+float UITweenSequence::play(rt::ScriptCallback<> onComplete, bool isInteractable, float delay) {
     return playSteps(Direction::Forward, std::move(onComplete), isInteractable, delay);
 }
 
-float UITweenSequence::PlayReverse(rt::ScriptCallback<> onComplete, bool isInteractable, float delay) {
+float UITweenSequence::playReverse(rt::ScriptCallback<> onComplete, bool isInteractable, float delay) {
     return playSteps(Direction::Reverse, std::move(onComplete), isInteractable, delay);
 }
 
 float UITweenSequence::playSteps(Direction direction, rt::ScriptCallback<> onComplete, bool isInteractable,
                                  float delay) {
     const bool forward = direction == Direction::Forward;
-    const char* operation = forward ? "UITweenSequence.Play" : "UITweenSequence.PlayReverse";
+    const char* method = forward ? kPlayMethod : kPlayReverseMethod;
     std::vector<ParamList>& steps = forward ? playList : reversePlayList;
-    checkParts(steps, operation);
+    checkParts(steps, method);
 
     if (forward && isInteractable) {
-        // Earlier groups stay reachable by Kill; those that have ended are of no more use.
+        // Earlier groups stay reachable by kill; those that have ended are of no more use.
         std::erase_if(sequenceList_, [](const rt::TweenSequence& g) { return !g.isActive(); });
     } else {
         sequenceList_.clear();
@@ -90,16 +91,16 @@ float UITweenSequence::playSteps(Direction direction, rt::ScriptCallback<> onCom
         for (std::size_t p = 0; p < steps[s].list.size(); ++p) {
             const Param part = steps[s].list[p];
             UITweenerBase* tweener = part.tweener.get();
-            if (!tweener) detail::throwMissingTweener(operation, partName(s, p), kPartHint);
+            if (!tweener) detail::throwMissingTweener(kClassName, method, partName(s, p), kPartHint);
             m = std::max(m, part.duration);
             if (forward) {
-                tweener->Init();
+                tweener->init();
                 detail::showPartObject(*tweener);
                 // Hooks that ran meanwhile may have destroyed it.
                 tweener = part.tweener.get();
-                if (!tweener) detail::throwMissingTweener(operation, partName(s, p), kPartHint);
+                if (!tweener) detail::throwMissingTweener(kClassName, method, partName(s, p), kPartHint);
             }
-            rt::Tween tween = tweener->Play(part.duration);
+            rt::Tween tween = tweener->play(part.duration);
             if (!forward) detail::hidePartObjectOnComplete(tween, *tweener);
             group.join(tween);
             if (s >= steps.size()) break;
@@ -132,7 +133,7 @@ float UITweenSequence::playSteps(Direction direction, rt::ScriptCallback<> onCom
     return best;
 }
 
-void UITweenSequence::Kill() {
+void UITweenSequence::kill() {
     isPlaying_ = false;
     // Completion callbacks may start a new play, which replaces the list: work on the groups as they are now.
     std::vector<rt::TweenSequence> groups = std::move(sequenceList_);
@@ -146,28 +147,28 @@ void UITweenSequence::onDestroy() {
     for (rt::TweenSequence& group : groups) group.kill(true);
 }
 
-void UITweenSequence::ResetParts() {
-    checkParts(playList, "UITweenSequence.ResetParts");
-    checkParts(reversePlayList, "UITweenSequence.ResetParts");
+void UITweenSequence::resetParts() {
+    checkParts(playList, kResetPartsMethod);
+    checkParts(reversePlayList, kResetPartsMethod);
     for (std::vector<ParamList>* steps : {&playList, &reversePlayList}) {
         for (std::size_t s = 0; s < steps->size(); ++s) {
             for (std::size_t p = 0; p < (*steps)[s].list.size(); ++p) {
-                if (UITweenerBase* t = (*steps)[s].list[p].tweener.get()) t->Init();
+                if (UITweenerBase* t = (*steps)[s].list[p].tweener.get()) t->init();
                 if (s >= steps->size()) break;
             }
         }
     }
 }
 
-void UITweenSequence::AddPlayMoveList(int listIndex, rt::SceneObject& cell, float duration, int cellPos) {
+void UITweenSequence::addPlayMoveList(int listIndex, rt::SceneObject& cell, float duration, int cellPos) {
     putCellTweener(CellKind::Move, listIndex, cell, duration, cellPos);
 }
 
-void UITweenSequence::AddPlayMoveReverseList(int listIndex, rt::SceneObject& cell, float duration, int cellPos) {
+void UITweenSequence::addPlayMoveReverseList(int listIndex, rt::SceneObject& cell, float duration, int cellPos) {
     putCellTweener(CellKind::MoveReverse, listIndex, cell, duration, cellPos);
 }
 
-void UITweenSequence::AddPlayFadeList(int listIndex, rt::SceneObject& cell, float duration) {
+void UITweenSequence::addPlayFadeList(int listIndex, rt::SceneObject& cell, float duration) {
     rt::Log::info("listIndex============" + std::to_string(listIndex));
     putCellTweener(CellKind::Fade, listIndex, cell, duration, 0);
 }
@@ -182,8 +183,9 @@ void UITweenSequence::putCellTweener(CellKind kind, int listIndex, rt::SceneObje
     cell.getComponents(wanted, found);
     const std::size_t needed = kind == CellKind::MoveReverse ? 2 : 1;
     if (found.size() < needed) {
-        static constexpr const char* kOps[] = {"AddPlayMoveList", "AddPlayMoveReverseList", "AddPlayFadeList"};
-        throw rt::EngineError(std::string("UITweenSequence.") + kOps[static_cast<int>(kind)] + ": the cell '" +
+        static constexpr const char* kOps[] = {kAddPlayMoveListMethod, kAddPlayMoveReverseListMethod,
+                                               kAddPlayFadeListMethod};
+        throw rt::EngineError(std::string(kClassName) + "." + kOps[static_cast<int>(kind)] + ": the cell '" +
                               cell.name() + "' has " + std::to_string(found.size()) + " " + wanted.name +
                               (needed == 2 ? "; the reverse list plays its second one, so it needs two"
                                            : "; it needs one"));

@@ -35,6 +35,14 @@ public:
         std::vector<Param> list;
     };
 
+    // The names scripts know methods by, shared by the registration and the error messages.
+    static constexpr const char* kPlayMethod = "Play";
+    static constexpr const char* kPlayReverseMethod = "PlayReverse";
+    static constexpr const char* kResetPartsMethod = "ResetParts";
+    static constexpr const char* kAddPlayMoveListMethod = "AddPlayMoveList";
+    static constexpr const char* kAddPlayMoveReverseListMethod = "AddPlayMoveReverseList";
+    static constexpr const char* kAddPlayFadeListMethod = "AddPlayFadeList";
+
     UITweenSequence() = default;
     // A copy takes the steps, not the animations under way.
     UITweenSequence(const UITweenSequence& other);
@@ -42,30 +50,30 @@ public:
     std::vector<ParamList> playList;
     std::vector<ParamList> reversePlayList;
 
-    // True from a forward play (or a reverse play without isInteractable) until that play completes or Kill.
+    // True from a forward play (or a reverse play without isInteractable) until that play completes or kill() runs.
     bool isPlaying() const noexcept { return isPlaying_; }
 
     // Plays playList: every part is put into its start state and its object switched on now; step i starts
     // delay_i + `delay` seconds from now. With isInteractable the groups of earlier forward plays stay within
-    // reach of Kill. Returns the animation's length without `delay`. A part without a tweener throws before
+    // reach of kill(). Returns the animation's length without `delay`. A part without a tweener throws before
     // anything changes.
-    float Play(rt::ScriptCallback<> onComplete = {}, bool isInteractable = false, float delay = 0);
-    // Plays reversePlayList: as Play, but no object is switched on, each part switches its own object off when
+    float play(rt::ScriptCallback<> onComplete = {}, bool isInteractable = false, float delay = 0);
+    // Plays reversePlayList: as play(), but no object is switched on, each part switches its own object off when
     // its tween ends (unless the tweener keeps it alive), and isInteractable leaves isPlaying alone.
-    float PlayReverse(rt::ScriptCallback<> onComplete = {}, bool isInteractable = false, float delay = 0);
+    float playReverse(rt::ScriptCallback<> onComplete = {}, bool isInteractable = false, float delay = 0);
     // Finishes the current animation now: every part jumps to its end state and pending completions run.
-    void Kill();
-    // Init on every part's tweener, playList first.
-    void ResetParts();
+    void kill();
+    // init on every part's tweener, playList first.
+    void resetParts();
 
     // Forward part number `listIndex` (1-based across all steps) plays the cell's first UIMoveTweener, moving
     // it to x = cellPos * (listIndex - 1), for (listIndex - 1) * 0.1 + duration seconds.
-    void AddPlayMoveList(int listIndex, rt::SceneObject& cell, float duration, int cellPos);
+    void addPlayMoveList(int listIndex, rt::SceneObject& cell, float duration, int cellPos);
     // Reverse part number `listIndex` plays the cell's second UIMoveTweener, leaving from x = cellPos *
     // (listIndex - 1), for (listIndex - 1) * 0.1 + duration seconds.
-    void AddPlayMoveReverseList(int listIndex, rt::SceneObject& cell, float duration, int cellPos);
+    void addPlayMoveReverseList(int listIndex, rt::SceneObject& cell, float duration, int cellPos);
     // Forward part number `listIndex` plays the cell's first UIFadeTweener for (listIndex - 1) * 0.1 + duration.
-    void AddPlayFadeList(int listIndex, rt::SceneObject& cell, float duration);
+    void addPlayFadeList(int listIndex, rt::SceneObject& cell, float duration);
 
     // The step groups of the last play (with isInteractable, also those of earlier forward plays still running).
     const std::vector<rt::TweenSequence>& sequenceList() const noexcept { return sequenceList_; }

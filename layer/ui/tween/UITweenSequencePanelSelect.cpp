@@ -12,6 +12,7 @@
 namespace quarn {
 
 namespace {
+constexpr const char* kClassName = "UITweenSequencePanelSelect";
 constexpr const char* kPartHint = "a Param of a tweener and a duration";
 
 std::string partName(std::size_t entry, std::size_t part) {
@@ -22,26 +23,27 @@ std::string partName(std::size_t entry, std::size_t part) {
 UITweenSequencePanelSelect::UITweenSequencePanelSelect(const UITweenSequencePanelSelect& other)
     : Component(other), playList(other.playList), reversePlayList(other.reversePlayList) {}
 
-float UITweenSequencePanelSelect::Play(int panelIndex, rt::ScriptCallback<> onComplete) {
+float UITweenSequencePanelSelect::play(int panelIndex, rt::ScriptCallback<> onComplete) {
     return playEntry(true, panelIndex, std::move(onComplete));
 }
 
-float UITweenSequencePanelSelect::PlayReverse(int panelIndex, rt::ScriptCallback<> onComplete) {
+float UITweenSequencePanelSelect::playReverse(int panelIndex, rt::ScriptCallback<> onComplete) {
     return playEntry(false, panelIndex, std::move(onComplete));
 }
 
 float UITweenSequencePanelSelect::playEntry(bool forward, int panelIndex, rt::ScriptCallback<> onComplete) {
-    const char* operation = forward ? "UITweenSequencePanelSelect.Play" : "UITweenSequencePanelSelect.PlayReverse";
+    const char* method = forward ? "Play" : "PlayReverse";
     std::vector<ParamList>& entries = forward ? playList : reversePlayList;
     sequenceList_.clear();
     if (panelIndex < 0 || static_cast<std::size_t>(panelIndex) >= entries.size()) {
-        throw rt::EngineError(std::string(operation) + ": panelIndex " + std::to_string(panelIndex) +
+        throw rt::EngineError(std::string(kClassName) + "." + method + ": panelIndex " + std::to_string(panelIndex) +
                               " is outside the list of " + std::to_string(entries.size()) + " entries (0-based)");
     }
     const std::size_t entry = static_cast<std::size_t>(panelIndex);
     for (std::size_t p = 0; p < entries[entry].list.size(); ++p) {
-        if (!entries[entry].list[p].tweener)
-            detail::throwMissingTweener(operation, partName(entry, p), kPartHint);
+        if (!entries[entry].list[p].tweener) {
+            detail::throwMissingTweener(kClassName, method, partName(entry, p), kPartHint);
+        }
     }
 
     rt::TweenService& tweens = rt::TweenService::current();
@@ -51,16 +53,16 @@ float UITweenSequencePanelSelect::playEntry(bool forward, int panelIndex, rt::Sc
     for (std::size_t p = 0; entry < entries.size() && p < entries[entry].list.size(); ++p) {
         const Param part = entries[entry].list[p];
         UITweenerBase* tweener = part.tweener.get();
-        if (!tweener) detail::throwMissingTweener(operation, partName(entry, p), kPartHint);
+        if (!tweener) detail::throwMissingTweener(kClassName, method, partName(entry, p), kPartHint);
         m = std::max(m, part.duration);
         if (forward) {
-            tweener->Init();
+            tweener->init();
             detail::showPartObject(*tweener);
             // Hooks that ran meanwhile may have destroyed it.
             tweener = part.tweener.get();
-            if (!tweener) detail::throwMissingTweener(operation, partName(entry, p), kPartHint);
+            if (!tweener) detail::throwMissingTweener(kClassName, method, partName(entry, p), kPartHint);
         }
-        rt::Tween tween = tweener->Play(part.duration);
+        rt::Tween tween = tweener->play(part.duration);
         if (!forward) detail::hidePartObjectOnComplete(tween, *tweener);
         group.join(tween);
     }

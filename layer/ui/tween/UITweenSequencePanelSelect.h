@@ -28,10 +28,10 @@ public:
     // switched on (unless its tweener keeps it alive). Returns the longest part duration (0 if none is positive);
     // onComplete runs when the entry ends, or on the tween service's next update when it has no length.
     // An index outside the list throws.
-    float Play(int panelIndex, rt::ScriptCallback<> onComplete = {});
+    float play(int panelIndex, rt::ScriptCallback<> onComplete = {});
     // Plays entry `panelIndex` of reversePlayList; each part switches its own object off when its tween ends
     // (unless its tweener keeps it alive). Nothing is switched on.
-    float PlayReverse(int panelIndex, rt::ScriptCallback<> onComplete = {});
+    float playReverse(int panelIndex, rt::ScriptCallback<> onComplete = {});
 
     // The group of the last play.
     const std::vector<rt::TweenSequence>& sequenceList() const noexcept { return sequenceList_; }

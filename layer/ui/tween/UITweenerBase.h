@@ -1,6 +1,6 @@
 #pragma once
 // Base of the tweeners: components that know one animation of one UI property, between a start state and an
-// end state set on the component. Init puts the target into the start state at once; Play(duration) makes the
+// end state set on the component. init puts the target into the start state at once; play(duration) makes the
 // tween that takes it to the end state and returns it without waiting. The tween sequences compose them.
 #include "runtime/core/Component.h"
 #include "runtime/tween/Easing.h"
@@ -16,27 +16,27 @@ public:
 
     UITweenerBase() = default;
 
-    // Easing code (0..35) that Play puts on its tween.
+    // Easing code (0..35) that play puts on its tween.
     int easeType = kDefaultEaseType;
     // The sequences leave the active state of this tweener's own object alone.
     bool keepAlive = false;
-    // A hiding animation: picks the start and end values OnValueChanged fills in, and the reverse list of a
+    // A hiding animation: picks the start and end values recomputeValues fills in, and the reverse list of a
     // sequence's authoring reset.
     bool isReverse = false;
 
     // Puts the target into the start state; may be called any number of times.
-    virtual void Init() = 0;
+    virtual void init() = 0;
     // The tween that animates the target to the end state in `duration` seconds. It is not kept: it starts on
     // the tween service's next update unless the caller puts it into a group first.
-    virtual rt::Tween Play(float duration) = 0;
+    virtual rt::Tween play(float duration) = 0;
 
 protected:
     UITweenerBase(const UITweenerBase&) = default;
 
     // Recomputes the start and end values from isReverse (and a member's direction, where it has one).
-    virtual void OnValueChanged() = 0;
+    virtual void recomputeValues() = 0;
 
-    // The ease that easeType names; a code outside 0..35 throws, naming the tweener. Play asks for it before it
+    // The ease that easeType names; a code outside 0..35 throws, naming the tweener. play asks for it before it
     // makes its tween, so a bad code leaves no tween behind.
     rt::Ease ease() const;
 };

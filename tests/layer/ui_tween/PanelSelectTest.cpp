@@ -44,7 +44,7 @@ TEST_F(PanelSelect, PlaysOnlyTheNamedEntryAndCompletesWithItsLongestPart) {
     root->setActive(false);
     other->target->setAnchoredPosition({42, 0});
     panels->playList = {Entry{{Param(other, 1.0f)}}, Entry{{Param(a, 0.2f), Param(b, 0.6f)}}};
-    EXPECT_FLOAT_EQ(panels->Play(1, counter()), 0.6f);
+    EXPECT_FLOAT_EQ(panels->play(1, counter()), 0.6f);
     EXPECT_TRUE(b->sceneObject()->activeSelf());
     EXPECT_FALSE(root->activeSelf());  // the panel's own object is left as it is
     startTweens();
@@ -61,7 +61,7 @@ TEST_F(PanelSelect, AnEntryWithoutLengthCompletesOnTheNextUpdate) {
     panels->playList = {Entry{}, Entry{{Param(mover("a"), 0.0f), Param(mover("b"), 0.0f)}}};
     for (int entry : {0, 1}) {
         completions = 0;
-        EXPECT_EQ(panels->Play(entry, counter()), 0.0f);
+        EXPECT_EQ(panels->play(entry, counter()), 0.0f);
         EXPECT_EQ(completions, 0);
         startTweens();
         EXPECT_EQ(completions, 1) << "entry " << entry;
@@ -74,7 +74,7 @@ TEST_F(PanelSelect, ReversePlayHidesEachPartWhenItsOwnTweenEnds) {
     UIMoveTweener* kept = mover("kept");
     kept->keepAlive = true;
     panels->reversePlayList = {Entry{{Param(quick, 0.2f), Param(slow, 0.5f), Param(kept, 0.3f)}}};
-    EXPECT_FLOAT_EQ(panels->PlayReverse(0, counter()), 0.5f);
+    EXPECT_FLOAT_EQ(panels->playReverse(0, counter()), 0.5f);
     startTweens();
     runTo(0.18);
     EXPECT_TRUE(quick->sceneObject()->activeSelf());
@@ -91,30 +91,30 @@ TEST_F(PanelSelect, AnIndexOutsideTheListFailsWithoutTouchingAnyPart) {
     UIMoveTweener* a = mover("a");
     a->target->setAnchoredPosition({30, 0});
     panels->playList = {Entry{{Param(a, 0.2f)}}};
-    panels->Play(0);
+    panels->play(0);
     ASSERT_EQ(panels->sequenceList().size(), 1u);
     a->target->setAnchoredPosition({30, 0});
     try {
-        panels->Play(1, counter());
+        panels->play(1, counter());
         FAIL() << "Play accepted panelIndex 1 of a one-entry list";
     } catch (const rt::EngineError& e) {
         EXPECT_NE(std::string(e.what()).find("panelIndex 1"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(panels->PlayReverse(0), rt::EngineError);
-    EXPECT_THROW(panels->Play(-1), rt::EngineError);
+    EXPECT_THROW(panels->playReverse(0), rt::EngineError);
+    EXPECT_THROW(panels->play(-1), rt::EngineError);
     EXPECT_TRUE(panels->sequenceList().empty());  // replaced before the index was checked
     EXPECT_EQ(x(a), 30.0f);
 }
 
 TEST_F(PanelSelect, APartWithoutATweenerFails) {
     panels->playList = {Entry{{Param(nullptr, 0.2f)}}};
-    EXPECT_THROW(panels->Play(0), rt::EngineError);
+    EXPECT_THROW(panels->play(0), rt::EngineError);
 }
 
 TEST_F(PanelSelect, TheAnimationRunsToItsEndAfterTheComponentIsDestroyed) {
     UIMoveTweener* a = mover("a");
     panels->playList = {Entry{{Param(a, 0.5f)}}};
-    panels->Play(0, counter());
+    panels->play(0, counter());
     startTweens();
     runTo(0.2);
     engine.destroyNow(panels);

@@ -74,7 +74,7 @@ TEST_F(TweenScenes, StepsAndPartsCanBeWrittenInTheFile) {
     EXPECT_EQ(seq->playList[1].list[0].tweener.get(), scale);
     EXPECT_EQ(seq->reversePlayList[0].delay, 0.1f);
     int done = 0;
-    EXPECT_FLOAT_EQ(seq->Play(rt::ScriptCallback<>([&] { ++done; })), 0.6f);
+    EXPECT_FLOAT_EQ(seq->play(rt::ScriptCallback<>([&] { ++done; })), 0.6f);
     startTweens();
     runTo(0.62);
     EXPECT_EQ(done, 1);

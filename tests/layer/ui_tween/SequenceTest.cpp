@@ -56,7 +56,7 @@ TEST_F(Sequences, CompletionComesWithTheStepThatEndsLast) {
     UIMoveTweener* b = mover("b");
     UIMoveTweener* c = mover("c");
     seq->playList = {Step{0, {Param(a, 0.3f), Param(b, 0.5f)}}, Step{0.4f, {Param(c, 0.2f)}}};
-    EXPECT_FLOAT_EQ(seq->Play(counter()), 0.6f);
+    EXPECT_FLOAT_EQ(seq->play(counter()), 0.6f);
     EXPECT_TRUE(seq->isPlaying());
     startTweens();
     runTo(0.38);
@@ -80,7 +80,7 @@ TEST_F(Sequences, AnExtraDelayPostponesEveryStepButNotTheReturnedLength) {
     UIMoveTweener* b = mover("b");
     UIMoveTweener* c = mover("c");
     seq->playList = {Step{0, {Param(a, 0.3f), Param(b, 0.5f)}}, Step{0.4f, {Param(c, 0.2f)}}};
-    EXPECT_FLOAT_EQ(seq->Play(counter(), false, 1.0f), 0.6f);
+    EXPECT_FLOAT_EQ(seq->play(counter(), false, 1.0f), 0.6f);
     startTweens();
     runTo(0.98);
     EXPECT_EQ(x(a), 0.0f);
@@ -107,7 +107,7 @@ TEST_F(Sequences, EveryPartIsInItsStartStateAndShownAtTheCallEvenWithALongDelay)
     late->target->setAnchoredPosition({55, 55});
     root->setActive(false);
     seq->playList = {Step{0, {Param(a, 0.2f)}}, Step{5.0f, {Param(late, 0.2f), Param(kept, 0.2f)}}};
-    seq->Play();
+    seq->play();
     EXPECT_TRUE(root->activeSelf());
     EXPECT_TRUE(shown(late));
     EXPECT_FALSE(shown(kept));  // keepAlive: forward play leaves its object alone
@@ -119,14 +119,14 @@ TEST_F(Sequences, TiedStepsPutTheCompletionOnTheEarlierOne) {
     UIMoveTweener* a = mover("a");
     UIMoveTweener* b = mover("b");
     seq->playList = {Step{0, {Param(a, 0.5f)}}, Step{0.2f, {Param(b, 0.3f)}}};
-    EXPECT_FLOAT_EQ(seq->Play(counter()), 0.5f);
+    EXPECT_FLOAT_EQ(seq->play(counter()), 0.5f);
     ASSERT_EQ(seq->sequenceList().size(), 2u);
     rt::TweenSequence(seq->sequenceList()[1]).kill();  // the later step's group carries nothing: stopping it keeps the completion
     startTweens();
     runTo(0.52);
     EXPECT_EQ(completions, 1);
 
-    seq->Play(counter());
+    seq->play(counter());
     rt::TweenSequence(seq->sequenceList()[0]).kill();  // stopping the earlier one takes the completion with it
     startTweens();
     runTo(1.0);
@@ -152,7 +152,7 @@ TEST_P(SequencesWithoutLength, CompleteOnTheNextUpdate) {
         if (c.partDuration >= 0) step.list.emplace_back(mover("a"), c.partDuration);
         seq->playList = {step};
     }
-    EXPECT_EQ(seq->Play(counter()), 0.0f);
+    EXPECT_EQ(seq->play(counter()), 0.0f);
     EXPECT_TRUE(seq->isPlaying());
     EXPECT_EQ(completions, 0);
     startTweens();
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SequencesWithoutLength,
 
 TEST_F(Sequences, AnEmptyCallbackIsSkippedAndThePlayStillEnds) {
     seq->playList = {Step{0, {Param(mover("a"), 0.1f)}}};
-    seq->Play();
+    seq->play();
     startTweens();
     runTo(0.12);
     EXPECT_FALSE(seq->isPlaying());
@@ -178,16 +178,16 @@ TEST_F(Sequences, KillDuringAForwardPlayMovesEveryPartToItsEndAndCompletesOnce) 
     UIMoveTweener* b = mover("b");
     UIMoveTweener* c = mover("c");
     seq->playList = {Step{0, {Param(a, 0.3f), Param(b, 0.5f)}}, Step{0.4f, {Param(c, 0.2f)}}};
-    seq->Play(counter());
+    seq->play(counter());
     startTweens();
     runTo(0.2);
-    seq->Kill();
+    seq->kill();
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(seq->isPlaying());
     EXPECT_EQ(x(a), 100.0f);
     EXPECT_EQ(x(b), 100.0f);
     EXPECT_EQ(x(c), 100.0f);  // its step had not started yet
-    seq->Kill();
+    seq->kill();
     runTo(1.0);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(x(c), 100.0f);
@@ -196,8 +196,8 @@ TEST_F(Sequences, KillDuringAForwardPlayMovesEveryPartToItsEndAndCompletesOnce) 
 TEST_F(Sequences, KillBeforeTheFirstFrameFinishesTheAnimationToo) {
     UIMoveTweener* a = mover("a");
     seq->playList = {Step{0.3f, {Param(a, 0.3f)}}};
-    seq->Play(counter());
-    seq->Kill();
+    seq->play(counter());
+    seq->kill();
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(x(a), 100.0f);
     startTweens();
@@ -212,7 +212,7 @@ TEST_F(Sequences, APartWithoutATweenerStopsThePlayBeforeAnythingChanges) {
     seq->playList = {Step{0, {Param(a, 0.2f)}}, Step{0, {Param(nullptr, 0.2f)}}};
     seq->reversePlayList = {Step{0, {Param(a, 0.2f), Param(nullptr, 0.2f)}}};
     try {
-        seq->Play(counter());
+        seq->play(counter());
         FAIL() << "Play accepted a part without a tweener";
     } catch (const rt::EngineError& e) {
         EXPECT_NE(std::string(e.what()).find("step 2, part 1"), std::string::npos) << e.what();
@@ -220,7 +220,7 @@ TEST_F(Sequences, APartWithoutATweenerStopsThePlayBeforeAnythingChanges) {
     EXPECT_FALSE(seq->isPlaying());
     EXPECT_FALSE(root->activeSelf());
     EXPECT_FALSE(shown(a));
-    EXPECT_THROW(seq->PlayReverse(), rt::EngineError) << "the reverse list is checked as well";
+    EXPECT_THROW(seq->playReverse(), rt::EngineError) << "the reverse list is checked as well";
 }
 
 namespace {
@@ -241,7 +241,7 @@ TEST_F(Sequences, AHookThatReplacesTheStepsWhileAPlayShowsAPartEndsThatPlaySafel
     a->sceneObject()->setActive(false);
     a->sceneObject()->addComponent<StepReplacer>()->sequence = seq;
     seq->playList = {Step{0, {Param(a, 0.2f), Param(b, 0.2f)}}, Step{0.5f, {Param(b, 0.2f)}}};
-    EXPECT_FLOAT_EQ(seq->Play(counter()), 0.2f);
+    EXPECT_FLOAT_EQ(seq->play(counter()), 0.2f);
     EXPECT_TRUE(seq->playList.empty());
     startTweens();
     runTo(0.22);
@@ -262,7 +262,7 @@ TEST_F(Sequences, ReversePlayHidesEachPartWhenItsOwnTweenEndsUnlessKeptAlive) {
     seq->reversePlayList = {Step{0, {Param(a, 0.2f), Param(kept, 0.5f)}}, Step{0.3f, {Param(c, 0.3f)}},
                             Step{0.1f, {Param(turnOn, 0.0f)}}};
     bool playingInCallback = false;
-    float length = seq->PlayReverse(rt::ScriptCallback<>([&] {
+    float length = seq->playReverse(rt::ScriptCallback<>([&] {
         ++completions;
         playingInCallback = seq->isPlaying();
     }));
@@ -293,7 +293,7 @@ TEST_F(Sequences, ReversePlayHidesEachPartWhenItsOwnTweenEndsUnlessKeptAlive) {
 TEST_F(Sequences, ForwardPlayClearsTheFlagBeforeTheCallback) {
     seq->playList = {Step{0, {Param(mover("a"), 0.1f)}}};
     bool playingInCallback = true;
-    seq->Play(rt::ScriptCallback<>([&] { playingInCallback = seq->isPlaying(); }));
+    seq->play(rt::ScriptCallback<>([&] { playingInCallback = seq->isPlaying(); }));
     startTweens();
     runTo(0.12);
     EXPECT_FALSE(playingInCallback);
@@ -306,7 +306,7 @@ TEST_F(Sequences, ReversePlayNeitherInitsNorShowsItsParts) {
     hidden->sceneObject()->setActive(false);
     root->setActive(false);
     seq->reversePlayList = {Step{0, {Param(a, 0.5f), Param(hidden, 0.5f)}}};
-    seq->PlayReverse();
+    seq->playReverse();
     EXPECT_FALSE(root->activeSelf());
     EXPECT_FALSE(shown(hidden));
     EXPECT_EQ(x(a), 40.0f);
@@ -315,7 +315,7 @@ TEST_F(Sequences, ReversePlayNeitherInitsNorShowsItsParts) {
 TEST_F(Sequences, InteractableReversePlayLeavesTheFlagAlone) {
     UIMoveTweener* a = mover("a");
     seq->reversePlayList = {Step{0, {Param(a, 0.3f)}}};
-    seq->PlayReverse(counter(), true);
+    seq->playReverse(counter(), true);
     EXPECT_FALSE(seq->isPlaying());
     startTweens();
     for (double t : {0.1, 0.2, 0.28}) {
@@ -332,11 +332,11 @@ TEST_F(Sequences, InteractableReversePlayLeavesTheFlagAlone) {
 TEST_F(Sequences, InteractableForwardPlaysStayWithinReachOfKill) {
     seq->playList = {Step{0, {Param(mover("a"), 1.0f)}}};
     int first = 0, second = 0;
-    seq->Play(rt::ScriptCallback<>([&] { ++first; }));
+    seq->play(rt::ScriptCallback<>([&] { ++first; }));
     startTweens();
     runTo(0.2);
-    seq->Play(rt::ScriptCallback<>([&] { ++second; }), true);
-    seq->Kill();
+    seq->play(rt::ScriptCallback<>([&] { ++second; }), true);
+    seq->kill();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
 }
@@ -344,17 +344,17 @@ TEST_F(Sequences, InteractableForwardPlaysStayWithinReachOfKill) {
 TEST_F(Sequences, ANewPlayTakesKillAwayFromTheEarlierOneWhoseCompletionStillClearsTheFlag) {
     seq->playList = {Step{0, {Param(mover("a"), 0.6f)}}};
     int first = 0, second = 0;
-    seq->Play(rt::ScriptCallback<>([&] { ++first; }));
+    seq->play(rt::ScriptCallback<>([&] { ++first; }));
     startTweens();
     runTo(0.3);
-    seq->Play(rt::ScriptCallback<>([&] { ++second; }));
+    seq->play(rt::ScriptCallback<>([&] { ++second; }));
     runTo(0.58);
     EXPECT_TRUE(seq->isPlaying());
     runTo(0.62);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
     EXPECT_FALSE(seq->isPlaying());  // although the newer play runs until 0.9
-    seq->Kill();
+    seq->kill();
     EXPECT_EQ(second, 1);
 }
 
@@ -363,9 +363,9 @@ TEST_F(Sequences, EveryReversePlayStartsANewListOfGroups) {
     seq->playList = {Step{0, {Param(a, 1.0f)}}};
     seq->reversePlayList = {Step{0, {Param(mover("b"), 1.0f)}}};
     int forward = 0, reverse = 0;
-    seq->Play(rt::ScriptCallback<>([&] { ++forward; }));
-    seq->PlayReverse(rt::ScriptCallback<>([&] { ++reverse; }), true);
-    seq->Kill();
+    seq->play(rt::ScriptCallback<>([&] { ++forward; }));
+    seq->playReverse(rt::ScriptCallback<>([&] { ++reverse; }), true);
+    seq->kill();
     EXPECT_EQ(reverse, 1);
     EXPECT_EQ(forward, 0);
     startTweens();
@@ -378,7 +378,7 @@ TEST_F(Sequences, EveryReversePlayStartsANewListOfGroups) {
 TEST_F(Sequences, DestroyingTheComponentFinishesItsLastPlay) {
     UIMoveTweener* a = mover("a");
     seq->playList = {Step{0, {Param(a, 0.5f)}}};
-    seq->Play(counter());
+    seq->play(counter());
     startTweens();
     runTo(0.2);
     engine.destroyNow(seq);
@@ -392,10 +392,10 @@ TEST_F(Sequences, AnEarlierPlayOutlivesItsDestroyedSequenceSafely) {
     UIMoveTweener* a = mover("a");
     seq->playList = {Step{0, {Param(a, 0.6f)}}};
     int first = 0, second = 0;
-    seq->Play(rt::ScriptCallback<>([&] { ++first; }));
+    seq->play(rt::ScriptCallback<>([&] { ++first; }));
     startTweens();
     runTo(0.1);
-    seq->Play(rt::ScriptCallback<>([&] { ++second; }));
+    seq->play(rt::ScriptCallback<>([&] { ++second; }));
     engine.destroyNow(seq);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(first, 0);
@@ -406,7 +406,7 @@ TEST_F(Sequences, AnEarlierPlayOutlivesItsDestroyedSequenceSafely) {
 TEST_F(Sequences, ATemplateCopyTakesTheStepsButNotThePlayUnderWay) {
     UIMoveTweener* a = mover("a");
     seq->playList = {Step{0.25f, {Param(a, 0.5f)}}};
-    seq->Play(counter());
+    seq->play(counter());
     rt::SceneObject* copy = rt::SceneObject::copy(*root);
     auto* copied = copy->getComponent<UITweenSequence>();
     ASSERT_NE(copied, nullptr);
@@ -428,7 +428,7 @@ TEST_F(Sequences, ResetPartsPutsEveryPartOfBothListsIntoItsStartState) {
     b->from = {5, 5};
     seq->playList = {Step{0, {Param(a, 0.2f)}}};
     seq->reversePlayList = {Step{0, {Param(b, 0.2f)}}};
-    seq->ResetParts();
+    seq->resetParts();
     EXPECT_EQ(a->target->anchoredPosition().x, 0.0f);
     EXPECT_EQ(b->target->anchoredPosition().x, 5.0f);
     EXPECT_EQ(tweens.activeCount(), 0u);
@@ -473,7 +473,7 @@ protected:
 }  // namespace
 
 TEST_F(CellOperations, MoveListPutsTheFirstMoveTweenerIntoTheNumberedPart) {
-    seq->AddPlayMoveList(3, *cell, 0.3f, 150);
+    seq->addPlayMoveList(3, *cell, 0.3f, 150);
     const Param& part = seq->playList[1].list[0];
     EXPECT_EQ(part.tweener.get(), moveIn);
     EXPECT_NEAR(part.duration, 0.5f, 1e-6);
@@ -484,7 +484,7 @@ TEST_F(CellOperations, MoveListPutsTheFirstMoveTweenerIntoTheNumberedPart) {
 }
 
 TEST_F(CellOperations, MoveReverseListPutsTheSecondMoveTweenerIntoTheNumberedReversePart) {
-    seq->AddPlayMoveReverseList(3, *cell, 0.3f, 150);
+    seq->addPlayMoveReverseList(3, *cell, 0.3f, 150);
     const Param& part = seq->reversePlayList[1].list[0];
     EXPECT_EQ(part.tweener.get(), moveOut);
     EXPECT_NEAR(part.duration, 0.5f, 1e-6);
@@ -497,7 +497,7 @@ TEST_F(CellOperations, MoveReverseListPutsTheSecondMoveTweenerIntoTheNumberedRev
 
 TEST_F(CellOperations, FadeListLogsTheIndexAndPutsTheFadeTweenerIntoTheNumberedPart) {
     rt::LogCapture log;
-    seq->AddPlayFadeList(2, *cell, 0.25f);
+    seq->addPlayFadeList(2, *cell, 0.25f);
     EXPECT_TRUE(log.contains("listIndex============2"));
     const Param& part = seq->playList[0].list[1];
     EXPECT_EQ(part.tweener.get(), fade);
@@ -511,9 +511,9 @@ TEST_F(CellOperations, ANumberOutsideTheListChangesNothing) {
     rt::SceneObject* bare = uiObject("bare");
     rt::LogCapture log;
     for (int k : {0, -1, 6}) {
-        seq->AddPlayMoveList(k, *bare, 0.3f, 150);
-        seq->AddPlayMoveReverseList(k, *bare, 0.3f, 150);
-        seq->AddPlayFadeList(k, *bare, 0.3f);
+        seq->addPlayMoveList(k, *bare, 0.3f, 150);
+        seq->addPlayMoveReverseList(k, *bare, 0.3f, 150);
+        seq->addPlayFadeList(k, *bare, 0.3f);
     }
     EXPECT_TRUE(log.contains("listIndex============6"));
     EXPECT_TRUE(log.contains("listIndex============-1"));
@@ -527,12 +527,12 @@ TEST_F(CellOperations, ACellWithTooFewTweenersFailsBeforeAnythingChanges) {
     // Tweeners on the cell's children do not count.
     uiObject("child", small)->addComponent<UIMoveTweener>();
     uiObject("child2", small)->addComponent<UIFadeTweener>();
-    EXPECT_THROW(seq->AddPlayMoveReverseList(2, *small, 0.3f, 150), rt::EngineError);
-    EXPECT_THROW(seq->AddPlayFadeList(2, *small, 0.3f), rt::EngineError);
+    EXPECT_THROW(seq->addPlayMoveReverseList(2, *small, 0.3f, 150), rt::EngineError);
+    EXPECT_THROW(seq->addPlayFadeList(2, *small, 0.3f), rt::EngineError);
     expectUntouchedExcept(seq->playList, 0);
     expectUntouchedExcept(seq->reversePlayList, 0);
     EXPECT_EQ(only->from.x, 0.0f);
-    seq->AddPlayMoveList(2, *small, 0.3f, 150);  // one is enough here
+    seq->addPlayMoveList(2, *small, 0.3f, 150);  // one is enough here
     EXPECT_EQ(seq->playList[0].list[1].tweener.get(), only);
     EXPECT_EQ(only->to.x, 150.0f);
 }
@@ -544,10 +544,10 @@ TEST_F(CellOperations, CellsOfAListTravelToTheirColumnsOneTenthOfASecondApart) {
         firsts[k - 1] = c->addComponent<UIMoveTweener>();
         firsts[k - 1]->reset();
         firsts[k - 1]->easeType = kLinear;
-        seq->AddPlayMoveList(k, *c, 0.2f, 100);
+        seq->addPlayMoveList(k, *c, 0.2f, 100);
     }
     // The last cell's step starts at 0.7 s and its part takes 0.6 s.
-    EXPECT_NEAR(seq->Play(counter()), 1.3f, 1e-6);
+    EXPECT_NEAR(seq->play(counter()), 1.3f, 1e-6);
     startTweens();
     runTo(1.28);
     EXPECT_EQ(completions, 0);
@@ -594,7 +594,7 @@ TEST_F(Sequences, AuthoringResetOfAnEmptyPanelLeavesOneEmptyStepInEachList) {
     ASSERT_EQ(seq->reversePlayList.size(), 1u);
     EXPECT_TRUE(seq->playList[0].list.empty());
     EXPECT_TRUE(seq->reversePlayList[0].list.empty());
-    EXPECT_EQ(seq->Play(counter()), 0.0f);
+    EXPECT_EQ(seq->play(counter()), 0.0f);
     startTweens();
     EXPECT_EQ(completions, 1);
 }

@@ -31,11 +31,11 @@ using quarn::rt::Vector3;
 
 namespace {
 
-// Opens the protected OnValueChanged of a tweener, as its authoring tools call it.
+// Opens the protected recomputeValues of a tweener, as its authoring tools call it.
 template <class T>
 class Probe : public T {
 public:
-    using T::OnValueChanged;
+    using T::recomputeValues;
 };
 
 constexpr int kLinear = 1;
@@ -69,11 +69,11 @@ TYPED_TEST(FadeFamily, StartsAsAFadeInWithOutCircAndReverseSwapsTheEnds) {
     EXPECT_EQ(t->from, 0.0f);
     EXPECT_EQ(t->to, 1.0f);
     t->isReverse = true;
-    t->OnValueChanged();
+    t->recomputeValues();
     EXPECT_EQ(t->from, 1.0f);
     EXPECT_EQ(t->to, 0.0f);
     t->isReverse = false;
-    t->OnValueChanged();
+    t->recomputeValues();
     EXPECT_EQ(t->from, 0.0f);
     EXPECT_EQ(t->to, 1.0f);
 }
@@ -85,9 +85,9 @@ TEST_F(Tweeners, FadeFollowsTheOutCircCurveByDefault) {
     auto* image = o->addComponent<rt::Image>();
     auto* fade = o->addComponent<UIFadeTweener>();
     fade->reset();
-    fade->Init();
+    fade->init();
     EXPECT_EQ(image->color().a, 0.0f);
-    fade->Play(1.0f);
+    fade->play(1.0f);
     startTweens();
     runTo(0.5);
     EXPECT_NEAR(image->color().a, rt::Easing::evaluate(rt::Ease::OutCirc, 0.5f), 1e-5);
@@ -102,7 +102,7 @@ TEST_F(Tweeners, FadeInitKeepsRedGreenAndBlueAndChangesOnlyTheAlpha) {
     auto* fade = o->addComponent<UIFadeTweener>();
     fade->target = text;
     fade->from = 0.25f;
-    fade->Init();
+    fade->init();
     EXPECT_EQ(text->color().r, 0.2f);
     EXPECT_EQ(text->color().g, 0.4f);
     EXPECT_EQ(text->color().b, 0.6f);
@@ -116,7 +116,7 @@ TEST_F(Tweeners, FadePlayWithoutInitStartsFromTheCurrentAlpha) {
     auto* fade = o->addComponent<UIFadeTweener>();
     fade->reset();
     fade->easeType = kLinear;
-    fade->Play(1.0f);
+    fade->play(1.0f);
     startTweens();
     runTo(0.5);
     EXPECT_NEAR(image->color().a, 0.75f, 1e-5);
@@ -128,11 +128,11 @@ TEST_F(Tweeners, FadeInitFindsTheStencilMaskOfItsObjectAndPlaySwitchesItOnButNev
     auto* mask = o->addComponent<rt::Mask>();
     mask->setEnabled(false);
     auto* fade = o->addComponent<UIFadeTweener>();
-    fade->Init();  // without a target only the mask step runs
+    fade->init();  // without a target only the mask step runs
     EXPECT_EQ(fade->mask.get(), mask);
     EXPECT_FALSE(mask->enabled());
     fade->reset();
-    fade->Play(0.1f);
+    fade->play(0.1f);
     EXPECT_TRUE(mask->enabled());
     startTweens();
     runTo(0.2);
@@ -158,12 +158,12 @@ TEST_F(Tweeners, GroupFadeSetsTheStartAlphaAndTweensTheGroup) {
     fade->reset();
     EXPECT_EQ(fade->target.get(), fader);
     fade->isReverse = true;
-    fade->OnValueChanged();
+    fade->recomputeValues();
     fade->easeType = kLinear;
     fader->setAlpha(0.3f);
-    fade->Init();
+    fade->init();
     EXPECT_EQ(fader->alpha(), 1.0f);
-    fade->Play(0.5f);
+    fade->play(0.5f);
     startTweens();
     runTo(0.25);
     EXPECT_NEAR(fader->alpha(), 0.5f, 1e-5);
@@ -182,7 +182,7 @@ TEST_F(Tweeners, FilledImagePlayWithoutInitStillStartsAtFrom) {
     fill->reset();
     fill->from = 0.2f;
     fill->easeType = kLinear;
-    fill->Play(1.0f);
+    fill->play(1.0f);
     EXPECT_EQ(image->fillAmount(), 0.2f);
     startTweens();
     runTo(0.5);
@@ -195,16 +195,16 @@ TEST_F(Tweeners, FilledImageInitSetsTheStartFillAndRemembersTheStencilMask) {
     rt::SceneObject* o = uiObject("bar");
     auto* image = o->addComponent<rt::Image>();
     auto* fill = o->addComponent<UIFilledImageTweener>();
-    fill->Init();  // no target, no mask yet: nothing to do, nothing fails
+    fill->init();  // no target, no mask yet: nothing to do, nothing fails
     EXPECT_EQ(fill->currentMask(), nullptr);
     auto* mask = o->addComponent<rt::Mask>();
     mask->setEnabled(false);
     fill->target = image;
     fill->from = 0.4f;
-    fill->Init();
+    fill->init();
     EXPECT_EQ(image->fillAmount(), 0.4f);
     EXPECT_EQ(fill->currentMask(), mask);
-    fill->Play(0.1f);
+    fill->play(0.1f);
     EXPECT_TRUE(mask->enabled());
 }
 
@@ -271,9 +271,9 @@ TEST_F(Tweeners, DeltaSizeVerticalCollapsesOnInitAndGrowsBackInTheDuration) {
     auto* size = o->addComponent<UIDeltaSizeTweener>();
     size->direction = Dir::Vertical;
     size->reset();
-    size->Init();
+    size->init();
     expectVector(rect->sizeDelta(), {200, 0});
-    rt::Tween t = size->Play(0.5f);
+    rt::Tween t = size->play(0.5f);
     EXPECT_TRUE(t == size->currentTween);
     startTweens();
     runTo(0.25);
@@ -292,7 +292,7 @@ TEST_F(Tweeners, ACopiedDeltaSizeTweenerKeepsItsSettingsButNotTheOriginalsTween)
     auto* size = o->addComponent<UIDeltaSizeTweener>();
     size->direction = Dir::Both;
     size->reset();
-    size->Play(1.0f);
+    size->play(1.0f);
     rt::SceneObject* copy = rt::SceneObject::copy(*o);
     auto* copied = copy->getComponent<UIDeltaSizeTweener>();
     EXPECT_EQ(copied->target.get(), copy->getComponent<rt::UiRect>());
@@ -308,19 +308,19 @@ TEST_F(Tweeners, DeltaSizeInitPrefersTheRectangleMaskAndLooksAgainEachTime) {
     auto* stencil = o->addComponent<rt::Mask>();
     auto* size = o->addComponent<UIDeltaSizeTweener>();
     size->reset();
-    size->Init();
+    size->init();
     EXPECT_EQ(size->currentMask(), stencil);
     auto* rectMask = o->addComponent<rt::RectMask>();
     rectMask->setEnabled(false);
-    size->Init();
+    size->init();
     EXPECT_EQ(size->currentMask(), rectMask);
-    size->Play(0.1f);
+    size->play(0.1f);
     EXPECT_TRUE(rectMask->enabled());
     engine.destroyNow(rectMask);
     engine.destroyNow(stencil);
-    size->Init();
+    size->init();
     EXPECT_EQ(size->currentMask(), nullptr);
-    size->Play(0.1f);  // no mask: nothing to switch on
+    size->play(0.1f);  // no mask: nothing to switch on
 }
 
 TEST_F(Tweeners, DeltaSizeDoesNotSnapToWholePixels) {
@@ -330,7 +330,7 @@ TEST_F(Tweeners, DeltaSizeDoesNotSnapToWholePixels) {
     size->target = rect;
     size->targetSize = {1, 1};
     size->easeType = kLinear;
-    size->Play(1.0f);
+    size->play(1.0f);
     startTweens();
     runTo(0.5);
     expectVector(rect->sizeDelta(), {0.5f, 0.5f});
@@ -345,9 +345,9 @@ TEST_F(Tweeners, FourBlinksOverAThirdOfASecondShowHideShowHideAndEndHidden) {
     auto* blink = o->addComponent<UIBlinkTweener>();
     blink->reset();
     blink->blinkCount = 4;
-    blink->Init();
+    blink->init();
     EXPECT_EQ(image->color().a, 0.0f);
-    rt::Tween group = blink->Play(0.3f);
+    rt::Tween group = blink->play(0.3f);
     EXPECT_TRUE(group.isSequence());
     startTweens();
     EXPECT_EQ(image->color().a, 1.0f);  // at 0
@@ -371,8 +371,8 @@ TEST_F(Tweeners, ThreeBlinksHideHalfwayAndEndShown) {
     auto* blink = o->addComponent<UIBlinkTweener>();
     blink->reset();
     EXPECT_EQ(blink->blinkCount, 3);
-    blink->Init();
-    blink->Play(0.5f);
+    blink->init();
+    blink->play(0.5f);
     startTweens();
     EXPECT_EQ(image->color().a, 1.0f);
     runTo(0.23);
@@ -391,16 +391,16 @@ TEST_F(Tweeners, OneBlinkShowsOnceAndNoneMakesAnEmptyGroup) {
     auto* blink = o->addComponent<UIBlinkTweener>();
     blink->reset();
     blink->blinkCount = 1;
-    blink->Init();
-    rt::Tween one = blink->Play(0.3f);
+    blink->init();
+    rt::Tween one = blink->play(0.3f);
     EXPECT_EQ(one.duration(), 0.0f);
     startTweens();
     EXPECT_EQ(image->color().a, 1.0f);
     EXPECT_FALSE(one.isActive());
 
     blink->blinkCount = 0;
-    blink->Init();
-    rt::Tween none = blink->Play(0.3f);
+    blink->init();
+    rt::Tween none = blink->play(0.3f);
     EXPECT_TRUE(none.isSequence());
     EXPECT_EQ(none.duration(), 0.0f);
     startTweens();
@@ -416,9 +416,9 @@ TEST_F(Tweeners, DelayTurnOnShowsTheTargetAtTheCallWhateverTheDuration) {
     auto* turnOn = o->addComponent<UIDelayTurnOnTweener>();
     rt::SceneObject* shown = object("shown");
     turnOn->target = shown;
-    turnOn->Init();
+    turnOn->init();
     EXPECT_FALSE(shown->activeSelf());
-    rt::Tween t = turnOn->Play(5.0f);
+    rt::Tween t = turnOn->play(5.0f);
     EXPECT_TRUE(shown->activeSelf());
     EXPECT_EQ(t.duration(), 0.0f);
     startTweens();
@@ -428,7 +428,7 @@ TEST_F(Tweeners, DelayTurnOnShowsTheTargetAtTheCallWhateverTheDuration) {
 
 TEST_F(Tweeners, DelayTurnOnNeedsItsTarget) {
     auto* turnOn = object("badge")->addComponent<UIDelayTurnOnTweener>();
-    EXPECT_THROW(turnOn->Init(), rt::DestroyedObjectError);
+    EXPECT_THROW(turnOn->init(), rt::DestroyedObjectError);
     turnOn->reset();
     EXPECT_EQ(turnOn->target.get(), turnOn->sceneObject());
 }
@@ -440,13 +440,13 @@ TEST_F(Tweeners, RotationTakesTheShortWayRound) {
     auto* rotate = o->addComponent<UIRotateTweener>();
     rotate->reset();
     EXPECT_EQ(rotate->target.get(), o->getComponent<rt::UiRect>());
-    rotate->origin_rotate = {0, 0, 0};
-    rotate->target_rotate = {0, 0, 270};
+    rotate->originRotation = {0, 0, 0};
+    rotate->targetRotation = {0, 0, 270};
     rotate->easeType = kLinear;
     o->setLocalEulerAngles({0, 0, 30});
-    rotate->Init();
+    rotate->init();
     expectVector(o->localEulerAngles(), {0, 0, 0});
-    rotate->Play(1.0f);
+    rotate->play(1.0f);
     startTweens();
     runTo(0.5);
     // Half of a -90 degree turn: -45, read back as 315 (not 135, half of +270).
@@ -480,7 +480,7 @@ TEST_P(ScaleValues, FollowTheDirectionAndIgnoreTheCurrentScale) {
     scale->to = {8, 8, 8};
     scale->direction = static_cast<UIScaleTweener::eDirection>(c.direction);
     scale->isReverse = c.isReverse;
-    scale->OnValueChanged();
+    scale->recomputeValues();
     expectVector(scale->from, c.from);
     expectVector(scale->to, c.to);
 }
@@ -502,9 +502,9 @@ TEST_F(Tweeners, ScaleResetTargetsItsObjectAndScalesFromTheStartState) {
     EXPECT_EQ(scale->target.get(), o);
     expectVector(scale->from, {0, 0, 0});
     scale->easeType = kLinear;
-    scale->Init();
+    scale->init();
     expectVector(o->localScale(), {0, 0, 0});
-    scale->Play(1.0f);
+    scale->play(1.0f);
     startTweens();
     runTo(0.25);
     expectVector(o->localScale(), {0.25f, 0.25f, 0.25f});
@@ -523,9 +523,9 @@ TEST_F(Tweeners, MoveResetStartsFromTheCurrentPositionAndPlaysWithoutSnapping) {
     move->to = {31, 41};
     move->easeType = kLinear;
     rect->setAnchoredPosition({0, 0});
-    move->Init();
+    move->init();
     expectVector(rect->anchoredPosition(), {30, 40});
-    move->Play(1.0f);
+    move->play(1.0f);
     startTweens();
     runTo(0.5);
     expectVector(rect->anchoredPosition(), {30.5f, 40.5f});
@@ -540,8 +540,8 @@ TEST_F(Tweeners, InitWithoutATargetDoesNothingAndPlayWithoutOneFails) {
                                  o->addComponent<UIGroupFadeTweener>(), o->addComponent<UIFilledImageTweener>(),
                                  o->addComponent<UIDeltaSizeTweener>(), o->addComponent<UIBlinkTweener>()};
     for (UITweenerBase* t : tweeners) {
-        EXPECT_NO_THROW(t->Init()) << t->type().name;
-        EXPECT_THROW(t->Play(0.2f), rt::DestroyedObjectError) << t->type().name;
+        EXPECT_NO_THROW(t->init()) << t->type().name;
+        EXPECT_THROW(t->play(0.2f), rt::DestroyedObjectError) << t->type().name;
     }
 }
 
@@ -551,7 +551,7 @@ TEST_F(Tweeners, AnEaseCodeOutsideTheTableIsRefusedBeforeATweenIsMade) {
     move->reset();
     move->easeType = 36;
     try {
-        move->Play(0.2f);
+        move->play(0.2f);
         FAIL() << "Play accepted easing code 36";
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find("UIMoveTweener.easeType"), std::string::npos) << e.what();
@@ -567,8 +567,8 @@ TEST_F(Tweeners, TheTweenFollowsEveryEasingCodeOfTheTable) {
     move->to = {100, 0};
     for (int code : {1, 5, 9, 21, 27, 30}) {
         move->easeType = code;
-        move->Init();
-        move->Play(1.0f);
+        move->init();
+        move->play(1.0f);
         startTweens();
         runTo(0.25);
         EXPECT_NEAR(rect->anchoredPosition().x, 100 * rt::Easing::evaluate(rt::Easing::fromCode(code), 0.25f), 1e-3)

@@ -27,10 +27,12 @@ inline void hidePartObjectOnComplete(rt::Tween& tween, UITweenerBase& tweener) {
     });
 }
 
-// `where` names the part for the message ("step 2, part 1").
-[[noreturn]] inline void throwMissingTweener(const char* operation, const std::string& where, const char* buildHint) {
-    throw rt::EngineError(std::string(operation) + ": " + where + " has no tweener (or it was destroyed); set one " +
-                          "in the scene or build the part with " + buildHint);
+// `className` and `method` name the operation, `where` the part ("step 2, part 1").
+[[noreturn]] inline void throwMissingTweener(const char* className, const char* method, const std::string& where,
+                                             const char* buildHint) {
+    throw rt::EngineError(std::string(className) + "." + method + ": " + where +
+                          " has no tweener (or it was destroyed); set one in the scene or build the part with " +
+                          buildHint);
 }
 
 }  // namespace quarn::detail

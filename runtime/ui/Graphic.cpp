@@ -82,13 +82,13 @@ void Graphic::populateMesh(VertexHelper& vh) {
     if (!r) return;
     Rect rc = r->rect();
     Color32 c = toColor32(color_);
-    UIVertex quad[4] = {
+    UiVertex quad[4] = {
         {Vector3(rc.xMin(), rc.yMin(), 0.0f), c, Vector2(0.0f, 0.0f)},
         {Vector3(rc.xMin(), rc.yMax(), 0.0f), c, Vector2(0.0f, 1.0f)},
         {Vector3(rc.xMax(), rc.yMax(), 0.0f), c, Vector2(1.0f, 1.0f)},
         {Vector3(rc.xMax(), rc.yMin(), 0.0f), c, Vector2(1.0f, 0.0f)},
     };
-    vh.addUIVertexQuad(quad);
+    vh.addUiVertexQuad(quad);
 }
 
 void Graphic::rebuild() {

@@ -91,13 +91,13 @@ Rect Image::drawingRect() const {
 }
 
 void Image::addQuad(VertexHelper& vh, Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, Color32 c) const {
-    UIVertex quad[4] = {
+    UiVertex quad[4] = {
         {Vector3(p0.x, p0.y, 0.0f), c, Vector2(uv0.x, uv0.y)},
         {Vector3(p0.x, p1.y, 0.0f), c, Vector2(uv0.x, uv1.y)},
         {Vector3(p1.x, p1.y, 0.0f), c, Vector2(uv1.x, uv1.y)},
         {Vector3(p1.x, p0.y, 0.0f), c, Vector2(uv1.x, uv0.y)},
     };
-    vh.addUIVertexQuad(quad);
+    vh.addUiVertexQuad(quad);
 }
 
 void Image::populateRadial(VertexHelper& vh, const Rect& r, const Rect& uv, Color32 c) const {
@@ -116,13 +116,13 @@ void Image::populateRadial(VertexHelper& vh, const Rect& r, const Rect& uv, Colo
         Vector2 e = turn(s);
         auto at = [&](float a, float b) {
             Vector2 d = s * a + e * b;
-            UIVertex v;
+            UiVertex v;
             v.position = Vector3(centre.x + d.x * half.x, centre.y + d.y * half.y, 0.0f);
             v.uv0 = Vector2(uvCentre.x + d.x * uvHalf.x, uvCentre.y + d.y * uvHalf.y);
             v.color = c;
             return v;
         };
-        UIVertex quad[4];
+        UiVertex quad[4];
         quad[0] = at(0.0f, 0.0f);
         quad[1] = at(1.0f, 0.0f);
         if (covered >= 90.0f) {
@@ -135,7 +135,7 @@ void Image::populateRadial(VertexHelper& vh, const Rect& r, const Rect& uv, Colo
             quad[2] = at(1.0f, 1.0f);
             quad[3] = at(std::tan((90.0f - covered) * kDeg2Rad), 1.0f);
         }
-        vh.addUIVertexQuad(quad);
+        vh.addUiVertexQuad(quad);
     }
 }
 

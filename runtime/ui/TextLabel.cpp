@@ -213,12 +213,12 @@ void TextLabel::populateMesh(VertexHelper& vh) {
     const TextGenerator& gen = cachedTextGenerator();
     auto verts = gen.vertices();
     for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
-        UIVertex quad[4];
+        UiVertex quad[4];
         for (int k = 0; k < 4; ++k) {
             const GlyphVertex& g = verts[i + static_cast<std::size_t>(k)];
-            quad[k] = UIVertex{g.position, toColor32(g.color), g.uv};
+            quad[k] = UiVertex{g.position, toColor32(g.color), g.uv};
         }
-        vh.addUIVertexQuad(quad);
+        vh.addUiVertexQuad(quad);
     }
 }
 

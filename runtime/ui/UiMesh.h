@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/ui/UIVertex.h"
+#include "runtime/ui/UiVertex.h"
 
 namespace quarn::rt {
 
 struct UiMesh {
-    std::vector<UIVertex> vertices;
+    std::vector<UiVertex> vertices;
     std::vector<std::uint32_t> indices;
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }

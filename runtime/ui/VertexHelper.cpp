@@ -13,7 +13,7 @@ void VertexHelper::clear() {
 }
 
 void VertexHelper::addVert(const Vector3& position, Color32 color, Vector2 uv0) {
-    vertices_.push_back(UIVertex{position, color, uv0});
+    vertices_.push_back(UiVertex{position, color, uv0});
 }
 
 void VertexHelper::addTriangle(int a, int b, int c) {
@@ -22,14 +22,14 @@ void VertexHelper::addTriangle(int a, int b, int c) {
     indices_.push_back(c);
 }
 
-void VertexHelper::addUIVertexQuad(const UIVertex quad[4]) {
+void VertexHelper::addUiVertexQuad(const UiVertex quad[4]) {
     int start = currentVertCount();
     for (int i = 0; i < 4; ++i) vertices_.push_back(quad[i]);
     addTriangle(start, start + 1, start + 2);
     addTriangle(start + 2, start + 3, start);
 }
 
-void VertexHelper::addUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
+void VertexHelper::addUiVertexTriangleStream(const std::vector<UiVertex>& stream) {
     std::size_t whole = stream.size() / 3 * 3;
     for (std::size_t i = 0; i < whole; i += 3) {
         int start = currentVertCount();
@@ -40,10 +40,10 @@ void VertexHelper::addUIVertexTriangleStream(const std::vector<UIVertex>& stream
     }
 }
 
-void VertexHelper::addUIVertexStream(const std::vector<UIVertex>& vertices, const std::vector<int>& indices) {
+void VertexHelper::addUiVertexStream(const std::vector<UiVertex>& vertices, const std::vector<int>& indices) {
     for (int i : indices) {
         if (i < 0 || static_cast<std::size_t>(i) >= vertices.size()) {
-            throw std::out_of_range("addUIVertexStream: index " + std::to_string(i) + " is not one of the " +
+            throw std::out_of_range("addUiVertexStream: index " + std::to_string(i) + " is not one of the " +
                                     std::to_string(vertices.size()) + " vertices given");
         }
     }
@@ -58,17 +58,17 @@ namespace {
 }
 }  // namespace
 
-void VertexHelper::populateUIVertex(UIVertex& out, int index) const {
+void VertexHelper::populateUiVertex(UiVertex& out, int index) const {
     if (index < 0 || index >= currentVertCount()) badVertex(index, currentVertCount());
     out = vertices_[static_cast<std::size_t>(index)];
 }
 
-void VertexHelper::setUIVertex(const UIVertex& v, int index) {
+void VertexHelper::setUiVertex(const UiVertex& v, int index) {
     if (index < 0 || index >= currentVertCount()) badVertex(index, currentVertCount());
     vertices_[static_cast<std::size_t>(index)] = v;
 }
 
-void VertexHelper::getUIVertexStream(std::vector<UIVertex>& out) const {
+void VertexHelper::getUiVertexStream(std::vector<UiVertex>& out) const {
     out.clear();
     out.reserve(indices_.size());
     for (int i : indices_) {

@@ -1,6 +1,6 @@
 #include "layer/ui/tween/UiTweenModule.h"
 
-#include "layer/ui/tween/UITweenClasses.h"
+#include "layer/ui/tween/UiTweenClasses.h"
 #include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/script/UiModule.h"
 
@@ -10,7 +10,7 @@ const rt::ModuleDescriptor& layerUiTweenModule() {
     static const rt::ModuleDescriptor module{
         .name = "layer.ui.tween",
         .dependencies = {&rt::uiModule, &rt::tweenModule},
-        .registerClasses = &registerUITweenClasses,
+        .registerClasses = &registerUiTweenClasses,
     };
     return module;
 }

@@ -26,7 +26,7 @@ protected:
     }
     static Rect bounds(const UiMesh& m) {
         Vector2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
-        for (const UIVertex& v : m.vertices) {
+        for (const UiVertex& v : m.vertices) {
             lo = Vector2::min(lo, v.position.toVector2());
             hi = Vector2::max(hi, v.position.toVector2());
         }
@@ -110,7 +110,7 @@ TEST_P(FilledImage, MeshCoversTheFilledPart) {
     expectNear(bounds(img.mesh()), c.expectedBounds);
     EXPECT_NEAR(area(img.mesh()), c.expectedArea, 0.5f);
     // Texture coordinates follow the positions over the unit square.
-    for (const UIVertex& v : img.mesh().vertices) {
+    for (const UiVertex& v : img.mesh().vertices) {
         EXPECT_NEAR(v.uv0.x, (v.position.x + 50) / 100, 1e-4f);
         EXPECT_NEAR(v.uv0.y, (v.position.y + 50) / 100, 1e-4f);
     }
@@ -166,11 +166,11 @@ class ShiftEffect : public MeshEffect {
     QUARN_OBJECT(ShiftEffect, MeshEffect)
 public:
     void modifyMesh(VertexHelper& vh) override {
-        UIVertex v;
+        UiVertex v;
         for (int i = 0; i < vh.currentVertCount(); ++i) {
-            vh.populateUIVertex(v, i);
+            vh.populateUiVertex(v, i);
             v.position.x += 1;
-            vh.setUIVertex(v, i);
+            vh.setUiVertex(v, i);
         }
     }
 };
@@ -179,11 +179,11 @@ class DoubleEffect : public MeshEffect {
     QUARN_OBJECT(DoubleEffect, MeshEffect)
 public:
     void modifyMesh(VertexHelper& vh) override {
-        UIVertex v;
+        UiVertex v;
         for (int i = 0; i < vh.currentVertCount(); ++i) {
-            vh.populateUIVertex(v, i);
+            vh.populateUiVertex(v, i);
             v.position.x *= 2;
-            vh.setUIVertex(v, i);
+            vh.setUiVertex(v, i);
         }
     }
 };
@@ -236,25 +236,25 @@ TEST_F(ImageTest, OwnMeshCallbackBuildsTheMeshAndMissingVerticesDrawNothing) {
 TEST(VertexHelperTest, QuadsAndTheTriangleStream) {
     VertexHelper vh;
     for (int q = 0; q < 2; ++q) {
-        UIVertex quad[4];
+        UiVertex quad[4];
         for (int i = 0; i < 4; ++i) quad[i].position = Vector3(float(q * 10 + i), 0, 0);
-        vh.addUIVertexQuad(quad);
+        vh.addUiVertexQuad(quad);
     }
     EXPECT_EQ(vh.currentVertCount(), 8);
     EXPECT_EQ(vh.currentIndexCount(), 12);
-    std::vector<UIVertex> stream;
-    vh.getUIVertexStream(stream);
+    std::vector<UiVertex> stream;
+    vh.getUiVertexStream(stream);
     ASSERT_EQ(stream.size(), 12u);
     const float expected[12] = {0, 1, 2, 2, 3, 0, 10, 11, 12, 12, 13, 10};
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(stream[i].position.x, expected[i]);
 
     VertexHelper other;
-    other.addUIVertexTriangleStream(stream);
+    other.addUiVertexTriangleStream(stream);
     EXPECT_EQ(other.currentVertCount(), 12);
     EXPECT_EQ(other.currentIndexCount(), 12);
 
-    UIVertex v;
-    EXPECT_THROW(vh.populateUIVertex(v, 8), std::out_of_range);
+    UiVertex v;
+    EXPECT_THROW(vh.populateUiVertex(v, 8), std::out_of_range);
     vh.clear();
     EXPECT_EQ(vh.currentVertCount(), 0);
     EXPECT_EQ(vh.currentIndexCount(), 0);

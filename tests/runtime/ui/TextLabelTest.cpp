@@ -152,13 +152,13 @@ class SpacingEffect : public MeshEffect {
     QUARN_OBJECT(SpacingEffect, MeshEffect)
 public:
     void modifyMesh(VertexHelper& vh) override {
-        std::vector<UIVertex> stream;
-        vh.getUIVertexStream(stream);
+        std::vector<UiVertex> stream;
+        vh.getUiVertexStream(stream);
         for (std::size_t i = 6; i < stream.size(); ++i) {
             int q = static_cast<int>(i / 6), r = static_cast<int>(i % 6);
             stream[i].position.x += static_cast<float>(q);
-            if (r <= 2) vh.setUIVertex(stream[i], 4 * q + r);
-            if (r == 4) vh.setUIVertex(stream[i], 4 * q + 3);
+            if (r <= 2) vh.setUiVertex(stream[i], 4 * q + r);
+            if (r == 4) vh.setUiVertex(stream[i], 4 * q + 3);
         }
     }
 };

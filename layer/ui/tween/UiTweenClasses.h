@@ -11,6 +11,6 @@ class ClassRegistry;
 
 namespace quarn {
 
-void registerUITweenClasses(rt::ClassRegistry& registry);
+void registerUiTweenClasses(rt::ClassRegistry& registry);
 
 }  // namespace quarn

@@ -8,12 +8,12 @@
 
 namespace quarn::rt {
 
-struct UIVertex {
+struct UiVertex {
     Vector3 position;
     Color32 color{255, 255, 255, 255};
     Vector2 uv0;
 
-    friend bool operator==(const UIVertex& a, const UIVertex& b) {
+    friend bool operator==(const UiVertex& a, const UiVertex& b) {
         return a.position == b.position && a.color == b.color && a.uv0 == b.uv0;
     }
 };

@@ -1,4 +1,4 @@
-#include "layer/ui/tween/UITweenClasses.h"
+#include "layer/ui/tween/UiTweenClasses.h"
 
 #include <optional>
 #include <utility>
@@ -228,7 +228,7 @@ void registerEffectClasses(rt::ClassRegistry& reg) {
 
 }  // namespace
 
-void registerUITweenClasses(rt::ClassRegistry& reg) {
+void registerUiTweenClasses(rt::ClassRegistry& reg) {
     reg.add<UITweenerBase>("UITweenerBase")
         .base<rt::Component>()
         .doc("Base of the tweeners: one animation of one UI property between a start state and an end state set "

@@ -135,7 +135,7 @@ int runGame(const PlayerOptions& options) {
 
     const rt::ModuleSet modules = rt::resolveModules({&layerModule});
     std::shared_ptr<const rt::ClassRegistry> registry = rt::registryFor(modules);
-    QuarnEngine::SetClassRegistry(registry);
+    QuarnEngine::setClassRegistry(registry);
 
     // Every service the modules declare exists from here on, so clips load by path before anything has played.
     rt::Engine engine(settingsFor(options, game), modules);
@@ -175,9 +175,9 @@ int runGame(const PlayerOptions& options) {
         engine.tick(options.dt);
         ++frame;
 
-        if (!QuarnEngine::LastStartError().empty()) {
+        if (!QuarnEngine::lastStartError().empty()) {
             std::fprintf(stderr, "quarn-player: the script host failed to start: %s\n",
-                         QuarnEngine::LastStartError().c_str());
+                         QuarnEngine::lastStartError().c_str());
             engine.applicationQuit();
             return kExitStartupFailed;
         }

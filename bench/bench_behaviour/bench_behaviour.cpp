@@ -52,7 +52,7 @@ struct World {
         rt::SceneObject* root = rt::SceneObject::create("root");
         for (int i = 1; i <= kComponents; ++i) {
             QuarnBehaviour* b = rt::SceneObject::create("o", root)->addComponent<QuarnBehaviour>();
-            b->BindClass("Bench", i);
+            b->bindClass("Bench", i);
             behaviours.push_back(b);
         }
         engine.tick(1.0 / 60);  // first frames done
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
 
     // The host's state goes first, so the engine's teardown at exit sends its events nowhere; then the raw state.
     QuarnEngine::lua.reset();
-    QuarnBehaviour::ForgetDispatcher();
+    QuarnBehaviour::forgetDispatcher();
     lua_close(w.L);
     return 0;
 }

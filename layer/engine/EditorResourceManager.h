@@ -14,10 +14,10 @@ class EditorResourceManager {
 public:
     EditorResourceManager() = delete;
 
-    static bool IsEditor() { return false; }
+    static bool isEditor() { return false; }
     // Always no object: there is no editor asset database outside the editor. `systemTypeInstance` is the
     // class of the wanted asset (a class table), or nil.
-    static rt::Object* LoadAssetAtPath(const std::string& assetPath,
+    static rt::Object* loadAssetAtPath(const std::string& assetPath,
                                        std::optional<const rt::ClassInfo*> systemTypeInstance) {
         return nullptr;
     }

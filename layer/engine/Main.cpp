@@ -6,8 +6,8 @@
 namespace quarn {
 
 void Main::onFirstFrame() {
-    QuarnEngine::Go();
-    QuarnConsole::Go();
+    QuarnEngine::go();
+    QuarnConsole::go();
 }
 
 }  // namespace quarn

@@ -6,10 +6,10 @@
 
 namespace quarn {
 
-rt::LuaFunction QuarnBehaviour::event_func;
+rt::LuaFunction QuarnBehaviour::dispatcher_;
 
 namespace {
-// The prepared call of event_func that every event goes through (constant-initialised: no guard per event).
+// The prepared call of the dispatcher that every event goes through (constant-initialised: no guard per event).
 DispatcherCall g_dispatcherCall;
 DispatcherCall& dispatcherCall() { return g_dispatcherCall; }
 }  // namespace
@@ -20,85 +20,85 @@ QuarnBehaviour::QuarnBehaviour(const QuarnBehaviour& other) : rt::Component(othe
 
 QuarnBehaviour::~QuarnBehaviour() = default;
 
-void QuarnBehaviour::ForgetDispatcher() {
+void QuarnBehaviour::forgetDispatcher() {
     dispatcherCall().reset();
-    event_func.release();
+    dispatcher_.release();
 }
 
-void QuarnBehaviour::BindClass(const std::string& class_name, std::int32_t id) {
-    if (m_class_name) return;
-    m_class_name = class_name;
-    m_lua_id = id;
-    if (m_object_already_awake) {
-        if (!m_event_already_awake) {
-            m_event_already_awake = true;
-            SendEvent(Awake);
+void QuarnBehaviour::bindClass(const std::string& className, std::int32_t id) {
+    if (className_) return;
+    className_ = className;
+    luaId_ = id;
+    if (objectAlreadyAwake_) {
+        if (!awakeEventSent_) {
+            awakeEventSent_ = true;
+            sendEvent(Awake);
         }
-        SendEvent(Enable);
+        sendEvent(Enable);
     }
-    if (m_object_already_start) {
-        if (!m_event_already_start) {
-            m_event_already_start = true;
-            SendEvent(Start);
+    if (objectAlreadyStarted_) {
+        if (!startEventSent_) {
+            startEventSent_ = true;
+            sendEvent(Start);
         }
-        SendEvent(Update);
+        sendEvent(Update);
     }
 }
 
-void QuarnBehaviour::SendEvent(int code) {
-    rt::LuaState* state = QuarnEngine::GetLuaState();
+void QuarnBehaviour::sendEvent(int code) {
+    rt::LuaState* state = QuarnEngine::luaState();
     if (state == nullptr || state->closed()) return;
     DispatcherCall& call = dispatcherCall();
     if (!call.readyFor(*state)) {
         // Looked up once and shared by all components; looked up again only while it is missing or released (a
         // reference into a state that has been closed reads as released).
-        if (!event_func.valid() || event_func.core() != state->core()) {
-            event_func = state->getFunction(kDispatcherName, true);
-            if (!event_func.valid()) return;
+        if (!dispatcher_.valid() || dispatcher_.core() != state->core()) {
+            dispatcher_ = state->getFunction(kDispatcherName, true);
+            if (!dispatcher_.valid()) return;
         }
-        call.prepare(*state, event_func);
+        call.prepare(*state, dispatcher_);
     }
-    call.call(*state, code, m_lua_id);
+    call.call(*state, code, luaId_);
 }
 
 void QuarnBehaviour::onCreate() {
-    m_object_already_awake = true;
-    if (m_class_name && !m_event_already_awake) {
-        m_event_already_awake = true;
-        SendEvent(Awake);
+    objectAlreadyAwake_ = true;
+    if (className_ && !awakeEventSent_) {
+        awakeEventSent_ = true;
+        sendEvent(Awake);
     }
 }
 
 void QuarnBehaviour::onFirstFrame() {
-    m_object_already_start = true;
-    if (m_class_name && !m_event_already_start) {
-        m_event_already_start = true;
-        SendEvent(Start);
+    objectAlreadyStarted_ = true;
+    if (className_ && !startEventSent_) {
+        startEventSent_ = true;
+        sendEvent(Start);
     }
 }
 
 void QuarnBehaviour::onUpdate() {
-    if (m_class_name) SendEvent(Update);
+    if (className_) sendEvent(Update);
 }
 
 void QuarnBehaviour::onLateUpdate() {
-    if (m_class_name) SendEvent(LateUpdate);
+    if (className_) sendEvent(LateUpdate);
 }
 
 void QuarnBehaviour::onFixedUpdate() {
-    if (m_class_name) SendEvent(FixedUpdate);
+    if (className_) sendEvent(FixedUpdate);
 }
 
 void QuarnBehaviour::onEnable() {
-    if (m_class_name) SendEvent(Enable);
+    if (className_) sendEvent(Enable);
 }
 
 void QuarnBehaviour::onDisable() {
-    if (m_class_name) SendEvent(Disable);
+    if (className_) sendEvent(Disable);
 }
 
 void QuarnBehaviour::onDestroy() {
-    if (m_class_name) SendEvent(Destroy);
+    if (className_) sendEvent(Destroy);
 }
 
 }  // namespace quarn

@@ -35,13 +35,13 @@ public:
     ~QuarnBehaviour() override;
 
     // Binds once; later calls change nothing, whatever their arguments.
-    void BindClass(const std::string& class_name, std::int32_t id);
+    void bindClass(const std::string& className, std::int32_t id);
 
-    bool bound() const noexcept { return m_class_name.has_value(); }
-    std::int32_t luaId() const noexcept { return m_lua_id; }
+    bool bound() const noexcept { return className_.has_value(); }
+    std::int32_t luaId() const noexcept { return luaId_; }
 
     // The shared dispatcher reference; released and forgotten, for instance when the host quits.
-    static void ForgetDispatcher();
+    static void forgetDispatcher();
 
     void onCreate() override;
     void onFirstFrame() override;
@@ -53,17 +53,17 @@ public:
     void onDestroy() override;
 
 private:
-    void SendEvent(int code);
+    void sendEvent(int code);
 
     // What every per-frame event reads comes first, next to the component's own state.
-    std::int32_t m_lua_id = 0;
-    bool m_object_already_awake = false;
-    bool m_object_already_start = false;
-    bool m_event_already_awake = false;
-    bool m_event_already_start = false;
-    std::optional<std::string> m_class_name;
+    std::int32_t luaId_ = 0;
+    bool objectAlreadyAwake_ = false;
+    bool objectAlreadyStarted_ = false;
+    bool awakeEventSent_ = false;
+    bool startEventSent_ = false;
+    std::optional<std::string> className_;
 
-    static rt::LuaFunction event_func;
+    static rt::LuaFunction dispatcher_;
 };
 
 }  // namespace quarn

@@ -7,7 +7,7 @@ namespace quarn {
 class QuarnConsole : public rt::Component {
     QUARN_OBJECT(QuarnConsole, rt::Component)
 public:
-    static void Go() {}
+    static void go() {}
     void onApplicationQuit() override {}
 };
 

@@ -26,11 +26,11 @@ namespace quarn {
 
 rt::Ref<QuarnEngine> QuarnEngine::instance;
 std::unique_ptr<rt::LuaState> QuarnEngine::lua;
-rt::LuaFunction QuarnEngine::event_func;
+rt::LuaFunction QuarnEngine::eventFunc;
 
 namespace {
 
-std::string& lastStartError() {
+std::string& startErrorText() {
     static std::string text;
     return text;
 }
@@ -45,7 +45,7 @@ std::shared_ptr<const rt::ClassRegistry>& configuredRegistry() {
     return registry;
 }
 
-rt::NativeCoreLibrary& core() { return rt::NativeCoreLibrary::get(QuarnEngine::CoreLibraryName()); }
+rt::NativeCoreLibrary& core() { return rt::NativeCoreLibrary::get(QuarnEngine::coreLibraryName()); }
 
 // The core cannot reach the engine log on its own; this routes its messages there with their level.
 void forwardCoreLog(int level, const char* message) {
@@ -91,56 +91,58 @@ FullText describeCurrentException() {
 QuarnEngine::QuarnEngine() = default;
 QuarnEngine::~QuarnEngine() = default;
 
-const std::string& QuarnEngine::LastStartError() { return lastStartError(); }
+const std::string& QuarnEngine::lastStartError() { return startErrorText(); }
 
-void QuarnEngine::SetCoreLibraryOverride(std::string loadNameOrPath) { coreLibraryOverride() = std::move(loadNameOrPath); }
+void QuarnEngine::setCoreLibraryOverride(std::string loadNameOrPath) {
+    coreLibraryOverride() = std::move(loadNameOrPath);
+}
 
-const std::string& QuarnEngine::CoreLibraryName() {
-    static const std::string standard = LUADLL;
+const std::string& QuarnEngine::coreLibraryName() {
+    static const std::string standard = kCoreLibraryName;
     return coreLibraryOverride().empty() ? standard : coreLibraryOverride();
 }
 
-void QuarnEngine::SetClassRegistry(std::shared_ptr<const rt::ClassRegistry> registry) {
+void QuarnEngine::setClassRegistry(std::shared_ptr<const rt::ClassRegistry> registry) {
     configuredRegistry() = std::move(registry);
 }
 
-std::shared_ptr<const rt::ClassRegistry> QuarnEngine::ClassRegistryToBind() {
+std::shared_ptr<const rt::ClassRegistry> QuarnEngine::classRegistryToBind() {
     if (!configuredRegistry())
         throw rt::EngineError("QuarnEngine: no class registry to bind; the program calls "
-                              "QuarnEngine::SetClassRegistry(rt::registryFor({...its modules...})) before the host "
+                              "QuarnEngine::setClassRegistry(rt::registryFor({...its modules...})) before the host "
                               "starts");
     return configuredRegistry();
 }
 
-void QuarnEngine::Go() {
+void QuarnEngine::go() {
     if (instance.get() != nullptr) return;
-    lastStartError().clear();
+    startErrorText().clear();
     try {
         rt::SceneObject* host = rt::SceneObject::create("QuarnEngine");
         host->markSurviveSceneLoads();
         instance = host->addComponent<QuarnEngine>();
-        instance->Init();
+        instance->init();
     } catch (...) {
         FullText text = describeCurrentException();
-        lastStartError() = text.trace.empty() ? text.message : text.message + "\n" + text.trace;
+        startErrorText() = text.trace.empty() ? text.message : text.message + "\n" + text.trace;
         rt::Log::error("QuarnEngine.Go: " + text.message, text.trace);
     }
 }
 
-void QuarnEngine::Init() {
-    QuarnEnginePlatform platform = QuarnEnginePlatform::For(rt::Engine::current().settings());
-    if (platform.remove_starter) QuarnEnginePlatform::RemoveDirectoryTree(kStarterDirectory);
+void QuarnEngine::init() {
+    QuarnEnginePlatform platform = QuarnEnginePlatform::forPlatform(rt::Engine::current().settings());
+    if (platform.removeStarter) QuarnEnginePlatform::removeDirectoryTree(kStarterDirectory);
 
     rt::NativeCoreLibrary& library = core();
     library.setLogHandler(&forwardCoreLog);
     // The strings are the caller's copies for the duration of the call; the core copies what it keeps.
-    int result = library.init(platform.os_type.c_str(), 0, platform.write_path.c_str(),
-                              platform.readonly_path.c_str(), "bootstrap.xml", &passive_container_extend_func,
-                              platform.use_packet ? 1 : 0);
+    int result = library.init(platform.osType.c_str(), 0, platform.writePath.c_str(),
+                              platform.readonlyPath.c_str(), "bootstrap.xml", &passiveContainerExtendFunc,
+                              platform.usePacket ? 1 : 0);
     core_ = &library;
     if (result == 0) {
         // A start callback that ran before the core gave up saw a state the core has closed since.
-        event_func.release();
+        eventFunc.release();
         lua.reset();
         throw std::runtime_error("core engine init failed.");
     }
@@ -175,21 +177,21 @@ int guardedLuaFunction(lua_State* L, Body&& body) {
 
 // Plain functions have fixed addresses for the life of the process, so the pointers handed to the core and to
 // Lua stay valid without any handle to keep alive.
-int QuarnEngine::passive_container_extend_func(lua_State* L) {
+int QuarnEngine::passiveContainerExtendFunc(lua_State* L) {
     return guardedLuaFunction(L, [L] {
         // 1. Attach to the core's state; the core keeps owning it.
         lua = std::make_unique<rt::LuaState>(L);
         // 2. Every script-visible class.
-        lua->bindClasses(ClassRegistryToBind());
+        lua->bindClasses(classRegistryToBind());
         // 3. The delegate factory: the binding makes the typed callbacks of every callback and event type of
         //    the classes bound above from Lua functions, so binding them is what prepares it.
         // 4. Routines started from Lua run on the host component.
         if (QuarnEngine* host = instance.get()) lua->registerRoutineSupport(*host);
         // 5. The three natives, as globals, in this order.
         lua->beginModule("");
-        lua->registerFunction("__lbind__collect__", &lbind_collect);
-        lua->registerFunction("__lbind__step_collect__", &lbind_step_collect);
-        lua->registerFunction("__lbind__objects_ref_info__", &lbind_objects_ref_info);
+        lua->registerFunction("__lbind__collect__", &luaCollect);
+        lua->registerFunction("__lbind__step_collect__", &luaStepCollect);
+        lua->registerFunction("__lbind__objects_ref_info__", &luaObjectsRefInfo);
         lua->endModule();
         // 6. The binding layer's own start-up.
         lua->start();
@@ -197,7 +199,7 @@ int QuarnEngine::passive_container_extend_func(lua_State* L) {
         lua->runChunk(kLbindQuarnInitChunk, kLbindQuarnInitChunkName);
         lua->checkStackBalance();
         // 8.
-        event_func = lua->getFunction("lbind_quarn.__event_func__", true);
+        eventFunc = lua->getFunction("lbind_quarn.__event_func__", true);
         // 9.
         lua->runChunk(kPlatformTaskInitChunk, kPlatformTaskInitChunkName);
         lua->checkStackBalance();
@@ -206,21 +208,21 @@ int QuarnEngine::passive_container_extend_func(lua_State* L) {
     });
 }
 
-int QuarnEngine::lbind_collect(lua_State* L) {
+int QuarnEngine::luaCollect(lua_State* L) {
     return guardedLuaFunction(L, [] {
         if (lua) lua->collect();
         return 0;
     });
 }
 
-int QuarnEngine::lbind_step_collect(lua_State* L) {
+int QuarnEngine::luaStepCollect(lua_State* L) {
     return guardedLuaFunction(L, [] {
         if (lua) lua->stepCollect();
         return 0;
     });
 }
 
-int QuarnEngine::lbind_objects_ref_info(lua_State* L) {
+int QuarnEngine::luaObjectsRefInfo(lua_State* L) {
     rt::LuaState* state = lua.get();
     lua_pushinteger(L, static_cast<lua_Integer>(state ? state->objectBackMapCount() : 0));
     lua_pushinteger(L, static_cast<lua_Integer>(state ? state->functionMapCount() : 0));
@@ -235,8 +237,8 @@ void QuarnEngine::onUpdate() {
 
 void QuarnEngine::callEventFunction(int tp) {
     // Start-up failed before the callback ran: there is nothing to forward to.
-    if (!lua || !event_func.valid()) return;
-    lua->call(event_func, tp);
+    if (!lua || !eventFunc.valid()) return;
+    lua->call(eventFunc, tp);
 }
 
 void QuarnEngine::onLateUpdate() { callEventFunction(2); }
@@ -252,10 +254,10 @@ void QuarnEngine::onDestroy() {
 }
 
 void QuarnEngine::shutDown() {
-    if (event_func.valid()) event_func.release();
-    event_func = rt::LuaFunction();
+    if (eventFunc.valid()) eventFunc.release();
+    eventFunc = rt::LuaFunction();
     // The dispatcher the script-bound components share belongs to the state that is about to close.
-    QuarnBehaviour::ForgetDispatcher();
+    QuarnBehaviour::forgetDispatcher();
     if (coreStarted_) {
         coreStarted_ = false;
         core_->destroy();

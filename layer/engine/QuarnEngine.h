@@ -23,37 +23,37 @@ class QuarnEngine : public rt::Component {
     QUARN_OBJECT(QuarnEngine, rt::Component)
 public:
     // The load name of the native core library that exports the three entry points.
-    static constexpr const char* LUADLL = "lbind";
+    static constexpr const char* kCoreLibraryName = "lbind";
 
     static rt::Ref<QuarnEngine> instance;
     static std::unique_ptr<rt::LuaState> lua;
-    static rt::LuaFunction event_func;
+    static rt::LuaFunction eventFunc;
 
     QuarnEngine();
     ~QuarnEngine() override;
 
     // Creates the host and starts the core; does nothing while a live host exists. Never throws: a failure on
     // the start-up road is logged as an error with its full text.
-    static void Go();
+    static void go();
     // The bound state, or null before the start callback ran and after quit.
-    static rt::LuaState* GetLuaState() { return lua.get(); }
-    // Chooses the platform values and calls core_engine_init (called by Go).
-    void Init();
+    static rt::LuaState* luaState() { return lua.get(); }
+    // Chooses the platform values and calls core_engine_init (called by go).
+    void init();
 
-    // What the last Go() failed with (type, message and trace), empty when it did not fail. The player uses
+    // What the last go() failed with (type, message and trace), empty when it did not fail. The player uses
     // it to turn a failed start-up into a non-zero exit code.
-    static const std::string& LastStartError();
+    static const std::string& lastStartError();
 
     // The classes the start callback binds. The program sets them before the host starts, as the registry of the
     // modules it runs with (the player: rt::registryFor({&layerModule})); there is no default, so a start-up
     // without one fails with an error that says so.
-    static void SetClassRegistry(std::shared_ptr<const rt::ClassRegistry> registry);
-    static std::shared_ptr<const rt::ClassRegistry> ClassRegistryToBind();
+    static void setClassRegistry(std::shared_ptr<const rt::ClassRegistry> registry);
+    static std::shared_ptr<const rt::ClassRegistry> classRegistryToBind();
 
-    // Test seam: the library to load instead of LUADLL (a load name, or a path when it contains '/').
-    // Empty restores LUADLL. Takes effect for the next core call.
-    static void SetCoreLibraryOverride(std::string loadNameOrPath);
-    static const std::string& CoreLibraryName();
+    // Test seam: the library to load instead of kCoreLibraryName (a load name, or a path when it contains '/').
+    // Empty restores kCoreLibraryName. Takes effect for the next core call.
+    static void setCoreLibraryOverride(std::string loadNameOrPath);
+    static const std::string& coreLibraryName();
 
     void onFirstFrame() override {}
     void onUpdate() override;
@@ -63,16 +63,16 @@ public:
     void onDestroy() override;
 
 private:
-    static int passive_container_extend_func(lua_State* L);
-    static int lbind_collect(lua_State* L);
-    static int lbind_step_collect(lua_State* L);
-    static int lbind_objects_ref_info(lua_State* L);
+    static int passiveContainerExtendFunc(lua_State* L);
+    static int luaCollect(lua_State* L);
+    static int luaStepCollect(lua_State* L);
+    static int luaObjectsRefInfo(lua_State* L);
 
-    // Quit sequence: release event_func, core_engine_destroy, forget instance and lua.
+    // Quit sequence: release eventFunc, core_engine_destroy, forget instance and lua.
     void shutDown();
     void callEventFunction(int tp);
 
-    // The library Init called, kept so the per-frame call is one cached indirect call; null when Init never
+    // The library init called, kept so the per-frame call is one cached indirect call; null when init never
     // reached the core (no platform row, no library), and then nothing is pumped.
     rt::NativeCoreLibrary* core_ = nullptr;
     bool coreStarted_ = false;

@@ -6,7 +6,7 @@
 
 namespace quarn {
 
-QuarnEnginePlatform QuarnEnginePlatform::For(const rt::RuntimeSettings& settings) {
+QuarnEnginePlatform QuarnEnginePlatform::forPlatform(const rt::RuntimeSettings& settings) {
     using rt::Platform;
     switch (settings.platform) {
         case Platform::MacEditor:
@@ -28,7 +28,7 @@ QuarnEnginePlatform QuarnEnginePlatform::For(const rt::RuntimeSettings& settings
     throw std::runtime_error("unknow platform.");
 }
 
-void QuarnEnginePlatform::RemoveDirectoryTree(const std::string& directory) {
+void QuarnEnginePlatform::removeDirectoryTree(const std::string& directory) {
     namespace fs = std::filesystem;
     // No trailing '/': with one, a link named like the directory would be resolved and its target emptied.
     fs::path path(directory);

@@ -8,18 +8,18 @@
 namespace quarn {
 
 struct QuarnEnginePlatform {
-    std::string os_type;
-    std::string write_path;
-    std::string readonly_path;
-    bool use_packet = false;
-    bool remove_starter = false;  // delete "./write/starter/" before starting the core
+    std::string osType;
+    std::string writePath;
+    std::string readonlyPath;
+    bool usePacket = false;
+    bool removeStarter = false;  // delete "./write/starter/" before starting the core
 
     // Throws std::runtime_error("unknow platform.") for a platform without a row.
-    static QuarnEnginePlatform For(const rt::RuntimeSettings& settings);
+    static QuarnEnginePlatform forPlatform(const rt::RuntimeSettings& settings);
 
     // Deletes `directory` with everything in it when it exists. Symbolic links inside it are removed as links,
     // never followed, and a `directory` that is itself a link is removed as a link. Throws on failure.
-    static void RemoveDirectoryTree(const std::string& directory);
+    static void removeDirectoryTree(const std::string& directory);
 };
 
 inline constexpr const char* kStarterDirectory = "./write/starter";

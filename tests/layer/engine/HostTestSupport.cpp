@@ -61,7 +61,7 @@ void HostTest::SetUp() {
     folder_ = std::make_unique<GameFolder>();
     log_ = std::make_unique<rt::LogCapture>();
     rt::NativeCoreLibrary::setSearchDirectory(QUARN_LBIND_DIR);
-    QuarnEngine::SetClassRegistry(rt::registryFor({&layerModule}));
+    QuarnEngine::setClassRegistry(rt::registryFor({&layerModule}));
     recordedEvents().clear();
 }
 
@@ -70,7 +70,7 @@ void HostTest::TearDown() {
         engine_->applicationQuit();
         engine_.reset();
     }
-    QuarnEngine::SetCoreLibraryOverride({});
+    QuarnEngine::setCoreLibraryOverride({});
     log_.reset();
     folder_.reset();
 }
@@ -87,10 +87,10 @@ void HostTest::useRecordingCore(bool runCallback, int initResult) {
     core.destroys = 0;
     core.runCallback = runCallback;
     core.initResult = initResult;
-    QuarnEngine::SetCoreLibraryOverride(recordingCorePath());
+    QuarnEngine::setCoreLibraryOverride(recordingCorePath());
 }
 
-void HostTest::useRealCore() { QuarnEngine::SetCoreLibraryOverride({}); }
+void HostTest::useRealCore() { QuarnEngine::setCoreLibraryOverride({}); }
 
 void HostTest::tick(int frames, double dt) {
     for (int i = 0; i < frames; ++i) engine_->tick(dt);
@@ -101,7 +101,7 @@ void HostTest::quit() { engine_->applicationQuit(); }
 namespace {
 
 lua_State* hostState() {
-    rt::LuaState* state = QuarnEngine::GetLuaState();
+    rt::LuaState* state = QuarnEngine::luaState();
     return state ? state->raw() : nullptr;
 }
 

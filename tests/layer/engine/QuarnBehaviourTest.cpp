@@ -35,8 +35,8 @@ protected:
         engine_->clocks().setFixedDeltaTime(1000);
         useRealCore();
         folder_->writeGame("Game = {}\nfunction Game.Tick() end\n");
-        QuarnEngine::Go();
-        ASSERT_NE(QuarnEngine::GetLuaState(), nullptr) << QuarnEngine::LastStartError();
+        QuarnEngine::go();
+        ASSERT_NE(QuarnEngine::luaState(), nullptr) << QuarnEngine::lastStartError();
         installRecordingDispatcher();
         take();
     }
@@ -49,7 +49,7 @@ protected:
 
     // Makes `behaviour` the Lua global `name`.
     void expose(QuarnBehaviour* behaviour, const char* name) {
-        rt::LuaState& lua = *QuarnEngine::GetLuaState();
+        rt::LuaState& lua = *QuarnEngine::luaState();
         lua.pushObject(behaviour);
         lua_setglobal(lua.raw(), name);
     }
@@ -59,7 +59,7 @@ TEST_F(BehaviourTest, BindRightAfterAttachSendsAwakeAndEnableThenTheEngineSendsS
     QuarnBehaviour* b = attach();
     EXPECT_EQ(take(), Events{});
 
-    b->BindClass("Ship", 7);
+    b->bindClass("Ship", 7);
     EXPECT_EQ(take(), (Events{{1, 7}, {6, 7}}));
 
     tick();
@@ -73,7 +73,7 @@ TEST_F(BehaviourTest, BindAfterTheFirstFrameReplaysAwakeEnableStartAndOneUpdate)
     tick(2);
     EXPECT_EQ(take(), Events{});
 
-    b->BindClass("Ship", 4);
+    b->bindClass("Ship", 4);
     EXPECT_EQ(take(), (Events{{1, 4}, {6, 4}, {2, 4}, {3, 4}}));
 
     tick();
@@ -82,7 +82,7 @@ TEST_F(BehaviourTest, BindAfterTheFirstFrameReplaysAwakeEnableStartAndOneUpdate)
 
 TEST_F(BehaviourTest, BoundOnAnInactiveObjectItWaitsForActivation) {
     QuarnBehaviour* b = attach("sleeping", /*active=*/false);
-    b->BindClass("Ship", 9);
+    b->bindClass("Ship", 9);
     tick();
     EXPECT_EQ(take(), Events{});
 
@@ -95,10 +95,10 @@ TEST_F(BehaviourTest, BoundOnAnInactiveObjectItWaitsForActivation) {
 
 TEST_F(BehaviourTest, BindingAgainChangesNothing) {
     QuarnBehaviour* b = attach();
-    b->BindClass("First", 1);
+    b->bindClass("First", 1);
     take();
 
-    b->BindClass("Second", 2);
+    b->bindClass("Second", 2);
     EXPECT_EQ(take(), Events{});
     tick();
     EXPECT_EQ(take(), (Events{{2, 1}, {3, 1}, {4, 1}}));
@@ -107,7 +107,7 @@ TEST_F(BehaviourTest, BindingAgainChangesNothing) {
 
 TEST_F(BehaviourTest, EmptyClassNameBinds) {
     QuarnBehaviour* b = attach();
-    b->BindClass("", 5);
+    b->bindClass("", 5);
     EXPECT_TRUE(b->bound());
     EXPECT_EQ(take(), (Events{{1, 5}, {6, 5}}));
 }
@@ -145,7 +145,7 @@ TEST_F(BehaviourTest, BindClassFromLuaWithWrongArgumentsIsALuaError) {
 
 TEST_F(BehaviourTest, DisableThenEnableSendsDisableThenEnableAndNeverAwakeOrStartAgain) {
     QuarnBehaviour* b = attach();
-    b->BindClass("Ship", 3);
+    b->bindClass("Ship", 3);
     tick();
     take();
 
@@ -161,7 +161,7 @@ TEST_F(BehaviourTest, DisableThenEnableSendsDisableThenEnableAndNeverAwakeOrStar
 
 TEST_F(BehaviourTest, PhysicsStepsSendFixedUpdate) {
     QuarnBehaviour* b = attach();
-    b->BindClass("Ship", 2);
+    b->bindClass("Ship", 2);
     tick();
     take();
 
@@ -179,7 +179,7 @@ TEST_F(BehaviourTest, PhysicsStepsSendFixedUpdate) {
 
 TEST_F(BehaviourTest, DestructionSendsDisableThenDestroy) {
     QuarnBehaviour* b = attach();
-    b->BindClass("Ship", 8);
+    b->bindClass("Ship", 8);
     tick();
     take();
 
@@ -201,7 +201,7 @@ TEST_F(BehaviourTest, UnboundComponentsSendNothing) {
 
 TEST_F(BehaviourTest, CopyOfABoundTemplateStartsUnbound) {
     QuarnBehaviour* b = attach("template");
-    b->BindClass("Ship", 6);
+    b->bindClass("Ship", 6);
     take();
 
     rt::SceneObject* copy = rt::SceneObject::copy(b->owner());
@@ -214,13 +214,13 @@ TEST_F(BehaviourTest, CopyOfABoundTemplateStartsUnbound) {
 
 TEST_F(BehaviourTest, EventsAfterTheHostQuitReachNoScript) {
     QuarnBehaviour* b = attach();
-    b->BindClass("Ship", 1);
+    b->bindClass("Ship", 1);
     tick();
     take();
 
     quit();  // the host's quit hook runs before the components are torn down
 
-    EXPECT_EQ(QuarnEngine::GetLuaState(), nullptr);
+    EXPECT_EQ(QuarnEngine::luaState(), nullptr);
     EXPECT_EQ(take(), Events{}) << "disable and destroy of the teardown were dropped";
 }
 
@@ -230,7 +230,7 @@ TEST_F(BehaviourTest, EventsAfterTheHostQuitAreDroppedWithoutAReport) {
     QuarnEngine::instance->onApplicationQuit();  // the host alone quits; the component lives on
     log_->clear();
 
-    b->BindClass("Ship", 1);
+    b->bindClass("Ship", 1);
     b->setEnabled(false);
     b->setEnabled(true);
 
@@ -240,11 +240,11 @@ TEST_F(BehaviourTest, EventsAfterTheHostQuitAreDroppedWithoutAReport) {
 
 TEST_F(BehaviourTest, MissingDispatcherIsReportedAndLookedUpAgainLater) {
     ASSERT_EQ(luaRun("__quarn_behaviour__event__ = nil"), "");
-    QuarnBehaviour::ForgetDispatcher();
+    QuarnBehaviour::forgetDispatcher();
     QuarnBehaviour* b = attach();
     log_->clear();
 
-    b->BindClass("Ship", 2);
+    b->bindClass("Ship", 2);
     EXPECT_EQ(take(), Events{});
     EXPECT_TRUE(log_->contains("__quarn_behaviour__event__"));
     EXPECT_GE(log_->count(rt::LogLevel::Error), 1u);
@@ -257,10 +257,10 @@ TEST_F(BehaviourTest, MissingDispatcherIsReportedAndLookedUpAgainLater) {
 TEST_F(BehaviourTest, DispatcherIsLookedUpOnceAndShared) {
     QuarnBehaviour* a = attach("a");
     QuarnBehaviour* b = attach("b");
-    a->BindClass("A", 1);
+    a->bindClass("A", 1);
     // Replacing the global after the first lookup does not change what the components call.
     ASSERT_EQ(luaRun("function __quarn_behaviour__event__(code, id) test_record(100 + code, id) end"), "");
-    b->BindClass("B", 2);
+    b->bindClass("B", 2);
     EXPECT_EQ(take(), (Events{{1, 1}, {6, 1}, {1, 2}, {6, 2}}));
 }
 
@@ -270,9 +270,9 @@ TEST_F(BehaviourTest, LuaErrorInTheDispatcherIsLoggedAndTheComponentKeepsForward
                      "  if code == 3 then error('update failed for ' .. id) end "
                      "end"),
               "");
-    QuarnBehaviour::ForgetDispatcher();
+    QuarnBehaviour::forgetDispatcher();
     QuarnBehaviour* b = attach();
-    b->BindClass("Ship", 5);
+    b->bindClass("Ship", 5);
     take();
 
     tick();
@@ -286,9 +286,9 @@ TEST_F(BehaviourTest, DispatcherErrorsCarryTheLuaTraceback) {
     ASSERT_EQ(luaRun("local function inner(id) error('bad ship ' .. id) end "
                      "function __quarn_behaviour__event__(code, id) if code == 3 then inner(id) end end"),
               "");
-    QuarnBehaviour::ForgetDispatcher();
+    QuarnBehaviour::forgetDispatcher();
     QuarnBehaviour* b = attach();
-    b->BindClass("Ship", 12);
+    b->bindClass("Ship", 12);
     log_->clear();
 
     tick();
@@ -312,9 +312,9 @@ TEST_F(BehaviourTest, DispatcherThatBindsAnotherComponentGetsItsEventsInOrder) {
                      "  if id == 1 and code == 6 then second:BindClass('Second', 2) end "
                      "end"),
               "");
-    QuarnBehaviour::ForgetDispatcher();
+    QuarnBehaviour::forgetDispatcher();
 
-    first->BindClass("First", 1);
+    first->bindClass("First", 1);
 
     EXPECT_EQ(take(), (Events{{1, 1}, {6, 1}, {1, 2}, {6, 2}}));
     tick();

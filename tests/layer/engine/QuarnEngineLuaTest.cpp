@@ -22,9 +22,9 @@ protected:
         makeEngine(settings);
         useRealCore();
         folder_->writeGame(mainLua);
-        QuarnEngine::Go();
-        ASSERT_TRUE(QuarnEngine::LastStartError().empty()) << QuarnEngine::LastStartError();
-        ASSERT_NE(QuarnEngine::GetLuaState(), nullptr);
+        QuarnEngine::go();
+        ASSERT_TRUE(QuarnEngine::lastStartError().empty()) << QuarnEngine::lastStartError();
+        ASSERT_NE(QuarnEngine::luaState(), nullptr);
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(HostLuaTest, ObjectInfoCountsFollowTheBinding) {
     start();
     rt::SceneObject* object = rt::SceneObject::create("seen by scripts");
     std::string before = luaValue("lbind_quarn.get_object_info().objectsBackMap");
-    rt::LuaState& lua = *QuarnEngine::GetLuaState();
+    rt::LuaState& lua = *QuarnEngine::luaState();
     lua.pushObject(object);
     lua_setglobal(lua.raw(), "seen");
 
@@ -79,7 +79,7 @@ TEST_F(HostLuaTest, RunningTheFirstChunkAgainChangesNothing) {
     ASSERT_EQ(luaRun("saved_table = lbind_quarn; saved_event = lbind_quarn.__event_func__; "
                      "saved_info = lbind_quarn.get_object_info"),
               "");
-    QuarnEngine::GetLuaState()->runChunk(kLbindQuarnInitChunk, kLbindQuarnInitChunkName);
+    QuarnEngine::luaState()->runChunk(kLbindQuarnInitChunk, kLbindQuarnInitChunkName);
 
     EXPECT_EQ(luaValue("rawequal(saved_table, lbind_quarn)"), "true");
     EXPECT_EQ(luaValue("rawequal(saved_event, lbind_quarn.__event_func__)"), "true");
@@ -176,12 +176,12 @@ TEST_F(HostLuaTest, RoutinesStartedFromLuaRunOnTheHost) {
 TEST_F(HostLuaTest, AfterQuitThereIsNoLuaStateAndTheEventFunctionIsReleased) {
     start();
     tick();
-    ASSERT_TRUE(QuarnEngine::event_func.valid());
+    ASSERT_TRUE(QuarnEngine::eventFunc.valid());
 
     quit();
 
-    EXPECT_EQ(QuarnEngine::GetLuaState(), nullptr);
-    EXPECT_FALSE(QuarnEngine::event_func.valid());
+    EXPECT_EQ(QuarnEngine::luaState(), nullptr);
+    EXPECT_FALSE(QuarnEngine::eventFunc.valid());
     EXPECT_EQ(QuarnEngine::instance.get(), nullptr);
 }
 
@@ -190,11 +190,11 @@ TEST_F(HostLuaTest, FailedBootstrapIsReportedAsInitFailedWithTheCoresReason) {
     useRealCore();
     folder_->write("bootstrap.xml", "<bootstrap><scripts><script path=\"scripts/missing.lua\"/></scripts></bootstrap>");
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
     EXPECT_TRUE(log_->contains("core engine init failed."));
     EXPECT_TRUE(log_->contains("missing.lua"));
-    EXPECT_EQ(QuarnEngine::GetLuaState(), nullptr);
+    EXPECT_EQ(QuarnEngine::luaState(), nullptr);
     tick();  // the host keeps pumping a stopped core without failing
     EXPECT_FALSE(log_->contains("QuarnEngine: "));
 }

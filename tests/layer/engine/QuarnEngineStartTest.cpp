@@ -63,9 +63,9 @@ TEST_P(PlatformRowTest, CoreReceivesTheRowsArguments) {
     makeEngine(settings);
     useRecordingCore();
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
-    ASSERT_EQ(recordingCore().inits.size(), 1u) << QuarnEngine::LastStartError();
+    ASSERT_EQ(recordingCore().inits.size(), 1u) << QuarnEngine::lastStartError();
     const RecordedInit& call = recordingCore().inits[0];
     EXPECT_EQ(call.osType, row.osType);
     EXPECT_EQ(call.pcEncryptConfig, 0);
@@ -74,7 +74,7 @@ TEST_P(PlatformRowTest, CoreReceivesTheRowsArguments) {
     EXPECT_EQ(call.bootstrapConfig, "bootstrap.xml");
     EXPECT_TRUE(call.hadCallback);
     EXPECT_EQ(call.usePacket, row.usePacket);
-    EXPECT_TRUE(QuarnEngine::LastStartError().empty());
+    EXPECT_TRUE(QuarnEngine::lastStartError().empty());
     EXPECT_EQ(log_->count(rt::LogLevel::Error), 0u);
 }
 
@@ -95,15 +95,15 @@ TEST_F(HostTest, UnknownPlatformIsLoggedAndTheCoreIsNotStarted) {
     makeEngine(settings);
     useRecordingCore();
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
     EXPECT_TRUE(recordingCore().inits.empty());
-    EXPECT_TRUE(log_->contains("unknow platform.")) << QuarnEngine::LastStartError();
+    EXPECT_TRUE(log_->contains("unknow platform.")) << QuarnEngine::lastStartError();
     EXPECT_EQ(log_->count(rt::LogLevel::Error), 1u);
-    EXPECT_NE(QuarnEngine::LastStartError().find("unknow platform."), std::string::npos);
+    EXPECT_NE(QuarnEngine::lastStartError().find("unknow platform."), std::string::npos);
     // The error names the exception's type as well as its message.
-    EXPECT_NE(QuarnEngine::LastStartError().find("std::runtime_error"), std::string::npos);
-    EXPECT_EQ(QuarnEngine::GetLuaState(), nullptr);
+    EXPECT_NE(QuarnEngine::lastStartError().find("std::runtime_error"), std::string::npos);
+    EXPECT_EQ(QuarnEngine::luaState(), nullptr);
     // The host object was made before the platform was looked at.
     EXPECT_NE(QuarnEngine::instance.get(), nullptr);
     // A core that was never reached is not pumped either.
@@ -115,11 +115,11 @@ TEST_F(HostTest, CoreInitReturningZeroIsLoggedAsInitFailed) {
     makeEngine();
     useRecordingCore(/*runCallback=*/false, /*initResult=*/0);
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
     EXPECT_EQ(recordingCore().inits.size(), 1u);
-    EXPECT_TRUE(log_->contains("core engine init failed.")) << QuarnEngine::LastStartError();
-    EXPECT_EQ(QuarnEngine::GetLuaState(), nullptr);
+    EXPECT_TRUE(log_->contains("core engine init failed.")) << QuarnEngine::lastStartError();
+    EXPECT_EQ(QuarnEngine::luaState(), nullptr);
     // The core that refused to start is still pumped (it ignores frames while stopped); no event is forwarded.
     tick(2, 0.05);
     EXPECT_EQ(recordingCore().frames, 2);
@@ -130,11 +130,11 @@ TEST_F(HostTest, CoreInitReturningZeroIsLoggedAsInitFailed) {
 
 TEST_F(HostTest, MissingCoreLibraryIsLoggedWithTheLoadersReason) {
     makeEngine();
-    QuarnEngine::SetCoreLibraryOverride((folder_->path() / "no-such-core.so").string());
+    QuarnEngine::setCoreLibraryOverride((folder_->path() / "no-such-core.so").string());
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
-    EXPECT_TRUE(log_->contains("cannot load the native core library")) << QuarnEngine::LastStartError();
+    EXPECT_TRUE(log_->contains("cannot load the native core library")) << QuarnEngine::lastStartError();
     EXPECT_TRUE(log_->contains("no-such-core.so"));
 }
 
@@ -142,11 +142,11 @@ TEST_F(HostTest, SecondGoWhileTheHostLivesCreatesNothingAndLeavesTheCoreAlone) {
     rt::Engine& engine = makeEngine();
     useRecordingCore();
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
     QuarnEngine* first = QuarnEngine::instance.get();
-    QuarnEngine::Go();
+    QuarnEngine::go();
     tick();
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
     EXPECT_EQ(QuarnEngine::instance.get(), first);
     EXPECT_EQ(recordingCore().inits.size(), 1u);
@@ -157,7 +157,7 @@ TEST_F(HostTest, SecondGoWhileTheHostLivesCreatesNothingAndLeavesTheCoreAlone) {
 TEST_F(HostTest, HostObjectSurvivesSceneLoadsAndPumpsTheCoreEveryFrame) {
     rt::Engine& engine = makeEngine();
     useRecordingCore();
-    QuarnEngine::Go();
+    QuarnEngine::go();
     ASSERT_NE(QuarnEngine::instance.get(), nullptr);
     EXPECT_TRUE(QuarnEngine::instance->owner().survivesSceneLoads());
     EXPECT_EQ(QuarnEngine::instance->owner().name(), "QuarnEngine");
@@ -185,14 +185,14 @@ TEST_F(HostTest, MainStartsTheHostBeforeItsFirstFrame) {
 TEST_F(HostTest, QuitDestroysTheCoreOnceAndForgetsTheHost) {
     makeEngine();
     useRecordingCore();
-    QuarnEngine::Go();
+    QuarnEngine::go();
     tick();
 
     quit();
 
     EXPECT_EQ(recordingCore().destroys, 1);
     EXPECT_EQ(QuarnEngine::instance.get(), nullptr);
-    EXPECT_EQ(QuarnEngine::GetLuaState(), nullptr);
+    EXPECT_EQ(QuarnEngine::luaState(), nullptr);
     quit();  // the engine runs its quit once
     EXPECT_EQ(recordingCore().destroys, 1);
 }
@@ -215,28 +215,28 @@ TEST_F(HostTest, StartCallbackBindsTheStateReturnsZeroAndLeavesTheStackEmpty) {
     makeEngine();
     useRecordingCore(/*runCallback=*/true);
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
-    ASSERT_EQ(recordingCore().inits.size(), 1u) << QuarnEngine::LastStartError();
+    ASSERT_EQ(recordingCore().inits.size(), 1u) << QuarnEngine::lastStartError();
     EXPECT_EQ(recordingCore().inits[0].callbackResult, 0);
     EXPECT_EQ(recordingCore().inits[0].stackTopAfterCallback, 0);
-    ASSERT_NE(QuarnEngine::GetLuaState(), nullptr);
-    EXPECT_EQ(QuarnEngine::GetLuaState()->raw(), recordingCore().state);
-    EXPECT_TRUE(QuarnEngine::event_func.valid());
+    ASSERT_NE(QuarnEngine::luaState(), nullptr);
+    EXPECT_EQ(QuarnEngine::luaState()->raw(), recordingCore().state);
+    EXPECT_TRUE(QuarnEngine::eventFunc.valid());
     EXPECT_EQ(luaValue("type(lbind_quarn.get_object_info)"), "function");
     EXPECT_EQ(luaValue("type(platform_task.execute)"), "function");
     EXPECT_EQ(log_->count(rt::LogLevel::Error), 0u);
 
     quit();
     EXPECT_EQ(recordingCore().destroys, 1);
-    EXPECT_FALSE(QuarnEngine::event_func.valid());
+    EXPECT_FALSE(QuarnEngine::eventFunc.valid());
 }
 
 TEST_F(HostTest, CoreMessagesReachTheEngineLog) {
     makeEngine();
     useRecordingCore();
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
     EXPECT_TRUE(recordingCore().logHandler != nullptr);
     EXPECT_TRUE(log_->contains("lbind: recording core started"));
@@ -264,9 +264,9 @@ TEST_P(StarterFolderTest, StarterFolderIsDeletedBeforeTheCoreStartsOnWindowsOnly
     makeEngine(settings);
     useRecordingCore();
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
-    ASSERT_EQ(recordingCore().inits.size(), 1u) << QuarnEngine::LastStartError();
+    ASSERT_EQ(recordingCore().inits.size(), 1u) << QuarnEngine::lastStartError();
     EXPECT_EQ(recordingCore().inits[0].starterExisted, !GetParam().removed);
     EXPECT_EQ(fs::exists(folder_->path() / "write/starter"), !GetParam().removed);
     EXPECT_TRUE(fs::exists(folder_->path() / "write/keep.txt"));
@@ -290,10 +290,10 @@ TEST_F(HostTest, MissingStarterFolderOnWindowsIsNoError) {
     makeEngine(settings);
     useRecordingCore();
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
     EXPECT_EQ(recordingCore().inits.size(), 1u);
-    EXPECT_TRUE(QuarnEngine::LastStartError().empty()) << QuarnEngine::LastStartError();
+    EXPECT_TRUE(QuarnEngine::lastStartError().empty()) << QuarnEngine::lastStartError();
 }
 
 TEST_F(HostTest, LinksInsideTheStarterFolderAreRemovedWithoutTouchingTheirTargets) {
@@ -310,7 +310,7 @@ TEST_F(HostTest, LinksInsideTheStarterFolderAreRemovedWithoutTouchingTheirTarget
     makeEngine(settings);
     useRecordingCore();
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder_->path() / "write/starter")));
     EXPECT_TRUE(fs::exists(outside / "precious.txt"));
@@ -331,7 +331,7 @@ TEST_F(HostTest, StarterFolderThatIsItselfALinkIsRemovedAsALink) {
     makeEngine(settings);
     useRecordingCore();
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder_->path() / "write/starter")));
     EXPECT_TRUE(fs::exists(outside / "precious.txt"));
@@ -345,7 +345,7 @@ TEST_F(HostTest, FileNamedStarterIsNotTheStarterFolderAndStays) {
     makeEngine(settings);
     useRecordingCore();
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
     EXPECT_TRUE(fs::is_regular_file(folder_->path() / "write/starter"));
     EXPECT_EQ(recordingCore().inits.size(), 1u);
@@ -355,7 +355,7 @@ TEST(QuarnEnginePlatform, EveryPlatformWithoutARowThrowsUnknowPlatform) {
     rt::RuntimeSettings settings;
     settings.platform = Platform::Other;
     try {
-        QuarnEnginePlatform::For(settings);
+        QuarnEnginePlatform::forPlatform(settings);
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "unknow platform.");

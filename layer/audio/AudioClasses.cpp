@@ -14,7 +14,7 @@ void registerAudioClasses(rt::ClassRegistry& reg) {
         .base<rt::Component>()
         .component()
         .doc("Finds the one AudioManager.")
-        .staticProperty("Instance", &Singleton::Instance,
+        .staticProperty("Instance", &Singleton::instance,
                         "the AudioManager in play: the cached one, or the first active one in the loaded scenes "
                         "(nil when there is none; never creates one)");
 
@@ -23,31 +23,31 @@ void registerAudioClasses(rt::ClassRegistry& reg) {
         .component()
         .doc("Plays background music, sound effects and character voices, each kind with its own volume scale. "
              "Reach it through AudioManager.Instance.")
-        .method("PlayBGM", &AudioManager::PlayBGM, "plays clip as the music, from the start, at the music scale",
+        .method("PlayBGM", &AudioManager::playBgm, "plays clip as the music, from the start, at the music scale",
                 {"clip"})
-        .method("PauseBGM", &AudioManager::PauseBGM, "pauses the music")
-        .method("ResumeBGM", &AudioManager::ResumeBGM, "resumes the paused music")
-        .method("StopBGM", &AudioManager::StopBGM, "stops the music")
-        .method("SetBgmLoop", &AudioManager::SetBgmLoop, "sets whether the music loops", {"flag"})
-        .method("SetBGMVolumScale", &AudioManager::SetBGMVolumScale,
+        .method("PauseBGM", &AudioManager::pauseBgm, "pauses the music")
+        .method("ResumeBGM", &AudioManager::resumeBgm, "resumes the paused music")
+        .method("StopBGM", &AudioManager::stopBgm, "stops the music")
+        .method("SetBgmLoop", &AudioManager::setBgmLoop, "sets whether the music loops", {"flag"})
+        .method("SetBGMVolumScale", &AudioManager::setBgmVolumeScale,
                 "sets the music volume scale (0 to 1), applied to the music at once", {"scale"})
-        .method("SetEFFVolumScale", &AudioManager::SetEFFVolumScale,
+        .method("SetEFFVolumScale", &AudioManager::setEffectVolumeScale,
                 "sets the volume scale of sound effects started from now on", {"scale"})
-        .method("SetCVVolumScale", &AudioManager::SetCVVolumScale,
+        .method("SetCVVolumScale", &AudioManager::setVoiceVolumeScale,
                 "sets the volume scale of voices started from now on", {"scale"})
-        .method("PlaySE", &AudioManager::PlaySE,
+        .method(AudioManager::kPlaySeMethod, &AudioManager::playEffect,
                 "plays a sound effect, registered under path; it ends when the clip's length has passed",
                 {"clip", "path", "loop"})
-        .method("StopSE", &AudioManager::StopSE, "forgets the registered sound effects (playing ones go on)")
-        .method("PlayCV", &AudioManager::PlayCV,
+        .method("StopSE", &AudioManager::stopEffects, "forgets the registered sound effects (playing ones go on)")
+        .method(AudioManager::kPlayCvMethod, &AudioManager::playVoice,
                 "plays a voice, registered under path; it ends when the clip's length has passed",
                 {"clip", "path", "loop"})
-        .method("StopCV", &AudioManager::StopCV, "forgets the registered voices (playing ones go on)")
-        .method("DestroyCV", &AudioManager::DestroyCV, "destroys every voice that is playing")
-        .method("StopAll", &AudioManager::StopAll, "destroys every sound effect and voice and stops the music")
-        .method("GetAudioManager", &AudioManager::GetAudioManager,
+        .method("StopCV", &AudioManager::stopVoices, "forgets the registered voices (playing ones go on)")
+        .method("DestroyCV", &AudioManager::destroyVoices, "destroys every voice that is playing")
+        .method("StopAll", &AudioManager::stopAll, "destroys every sound effect and voice and stops the music")
+        .method("GetAudioManager", &AudioManager::audioManagerObject,
                 "the scene object \"AudioManager\" that holds the sound effects and voices")
-        .method("GetAudioCvLength", &AudioManager::GetAudioCvLength,
+        .method("GetAudioCvLength", &AudioManager::voiceLength,
                 "the clip length in seconds of the latest voice played (0 before any)");
 }
 

@@ -30,44 +30,44 @@ void AudioManager::onCreate() {
         rt::SceneObject* h = rt::SceneObject::create(kHolderName);
         h->addComponent<rt::AudioListener>();
         h->markSurviveSceneLoads();
-        audioManager = h;
+        holderObject_ = h;
     }
     auto* music = owner().addComponent<rt::AudioSource>();
     music->setPlayOnStart(false);
     music->setLoop(true);
-    music->setVolume(bgmVolumScale);
-    musicAudio = music;
+    music->setVolume(bgmVolumeScale_);
+    musicAudio_ = music;
 }
 
 rt::SceneObject* AudioManager::holder() {
-    rt::SceneObject* h = audioManager.get();
+    rt::SceneObject* h = holderObject_.get();
     // A holder left by an engine that is not the current one is not ours to use.
     return h && detail::inCurrentEngine(h) ? h : nullptr;
 }
 
-rt::SceneObject* AudioManager::GetAudioManager() const { return holder(); }
+rt::SceneObject* AudioManager::audioManagerObject() const { return holder(); }
 
-rt::AudioSource& AudioManager::musicSource() const { return *musicAudio; }
+rt::AudioSource& AudioManager::musicSource() const { return *musicAudio_; }
 
-void AudioManager::PlayBGM(rt::AudioClip* clip) {
+void AudioManager::playBgm(rt::AudioClip* clip) {
     rt::AudioSource& music = musicSource();
     music.setClip(clip);
-    music.setVolume(bgmVolumScale);
+    music.setVolume(bgmVolumeScale_);
     music.play();
 }
 
-void AudioManager::PauseBGM() { musicSource().pause(); }
-void AudioManager::ResumeBGM() { musicSource().resume(); }
-void AudioManager::StopBGM() { musicSource().stop(); }
-void AudioManager::SetBgmLoop(bool flag) { musicSource().setLoop(flag); }
+void AudioManager::pauseBgm() { musicSource().pause(); }
+void AudioManager::resumeBgm() { musicSource().resume(); }
+void AudioManager::stopBgm() { musicSource().stop(); }
+void AudioManager::setBgmLoop(bool flag) { musicSource().setLoop(flag); }
 
-void AudioManager::SetBGMVolumScale(float scale) {
-    bgmVolumScale = scale;
+void AudioManager::setBgmVolumeScale(float scale) {
+    bgmVolumeScale_ = scale;
     musicSource().setVolume(scale);
 }
 
-void AudioManager::SetEFFVolumScale(float scale) { effVolumScale = scale; }
-void AudioManager::SetCVVolumScale(float scale) { cvVolumScale = scale; }
+void AudioManager::setEffectVolumeScale(float scale) { effectVolumeScale_ = scale; }
+void AudioManager::setVoiceVolumeScale(float scale) { voiceVolumeScale_ = scale; }
 
 rt::AudioSource* AudioManager::soundObject(const char* kind, bool loop) {
     rt::SceneObject* h = holder();
@@ -91,35 +91,37 @@ rt::Routine AudioManager::releaseClipAfter(rt::Ref<rt::AudioSource> source, doub
     if (rt::AudioSource* s = source.get()) s->setClip(nullptr);
 }
 
-void AudioManager::PlaySE(rt::AudioClip* clip, const std::string& path, bool loop) {
+void AudioManager::playEffect(rt::AudioClip* clip, const std::string& path, bool loop) {
     rt::AudioSource* source = soundObject(kEffectName, loop);
     if (!source) {
-        throw rt::EngineError("PlaySE: the \"AudioManager\" object that sound effects play under has been destroyed");
+        throw rt::EngineError(std::string(kPlaySeMethod) +
+                              ": the \"AudioManager\" object that sound effects play under has been destroyed");
     }
     source->setClip(clip);
-    source->setVolume(effVolumScale);
-    audioSE[path] = source;
+    source->setVolume(effectVolumeScale_);
+    effects_[path] = source;
     source->play();
     startRoutine(releaseClipAfter(source, lengthOf(clip)));
 }
 
-void AudioManager::StopSE() { audioSE.clear(); }
+void AudioManager::stopEffects() { effects_.clear(); }
 
-void AudioManager::PlayCV(rt::AudioClip* clip, const std::string& path, bool loop) {
+void AudioManager::playVoice(rt::AudioClip* clip, const std::string& path, bool loop) {
     rt::AudioSource* source = soundObject(kVoiceName, loop);
     if (!source) {
-        throw rt::EngineError("PlayCV: the \"AudioManager\" object that voices play under has been destroyed");
+        throw rt::EngineError(std::string(kPlayCvMethod) +
+                              ": the \"AudioManager\" object that voices play under has been destroyed");
     }
     source->setClip(clip);
     const double length = lengthOf(clip);
-    cvLength = static_cast<float>(length);
-    source->setVolume(cvVolumScale);
-    audioCV[path] = source;
+    voiceLength_ = static_cast<float>(length);
+    source->setVolume(voiceVolumeScale_);
+    voices_[path] = source;
     source->play();
-    startRoutine(releaseClipAfter(source, cvLength));
+    startRoutine(releaseClipAfter(source, voiceLength_));
 }
 
-void AudioManager::StopCV() { audioCV.clear(); }
+void AudioManager::stopVoices() { voices_.clear(); }
 
 void AudioManager::retireSoundObject(rt::SceneObject& object) {
     // Destruction waits for the end of the frame, after this frame's sound has been mixed; deactivating first
@@ -128,7 +130,7 @@ void AudioManager::retireSoundObject(rt::SceneObject& object) {
     rt::Engine::current().destroy(&object);
 }
 
-void AudioManager::DestroyCV() {
+void AudioManager::destroyVoices() {
     rt::SceneObject* h = holder();
     if (!h) return;
     const int count = h->childCount();
@@ -137,19 +139,19 @@ void AudioManager::DestroyCV() {
         if (child->name() != kVoiceName) continue;
         rt::AudioSource* source = sourceOf(*child);
         if (!source || !source->clip()) continue;
-        audioCV.clear();
+        voices_.clear();
         retireSoundObject(*child);
     }
 }
 
-void AudioManager::StopAll() {
+void AudioManager::stopAll() {
     if (rt::SceneObject* h = holder()) {
         const int count = h->childCount();
         for (int i = 0; i < count; ++i) retireSoundObject(*h->child(i));
     }
     musicSource().stop();
-    audioSE.clear();
-    audioCV.clear();
+    effects_.clear();
+    voices_.clear();
 }
 
 }  // namespace quarn

@@ -24,47 +24,51 @@ class AudioManager : public SingletonComponent<AudioManager> {
 public:
     using SoundRegistry = std::unordered_map<std::string, rt::Ref<rt::AudioSource>>;
 
+    // The names scripts know methods by, shared by the registration and the error messages.
+    static constexpr const char* kPlaySeMethod = "PlaySE";
+    static constexpr const char* kPlayCvMethod = "PlayCV";
+
     AudioManager() = default;
     AudioManager(const AudioManager& other) = default;
 
     // --- music (the manager's own audio source)
-    // Sets the clip, the volume bgmVolumScale, and plays from the start.
-    void PlayBGM(rt::AudioClip* clip);
-    void PauseBGM();
-    void ResumeBGM();
-    void StopBGM();
-    void SetBgmLoop(bool flag);
+    // Sets the clip, the volume bgmVolumeScale_, and plays from the start.
+    void playBgm(rt::AudioClip* clip);
+    void pauseBgm();
+    void resumeBgm();
+    void stopBgm();
+    void setBgmLoop(bool flag);
     // Stores the scale and applies it to the music at once.
-    void SetBGMVolumScale(float scale);
+    void setBgmVolumeScale(float scale);
 
     // --- effects and voices
     // Store the scale for effects / voices started from now on; those already playing keep their volume.
-    void SetEFFVolumScale(float scale);
-    void SetCVVolumScale(float scale);
+    void setEffectVolumeScale(float scale);
+    void setVoiceVolumeScale(float scale);
     // Plays `clip` on an idle "se" object (or a new one), registered under `path`. Without a clip it raises
     // DestroyedObjectError after registering; the object stays idle.
-    void PlaySE(rt::AudioClip* clip, const std::string& path, bool loop);
+    void playEffect(rt::AudioClip* clip, const std::string& path, bool loop);
     // Forgets the registered effects; what is playing goes on.
-    void StopSE();
+    void stopEffects();
     // Plays `clip` on an idle "cv" object (or a new one), registered under `path`, and remembers its length.
     // Without a clip it raises DestroyedObjectError before registering; the object stays idle.
-    void PlayCV(rt::AudioClip* clip, const std::string& path, bool loop);
+    void playVoice(rt::AudioClip* clip, const std::string& path, bool loop);
     // Forgets the registered voices; what is playing goes on.
-    void StopCV();
+    void stopVoices();
     // Destroys every voice object that has a clip; idle voice objects and all effect objects stay.
-    void DestroyCV();
+    void destroyVoices();
     // Destroys every sound object, stops the music and forgets all registrations.
-    void StopAll();
+    void stopAll();
 
     // The holder object "AudioManager", or null when it does not exist.
-    rt::SceneObject* GetAudioManager() const;
+    rt::SceneObject* audioManagerObject() const;
     // The clip length, in seconds, of the latest voice started (0 before any).
-    float GetAudioCvLength() const { return cvLength; }
+    float voiceLength() const { return voiceLength_; }
 
     // For the engine side and tests; not script-visible.
-    rt::AudioSource* music() const { return musicAudio.get(); }
-    const SoundRegistry& registeredEffects() const noexcept { return audioSE; }
-    const SoundRegistry& registeredVoices() const noexcept { return audioCV; }
+    rt::AudioSource* music() const { return musicAudio_.get(); }
+    const SoundRegistry& registeredEffects() const noexcept { return effects_; }
+    const SoundRegistry& registeredVoices() const noexcept { return voices_; }
 
     void onCreate() override;
 
@@ -77,15 +81,15 @@ private:
     static rt::Routine releaseClipAfter(rt::Ref<rt::AudioSource> source, double seconds);
     rt::AudioSource& musicSource() const;
 
-    float bgmVolumScale = 0.5f;
-    float effVolumScale = 0.5f;
-    float cvVolumScale = 0.5f;
-    rt::Ref<rt::AudioSource> musicAudio;
-    float cvLength = 0.0f;
+    float bgmVolumeScale_ = 0.5f;
+    float effectVolumeScale_ = 0.5f;
+    float voiceVolumeScale_ = 0.5f;
+    rt::Ref<rt::AudioSource> musicAudio_;
+    float voiceLength_ = 0.0f;
     // Shared by every manager: the object under which all effect and voice objects live.
-    static inline rt::Ref<rt::SceneObject> audioManager;
-    SoundRegistry audioSE;
-    SoundRegistry audioCV;
+    static inline rt::Ref<rt::SceneObject> holderObject_;
+    SoundRegistry effects_;
+    SoundRegistry voices_;
 };
 
 }  // namespace quarn

@@ -1,5 +1,5 @@
 #pragma once
-// Base of a component type that has one instance in play (the audio manager, the SDK result queue). Instance()
+// Base of a component type that has one instance in play (the audio manager, the SDK result queue). instance()
 // returns that instance: the cached one while it lives, otherwise the first active component of the type in the
 // loaded scenes, found again and cached; it never creates one.
 
@@ -32,7 +32,7 @@ public:
 
     // The cached instance when it is alive; otherwise the first active T in the loaded scenes (cached from now on),
     // or null when there is none.
-    static T* Instance() {
+    static T* instance() {
         T* cached = instance_.get();
         if (!cached || !detail::inCurrentEngine(cached->sceneObject())) {
             cached = static_cast<T*>(detail::findFirstActiveInCurrentEngine(T::staticType()));

@@ -49,7 +49,7 @@ protected:
     }
     static std::vector<rt::SceneObject*> soundObjects(AudioManager& m, const char* kind) {
         std::vector<rt::SceneObject*> found;
-        rt::SceneObject* holder = m.GetAudioManager();
+        rt::SceneObject* holder = m.audioManagerObject();
         for (int i = 0; holder && i < holder->childCount(); ++i) {
             if (holder->child(i)->name() == kind) found.push_back(holder->child(i));
         }
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(AudioManagerTest, CreationMakesOneHolderWithTheListenerThatSurvivesSceneLoads) {
     AudioManager* m = addManager();
-    rt::SceneObject* holder = m->GetAudioManager();
+    rt::SceneObject* holder = m->audioManagerObject();
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->name(), "AudioManager");
     EXPECT_NE(holder->getComponent<rt::AudioListener>(), nullptr);
@@ -75,22 +75,22 @@ TEST_F(AudioManagerTest, CreationMakesOneHolderWithTheListenerThatSurvivesSceneL
     EXPECT_FLOAT_EQ(music->volume(), 0.5f);
     EXPECT_FALSE(music->isPlaying());
 
-    m->PlaySE(clip(5, 0.4f), "boom", false);
+    m->playEffect(clip(5, 0.4f), "boom", false);
     engine.loadEmptyScene("Next");
     EXPECT_FALSE(m->alive());  // the manager's own object went with its scene
     EXPECT_TRUE(holder->alive());
     EXPECT_NEAR(framePeak(), 0.2f, kNear);  // the effect plays on under the surviving holder
 
     AudioManager* again = addManager("NextMain");
-    EXPECT_EQ(again->GetAudioManager(), holder);
+    EXPECT_EQ(again->audioManagerObject(), holder);
 }
 
 TEST_F(AudioManagerTest, TwoEffectsInOneFrameUseTwoObjectsAndALaterOneReusesTheFirst) {
     AudioManager* m = addManager();
     rt::AudioClip* shortClip = clip(0.1, 0.2f);
     rt::AudioClip* longClip = clip(1.0, 0.4f);
-    m->PlaySE(shortClip, "a", false);
-    m->PlaySE(longClip, "b", false);
+    m->playEffect(shortClip, "a", false);
+    m->playEffect(longClip, "b", false);
     auto se = soundObjects(*m, "se");
     ASSERT_EQ(se.size(), 2u);
     EXPECT_EQ(sourceOf(se[0])->clip(), shortClip);
@@ -102,7 +102,7 @@ TEST_F(AudioManagerTest, TwoEffectsInOneFrameUseTwoObjectsAndALaterOneReusesTheF
     EXPECT_NEAR(framePeak(), 0.2f, kNear);
 
     rt::AudioClip* third = clip(1.0, 0.8f);
-    m->PlaySE(third, "c", false);
+    m->playEffect(third, "c", false);
     auto after = soundObjects(*m, "se");
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0], se[0]);
@@ -112,9 +112,9 @@ TEST_F(AudioManagerTest, TwoEffectsInOneFrameUseTwoObjectsAndALaterOneReusesTheF
 
 TEST_F(AudioManagerTest, AVoiceAndAnEffectNeverShareAnObject) {
     AudioManager* m = addManager();
-    m->PlaySE(clip(0.05), "se", false);
+    m->playEffect(clip(0.05), "se", false);
     runFor(0.1);  // one idle "se" object
-    m->PlayCV(clip(0.05), "cv", false);
+    m->playVoice(clip(0.05), "cv", false);
     auto se = soundObjects(*m, "se");
     auto cv = soundObjects(*m, "cv");
     ASSERT_EQ(se.size(), 1u);
@@ -122,8 +122,8 @@ TEST_F(AudioManagerTest, AVoiceAndAnEffectNeverShareAnObject) {
     EXPECT_EQ(sourceOf(se[0])->clip(), nullptr);  // the idle effect object was not taken
     runFor(0.1);  // now one idle of each kind
 
-    m->PlaySE(clip(1, 0.2f), "se2", false);
-    m->PlayCV(clip(1, 0.4f), "cv2", false);
+    m->playEffect(clip(1, 0.2f), "se2", false);
+    m->playVoice(clip(1, 0.4f), "cv2", false);
     EXPECT_EQ(soundObjects(*m, "se"), se);
     EXPECT_EQ(soundObjects(*m, "cv"), cv);
     EXPECT_NE(sourceOf(se[0])->clip(), nullptr);
@@ -157,38 +157,38 @@ TEST_P(VolumeScaleTest, APlayingSoundKeepsItsVolumeAndTheNextPlaysAtTheNewScale)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VolumeScaleTest,
-                         ::testing::Values(ScaleCase{"se", &AudioManager::SetEFFVolumScale, &AudioManager::PlaySE},
-                                           ScaleCase{"cv", &AudioManager::SetCVVolumScale, &AudioManager::PlayCV}),
+                         ::testing::Values(ScaleCase{"se", &AudioManager::setEffectVolumeScale, &AudioManager::playEffect},
+                                           ScaleCase{"cv", &AudioManager::setVoiceVolumeScale, &AudioManager::playVoice}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioManagerTest, MusicVolumeScaleChangesThePlayingMusicAtOnce) {
     AudioManager* m = addManager();
-    m->PlayBGM(clip(0.5));
+    m->playBgm(clip(0.5));
     EXPECT_NEAR(framePeak(), 0.5f, kNear);
-    m->SetBGMVolumScale(0.2f);
+    m->setBgmVolumeScale(0.2f);
     EXPECT_NEAR(framePeak(), 0.2f, kNear);
     EXPECT_FLOAT_EQ(m->music()->volume(), 0.2f);
     // The music loops by default; the next track starts at the stored scale.
     runFor(1.0);
     EXPECT_NEAR(framePeak(), 0.2f, kNear);
-    m->PlayBGM(clip(0.5, 0.5f));
+    m->playBgm(clip(0.5, 0.5f));
     EXPECT_NEAR(framePeak(), 0.1f, kNear);
 }
 
 TEST_F(AudioManagerTest, MusicPausesResumesStopsAndCanPlayOnce) {
     AudioManager* m = addManager();
-    m->PlayBGM(clip(0.5));
+    m->playBgm(clip(0.5));
     runFor(0.1);
-    m->PauseBGM();
+    m->pauseBgm();
     EXPECT_FLOAT_EQ(framePeak(), 0.0f);
     const double pausedAt = m->music()->time();
-    m->ResumeBGM();
+    m->resumeBgm();
     EXPECT_NEAR(framePeak(), 0.5f, kNear);
     EXPECT_NEAR(m->music()->time(), pausedAt + kFrame, 1e-4);
-    m->StopBGM();
+    m->stopBgm();
     EXPECT_FLOAT_EQ(framePeak(), 0.0f);
-    m->SetBgmLoop(false);
-    m->PlayBGM(m->music()->clip());
+    m->setBgmLoop(false);
+    m->playBgm(m->music()->clip());
     runFor(0.6);
     EXPECT_FALSE(m->music()->isPlaying());
     EXPECT_FLOAT_EQ(framePeak(), 0.0f);
@@ -196,28 +196,28 @@ TEST_F(AudioManagerTest, MusicPausesResumesStopsAndCanPlayOnce) {
 
 TEST_F(AudioManagerTest, VoiceLengthIsZeroFirstThenTheLatestVoicesClipEvenAfterItWasDestroyed) {
     AudioManager* m = addManager();
-    EXPECT_EQ(m->GetAudioCvLength(), 0.0f);
-    m->PlaySE(clip(3), "se", false);
-    EXPECT_EQ(m->GetAudioCvLength(), 0.0f);
-    m->PlayCV(clip(0.25), "a", false);
-    EXPECT_FLOAT_EQ(m->GetAudioCvLength(), 0.25f);
-    m->PlayCV(clip(0.75), "b", false);
-    EXPECT_FLOAT_EQ(m->GetAudioCvLength(), 0.75f);
-    m->DestroyCV();
+    EXPECT_EQ(m->voiceLength(), 0.0f);
+    m->playEffect(clip(3), "se", false);
+    EXPECT_EQ(m->voiceLength(), 0.0f);
+    m->playVoice(clip(0.25), "a", false);
+    EXPECT_FLOAT_EQ(m->voiceLength(), 0.25f);
+    m->playVoice(clip(0.75), "b", false);
+    EXPECT_FLOAT_EQ(m->voiceLength(), 0.75f);
+    m->destroyVoices();
     engine.tick(kFrame);
     EXPECT_TRUE(soundObjects(*m, "cv").empty());
-    EXPECT_FLOAT_EQ(m->GetAudioCvLength(), 0.75f);
+    EXPECT_FLOAT_EQ(m->voiceLength(), 0.75f);
 }
 
 TEST_F(AudioManagerTest, StopSEAndStopCVOnlyForgetTheRegistrationsAndTheSoundsGoOn) {
     AudioManager* m = addManager();
-    m->PlaySE(clip(2, 0.2f), "hit", false);
-    m->PlayCV(clip(2, 0.4f), "line", false);
+    m->playEffect(clip(2, 0.2f), "hit", false);
+    m->playVoice(clip(2, 0.4f), "line", false);
     ASSERT_EQ(m->registeredEffects().count("hit"), 1u);
     ASSERT_EQ(m->registeredVoices().count("line"), 1u);
     EXPECT_NEAR(framePeak(), 0.1f + 0.2f, kNear);
-    m->StopSE();
-    m->StopCV();
+    m->stopEffects();
+    m->stopVoices();
     EXPECT_TRUE(m->registeredEffects().empty());
     EXPECT_TRUE(m->registeredVoices().empty());
     EXPECT_NEAR(framePeak(), 0.1f + 0.2f, kNear);
@@ -227,8 +227,8 @@ TEST_F(AudioManagerTest, StopSEAndStopCVOnlyForgetTheRegistrationsAndTheSoundsGo
 
 TEST_F(AudioManagerTest, ALaterPlayWithTheSamePathReplacesTheRegistration) {
     AudioManager* m = addManager();
-    m->PlaySE(clip(2), "ui/click", false);
-    m->PlaySE(clip(2), "ui/click", false);
+    m->playEffect(clip(2), "ui/click", false);
+    m->playEffect(clip(2), "ui/click", false);
     auto se = soundObjects(*m, "se");
     ASSERT_EQ(se.size(), 2u);
     ASSERT_EQ(m->registeredEffects().size(), 1u);
@@ -237,26 +237,26 @@ TEST_F(AudioManagerTest, ALaterPlayWithTheSamePathReplacesTheRegistration) {
 
 TEST_F(AudioManagerTest, StopAllSilencesEverythingAndTheNextEffectGetsANewObject) {
     AudioManager* m = addManager();
-    m->PlaySE(clip(0.05), "idle", false);
-    m->PlaySE(clip(0.05), "idle", false);
+    m->playEffect(clip(0.05), "idle", false);
+    m->playEffect(clip(0.05), "idle", false);
     runFor(0.1);  // two idle "se" objects; the next effect takes the first, the second stays idle
-    m->PlayBGM(clip(2, 0.2f));
-    m->PlaySE(clip(2, 0.4f), "se", false);
-    m->PlayCV(clip(2, 0.8f), "cv", false);
+    m->playBgm(clip(2, 0.2f));
+    m->playEffect(clip(2, 0.4f), "se", false);
+    m->playVoice(clip(2, 0.8f), "cv", false);
     EXPECT_NEAR(framePeak(), 0.1f + 0.2f + 0.4f, kNear);
     std::vector<rt::Ref<rt::SceneObject>> before;
-    for (int i = 0; i < m->GetAudioManager()->childCount(); ++i) before.emplace_back(m->GetAudioManager()->child(i));
+    for (int i = 0; i < m->audioManagerObject()->childCount(); ++i) before.emplace_back(m->audioManagerObject()->child(i));
     ASSERT_EQ(before.size(), 3u);
 
-    m->StopAll();
+    m->stopAll();
     EXPECT_TRUE(m->registeredEffects().empty());
     EXPECT_TRUE(m->registeredVoices().empty());
     EXPECT_FALSE(m->music()->isPlaying());
     EXPECT_FLOAT_EQ(framePeak(), 0.0f);
     for (const auto& o : before) EXPECT_FALSE(o);  // all destroyed, the idle one too
-    EXPECT_EQ(m->GetAudioManager()->childCount(), 0);
+    EXPECT_EQ(m->audioManagerObject()->childCount(), 0);
 
-    m->PlaySE(clip(2, 0.4f), "again", false);
+    m->playEffect(clip(2, 0.4f), "again", false);
     auto se = soundObjects(*m, "se");
     ASSERT_EQ(se.size(), 1u);
     EXPECT_NEAR(framePeak(), 0.2f, kNear);
@@ -264,11 +264,11 @@ TEST_F(AudioManagerTest, StopAllSilencesEverythingAndTheNextEffectGetsANewObject
 
 TEST_F(AudioManagerTest, AnEffectStartedRightAfterStopAllInTheSameFrameIsNotLost) {
     AudioManager* m = addManager();
-    m->PlaySE(clip(0.05), "idle", false);
+    m->playEffect(clip(0.05), "idle", false);
     runFor(0.1);
     ASSERT_EQ(soundObjects(*m, "se").size(), 1u);
-    m->StopAll();
-    m->PlaySE(clip(2, 0.4f), "new", false);  // the idle object is being destroyed: a new one is made
+    m->stopAll();
+    m->playEffect(clip(2, 0.4f), "new", false);  // the idle object is being destroyed: a new one is made
     EXPECT_EQ(soundObjects(*m, "se").size(), 2u);
     EXPECT_NEAR(framePeak(), 0.2f, kNear);
     EXPECT_EQ(soundObjects(*m, "se").size(), 1u);
@@ -277,26 +277,26 @@ TEST_F(AudioManagerTest, AnEffectStartedRightAfterStopAllInTheSameFrameIsNotLost
 
 TEST_F(AudioManagerTest, DestroyCVRemovesPlayingVoicesAndKeepsIdleVoicesAndAllEffects) {
     AudioManager* m = addManager();
-    m->PlayCV(clip(0.05), "short", false);
-    m->PlaySE(clip(0.05), "short", false);
+    m->playVoice(clip(0.05), "short", false);
+    m->playEffect(clip(0.05), "short", false);
     runFor(0.1);  // one idle voice object, one idle effect object
     rt::Ref<rt::SceneObject> idleVoice(soundObjects(*m, "cv").at(0));
     rt::Ref<rt::SceneObject> idleEffect(soundObjects(*m, "se").at(0));
-    m->PlayCV(clip(2, 0.2f), "one", false);  // reuses the idle voice object
-    m->PlayCV(clip(2, 0.2f), "two", false);
-    m->PlayCV(clip(2, 0.2f), "three", false);
-    m->PlaySE(clip(2, 0.4f), "hit", false);  // reuses the idle effect object
-    m->PlaySE(clip(2, 0.4f), "hit2", false);
+    m->playVoice(clip(2, 0.2f), "one", false);  // reuses the idle voice object
+    m->playVoice(clip(2, 0.2f), "two", false);
+    m->playVoice(clip(2, 0.2f), "three", false);
+    m->playEffect(clip(2, 0.4f), "hit", false);  // reuses the idle effect object
+    m->playEffect(clip(2, 0.4f), "hit2", false);
     rt::Ref<rt::SceneObject> busyEffect(soundObjects(*m, "se").at(1));
     EXPECT_NEAR(framePeak(), 3 * 0.1f + 2 * 0.2f, kNear);
     runFor(0.5);
-    m->PlayCV(clip(0.05), "brief", false);  // a fourth voice object that goes idle before DestroyCV
+    m->playVoice(clip(0.05), "brief", false);  // a fourth voice object that goes idle before DestroyCV
     runFor(0.1);
     ASSERT_EQ(soundObjects(*m, "cv").size(), 4u);
     rt::Ref<rt::SceneObject> idleAgain(soundObjects(*m, "cv").at(3));
     ASSERT_EQ(sourceOf(idleAgain.get())->clip(), nullptr);
 
-    m->DestroyCV();
+    m->destroyVoices();
     EXPECT_TRUE(m->registeredVoices().empty());
     EXPECT_EQ(m->registeredEffects().size(), 3u);
     EXPECT_NEAR(framePeak(), 2 * 0.2f, kNear);  // the voices are gone, the effects play on
@@ -312,7 +312,7 @@ TEST_F(AudioManagerTest, DestroyCVRemovesPlayingVoicesAndKeepsIdleVoicesAndAllEf
 TEST_F(AudioManagerTest, TwoManagersShareOneHolderAndEachHasItsOwnMusic) {
     AudioManager* a = addManager("A");
     AudioManager* b = addManager("B");
-    EXPECT_EQ(a->GetAudioManager(), b->GetAudioManager());
+    EXPECT_EQ(a->audioManagerObject(), b->audioManagerObject());
     int holders = 0;
     rt::Scene& persistent = engine.persistentScene();
     for (int i = 0; i < persistent.rootCount(); ++i) holders += persistent.root(i)->name() == "AudioManager";
@@ -321,34 +321,34 @@ TEST_F(AudioManagerTest, TwoManagersShareOneHolderAndEachHasItsOwnMusic) {
     EXPECT_EQ(a->music()->sceneObject()->name(), "A");
     EXPECT_EQ(b->music()->sceneObject()->name(), "B");
 
-    a->PlayBGM(clip(2, 0.2f));
-    b->PlayBGM(clip(2, 0.4f));
+    a->playBgm(clip(2, 0.2f));
+    b->playBgm(clip(2, 0.4f));
     EXPECT_NEAR(framePeak(), 0.1f + 0.2f, kNear);
-    a->StopBGM();
+    a->stopBgm();
     EXPECT_NEAR(framePeak(), 0.2f, kNear);
-    b->PlaySE(clip(2, 0.8f), "x", false);
+    b->playEffect(clip(2, 0.8f), "x", false);
     EXPECT_EQ(soundObjects(*a, "se").size(), 1u);
 }
 
 TEST_F(AudioManagerTest, APlayWithoutAClipRaisesAndLeavesItsObjectIdle) {
     AudioManager* m = addManager();
-    EXPECT_THROW(m->PlaySE(nullptr, "missing", false), rt::DestroyedObjectError);
+    EXPECT_THROW(m->playEffect(nullptr, "missing", false), rt::DestroyedObjectError);
     auto se = soundObjects(*m, "se");
     ASSERT_EQ(se.size(), 1u);
     EXPECT_EQ(sourceOf(se[0])->clip(), nullptr);
     ASSERT_EQ(m->registeredEffects().count("missing"), 1u);  // registered before the length was read
     EXPECT_FLOAT_EQ(framePeak(), 0.0f);
 
-    EXPECT_THROW(m->PlayCV(nullptr, "missing", false), rt::DestroyedObjectError);
+    EXPECT_THROW(m->playVoice(nullptr, "missing", false), rt::DestroyedObjectError);
     auto cv = soundObjects(*m, "cv");
     ASSERT_EQ(cv.size(), 1u);
     EXPECT_EQ(sourceOf(cv[0])->clip(), nullptr);
     EXPECT_TRUE(m->registeredVoices().empty());  // the voice fails before it is registered
-    EXPECT_EQ(m->GetAudioCvLength(), 0.0f);
+    EXPECT_EQ(m->voiceLength(), 0.0f);
 
     // Both idle objects are there for the next plays.
-    m->PlaySE(clip(2, 0.4f), "ok", false);
-    m->PlayCV(clip(2, 0.8f), "ok", false);
+    m->playEffect(clip(2, 0.4f), "ok", false);
+    m->playVoice(clip(2, 0.8f), "ok", false);
     EXPECT_EQ(soundObjects(*m, "se"), se);
     EXPECT_EQ(soundObjects(*m, "cv"), cv);
     EXPECT_NEAR(framePeak(), 0.2f + 0.4f, kNear);
@@ -356,7 +356,7 @@ TEST_F(AudioManagerTest, APlayWithoutAClipRaisesAndLeavesItsObjectIdle) {
 
 TEST_F(AudioManagerTest, ALoopingEffectRepeatsOnlyUntilItsLengthHasPassedOnce) {
     AudioManager* m = addManager();
-    m->PlaySE(clip(0.2), "loop", true);
+    m->playEffect(clip(0.2), "loop", true);
     auto se = soundObjects(*m, "se");
     ASSERT_EQ(se.size(), 1u);
     EXPECT_TRUE(sourceOf(se[0])->loop());
@@ -369,7 +369,7 @@ TEST_F(AudioManagerTest, ALoopingEffectRepeatsOnlyUntilItsLengthHasPassedOnce) {
 
 TEST_F(AudioManagerTest, WhileTheManagerIsDisabledFinishedSoundsStayBusy) {
     AudioManager* m = addManager();
-    m->PlaySE(clip(0.1), "a", false);
+    m->playEffect(clip(0.1), "a", false);
     m->setEnabled(false);  // its routines stop
     runFor(0.3);
     auto se = soundObjects(*m, "se");
@@ -377,43 +377,43 @@ TEST_F(AudioManagerTest, WhileTheManagerIsDisabledFinishedSoundsStayBusy) {
     EXPECT_NE(sourceOf(se[0])->clip(), nullptr);
     EXPECT_FLOAT_EQ(framePeak(), 0.0f);  // the sound itself has ended
     m->setEnabled(true);
-    m->PlaySE(clip(0.1), "b", false);
+    m->playEffect(clip(0.1), "b", false);
     EXPECT_EQ(soundObjects(*m, "se").size(), 2u);
 }
 
 TEST_F(AudioManagerTest, EffectsNeedTheHolder) {
     AudioManager* m = addManager();
-    engine.destroyNow(m->GetAudioManager());
-    EXPECT_EQ(m->GetAudioManager(), nullptr);
-    EXPECT_THROW(m->PlaySE(clip(1), "x", false), rt::EngineError);
-    m->DestroyCV();  // nothing to walk
-    m->StopAll();
+    engine.destroyNow(m->audioManagerObject());
+    EXPECT_EQ(m->audioManagerObject(), nullptr);
+    EXPECT_THROW(m->playEffect(clip(1), "x", false), rt::EngineError);
+    m->destroyVoices();  // nothing to walk
+    m->stopAll();
     // A manager created later makes a new holder.
     AudioManager* later = addManager("Later");
-    ASSERT_NE(later->GetAudioManager(), nullptr);
-    EXPECT_EQ(m->GetAudioManager(), later->GetAudioManager());
+    ASSERT_NE(later->audioManagerObject(), nullptr);
+    EXPECT_EQ(m->audioManagerObject(), later->audioManagerObject());
 }
 
 TEST_F(AudioManagerTest, InstanceIsFoundCachedAndFoundAgainButNeverCreated) {
-    EXPECT_EQ(AudioManager::Instance(), nullptr);
+    EXPECT_EQ(AudioManager::instance(), nullptr);
     EXPECT_EQ(engine.findFirstActive<AudioManager>(), nullptr);  // asking made none
 
     rt::SceneObject* inactive = rt::SceneObject::create("Inactive");
     inactive->setActive(false);
     inactive->addComponent<AudioManager>();
-    EXPECT_EQ(AudioManager::Instance(), nullptr);
+    EXPECT_EQ(AudioManager::instance(), nullptr);
 
     AudioManager* first = addManager("First");
     AudioManager* second = addManager("Second");
-    EXPECT_EQ(AudioManager::Instance(), first);
-    EXPECT_EQ(SingletonComponent<AudioManager>::Instance(), first);
+    EXPECT_EQ(AudioManager::instance(), first);
+    EXPECT_EQ(SingletonComponent<AudioManager>::instance(), first);
     engine.destroy(first->sceneObject());
     engine.tick(kFrame);
-    EXPECT_EQ(AudioManager::Instance(), second);
+    EXPECT_EQ(AudioManager::instance(), second);
     engine.destroyNow(second);
-    EXPECT_EQ(AudioManager::Instance(), nullptr);
+    EXPECT_EQ(AudioManager::instance(), nullptr);
     inactive->setActive(true);
-    EXPECT_EQ(AudioManager::Instance(), inactive->getComponent<AudioManager>());
+    EXPECT_EQ(AudioManager::instance(), inactive->getComponent<AudioManager>());
 }
 
 TEST(SingletonComponentType, IsNamedAfterItsTypeAndIsTheManagersBase) {
@@ -427,27 +427,27 @@ TEST(AudioManagerAcrossEngines, ObjectsOfAnEarlierEngineReadAsAbsent) {
     {
         rt::Engine engine;
         AudioManager* m = rt::SceneObject::create("Main")->addComponent<AudioManager>();
-        ASSERT_NE(m->GetAudioManager(), nullptr);
-        EXPECT_EQ(AudioManager::Instance(), m);
+        ASSERT_NE(m->audioManagerObject(), nullptr);
+        EXPECT_EQ(AudioManager::instance(), m);
     }
     rt::Engine engine;
-    EXPECT_EQ(AudioManager::Instance(), nullptr);
+    EXPECT_EQ(AudioManager::instance(), nullptr);
     AudioManager* m = rt::SceneObject::create("Main")->addComponent<AudioManager>();
-    rt::SceneObject* holder = m->GetAudioManager();
+    rt::SceneObject* holder = m->audioManagerObject();
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->scene(), &engine.persistentScene());
 
     // An engine made while this one lives does not borrow its holder or its instance.
     {
         rt::Engine inner;
-        EXPECT_EQ(AudioManager::Instance(), nullptr);
+        EXPECT_EQ(AudioManager::instance(), nullptr);
         AudioManager* innerManager = rt::SceneObject::create("Main")->addComponent<AudioManager>();
-        ASSERT_NE(innerManager->GetAudioManager(), nullptr);
-        EXPECT_NE(innerManager->GetAudioManager(), holder);
-        EXPECT_EQ(innerManager->GetAudioManager()->scene(), &inner.persistentScene());
-        EXPECT_EQ(AudioManager::Instance(), innerManager);
+        ASSERT_NE(innerManager->audioManagerObject(), nullptr);
+        EXPECT_NE(innerManager->audioManagerObject(), holder);
+        EXPECT_EQ(innerManager->audioManagerObject()->scene(), &inner.persistentScene());
+        EXPECT_EQ(AudioManager::instance(), innerManager);
     }
-    EXPECT_EQ(AudioManager::Instance(), m);
+    EXPECT_EQ(AudioManager::instance(), m);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(AudioScriptTest, APlayCallWithoutAClipIsALuaErrorNamingTheMember) {
     )");
     EXPECT_EQ(m->registeredEffects().count("missing"), 1u);
     EXPECT_TRUE(m->registeredVoices().empty());
-    rt::SceneObject* holder = m->GetAudioManager();
+    rt::SceneObject* holder = m->audioManagerObject();
     ASSERT_EQ(holder->childCount(), 2);
     for (int i = 0; i < holder->childCount(); ++i) {
         EXPECT_EQ(holder->child(i)->getComponent<rt::AudioSource>()->clip(), nullptr);

@@ -10,10 +10,6 @@
 
 namespace quarn::rt {
 
-namespace {
-enum Delivery { kEnter, kStay, kExit };
-}
-
 Physics2DService::PairKey Physics2DService::keyOf(ObjectId x, ObjectId y) noexcept {
     std::uint64_t a = x.packed(), b = y.packed();
     return a < b ? PairKey{a, b} : PairKey{b, a};
@@ -43,8 +39,8 @@ void Physics2DService::remove(Collider2D& collider) {
         ObjectId otherId = c.a == collider.id() ? c.b : c.a;
         auto* other = objectCast<Collider2D>(ObjectTable::resolve(otherId));
         if (!other) continue;
-        deliver(kExit, *other, collider);
-        if (collider.alive() && other->alive()) deliver(kExit, collider, *other);
+        deliver(Phase::Exit, *other, collider);
+        if (collider.alive() && other->alive()) deliver(Phase::Exit, collider, *other);
     }
 }
 
@@ -52,7 +48,7 @@ bool Physics2DService::touching(const Collider2D& a, const Collider2D& b) const 
     return contacts_.count(keyOf(a.id(), b.id())) != 0;
 }
 
-void Physics2DService::deliver(int kind, Collider2D& receiver, Collider2D& other) {
+void Physics2DService::deliver(Phase kind, Collider2D& receiver, Collider2D& other) {
     SceneObject* owner = receiver.sceneObject();
     if (!owner) return;
     Ref<Collider2D> otherRef(&other);
@@ -64,10 +60,10 @@ void Physics2DService::deliver(int kind, Collider2D& receiver, Collider2D& other
         if (!o) return;
         try {
             switch (kind) {
-                case kEnter:
+                case Phase::Enter:
                     if (auto* h = dynamic_cast<TriggerEnter2DHandler*>(c)) h->onTriggerEnter2D(*o);
                     break;
-                case kStay:
+                case Phase::Stay:
                     if (auto* h = dynamic_cast<TriggerStay2DHandler*>(c)) h->onTriggerStay2D(*o);
                     break;
                 default:
@@ -113,26 +109,26 @@ void Physics2DService::runPhase(FramePhase) {
         Contact& c = it->second;
         if (c.step == 0) {
             c.step = step_;
-            events_.push_back(Event{it->first, c.a, c.b, kEnter});
+            events_.push_back(Event{it->first, c.a, c.b, Phase::Enter});
             ++it;
         } else if (c.step == step_) {
-            events_.push_back(Event{it->first, c.a, c.b, kStay});
+            events_.push_back(Event{it->first, c.a, c.b, Phase::Stay});
             ++it;
         } else {
-            events_.push_back(Event{it->first, c.a, c.b, kExit});
+            events_.push_back(Event{it->first, c.a, c.b, Phase::Exit});
             it = contacts_.erase(it);
         }
     }
     for (const Event& e : events_) {
         // An enter or stay whose contact a handler already ended (disabling a collider) is not sent.
-        if (e.kind != kExit && contacts_.count(e.key) == 0) continue;
+        if (e.kind != Phase::Exit && contacts_.count(e.key) == 0) continue;
         auto* a = objectCast<Collider2D>(ObjectTable::resolve(e.a));
         auto* b = objectCast<Collider2D>(ObjectTable::resolve(e.b));
         if (!a || !b) continue;
         deliver(e.kind, *a, *b);
         a = objectCast<Collider2D>(ObjectTable::resolve(e.a));
         b = objectCast<Collider2D>(ObjectTable::resolve(e.b));
-        if (a && b && (e.kind == kExit || contacts_.count(e.key))) deliver(e.kind, *b, *a);
+        if (a && b && (e.kind == Phase::Exit || contacts_.count(e.key))) deliver(e.kind, *b, *a);
     }
 }
 

@@ -38,17 +38,18 @@ private:
         ObjectId a, b;
         std::uint64_t step = 0;  // the last step in which the pair overlapped
     };
+    enum class Phase : std::uint8_t { Enter, Stay, Exit };
     struct Event {
         PairKey key;
         ObjectId a, b;
-        int kind;
+        Phase kind;
     };
     struct Entry {
         Collider2D* collider;
         Collider2D::Shape shape;
     };
     static PairKey keyOf(ObjectId x, ObjectId y) noexcept;
-    void deliver(int kind, Collider2D& receiver, Collider2D& other);
+    void deliver(Phase kind, Collider2D& receiver, Collider2D& other);
 
     Engine& engine_;
     std::vector<Collider2D*> colliders_;

@@ -149,16 +149,14 @@ void* NativeCoreLibrary::resolve(const char* symbol, bool required) {
     return address;
 }
 
-int NativeCoreLibrary::init(const char* os_type, int pc_encrypt_confg, const char* write_path,
-                            const char* readonly_path, const char* bootstrap_config,
-                            StartCallback passive_container_extend_func, int use_packet) {
+int NativeCoreLibrary::init(const char* osType, int pcEncryptConfig, const char* writePath, const char* readonlyPath,
+                            const char* bootstrapConfig, StartCallback startCallback, int usePacket) {
     InitFunction function = init_.load(std::memory_order_acquire);
     if (function == nullptr) {
         function = reinterpret_cast<InitFunction>(resolve("core_engine_init", true));
         init_.store(function, std::memory_order_release);
     }
-    return function(os_type, pc_encrypt_confg, write_path, readonly_path, bootstrap_config,
-                    passive_container_extend_func, use_packet);
+    return function(osType, pcEncryptConfig, writePath, readonlyPath, bootstrapConfig, startCallback, usePacket);
 }
 
 void NativeCoreLibrary::onFrameRun() {

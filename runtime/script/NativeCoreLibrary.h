@@ -34,8 +34,8 @@ public:
 
     // The entry points. Each throws std::runtime_error, naming the library, the places looked at and the
     // loader's message, when the library or the entry point cannot be found.
-    int init(const char* os_type, int pc_encrypt_confg, const char* write_path, const char* readonly_path,
-             const char* bootstrap_config, StartCallback passive_container_extend_func, int use_packet);
+    int init(const char* osType, int pcEncryptConfig, const char* writePath, const char* readonlyPath,
+             const char* bootstrapConfig, StartCallback startCallback, int usePacket);
     void onFrameRun();
     void destroy();
 

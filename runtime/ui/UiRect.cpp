@@ -41,7 +41,7 @@ std::uint64_t UiRect::rectVersion() const {
 void UiRect::update() const {
     SceneObject* o = sceneObject();
     if (!o) return;
-    if (clean_.value && checkedEpoch_.value == s_layoutEpoch) {
+    if (clean_.value && checkedEpoch_.value == layoutEpoch_) {
         // Nothing that lays rects out changed since the last check: only a direct move of the object can have
         // happened, and it moves the anchored position.
         const Vector3& lp = o->localPosition();
@@ -67,7 +67,7 @@ void UiRect::update() const {
             anchoredPosition_ = Vector2(lp.x, lp.y) - lastRef_;
             lastLocal_ = Vector2(lp.x, lp.y);
         }
-        checkedEpoch_ = s_layoutEpoch;
+        checkedEpoch_ = layoutEpoch_;
         return;
     }
 
@@ -113,7 +113,7 @@ void UiRect::update() const {
         ++version_;
         rectChanged();
     }
-    checkedEpoch_ = s_layoutEpoch;
+    checkedEpoch_ = layoutEpoch_;
 }
 
 void UiRect::rectChanged() const {

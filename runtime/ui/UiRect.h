@@ -88,11 +88,11 @@ private:
     void rectChanged() const;
     void queueForLayout() const;
     // Something changed that can move or resize rects other than the one that changed.
-    static void layoutChangedSomewhere() noexcept { ++s_layoutEpoch; }
+    static void layoutChangedSomewhere() noexcept { ++layoutEpoch_; }
 
     // Bumped by every change that can alter some rect: a rect whose check saw the current value (and is clean)
     // knows its whole ancestor chain is current and skips walking it.
-    static inline std::uint64_t s_layoutEpoch = 1;
+    static inline std::uint64_t layoutEpoch_ = 1;
 
     // Authoring state (copied with templates).
     Vector2 sizeDelta_{100.0f, 100.0f};

@@ -1,6 +1,6 @@
 // The native core library as the host sees it: loaded through NativeCoreLibrary, started on small game folders.
 #include "runtime/script/NativeCoreLibrary.h"
-#include "tests/lbind/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/lbind/TestGame.h"
 
 extern "C" {

@@ -13,7 +13,7 @@
 #include "layer/ui/text/TextSpacing.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/RectMask.h"
-#include "tests/lbind/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace quarn::test {
 namespace {

@@ -23,7 +23,7 @@
 #include "runtime/ui/TextLabel.h"
 #include "runtime/ui/UiRect.h"
 #include "tests/layer/ui_tween/EffectTestSupport.h"
-#include "tests/lbind/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace quarn;
 using quarn::rt::Color;

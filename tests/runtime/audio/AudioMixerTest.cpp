@@ -3,25 +3,11 @@
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioVoice.h"
 #include "tests/runtime/audio/AudioTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-// Counts heap allocations made by this test program, to show that mixing makes none.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace quarn::rt {
 namespace {
@@ -469,14 +455,14 @@ TEST(AudioMixer, MixingAllocatesNothing) {
         voices.back()->play();
     }
     std::vector<float> out(2 * 4096);
-    long before = g_allocations.load();
+    ::quarn::test::startCountingAllocations();
     for (int round = 0; round < 20; ++round) {
         mixer.mix(out.data(), 4096);
         voices[round % 16]->play();
         voices[(round + 5) % 16]->pause();
         voices[(round + 9) % 16]->resume();
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(long(::quarn::test::stopCountingAllocations()), 0);
 }
 
 TEST(AudioMixer, BadArgumentsAreRefusedWithAMessage) {

@@ -1,37 +1,12 @@
 // Counts heap allocations in this test program, so that steady play can be checked to allocate nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "runtime/core/Engine.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/input/InputService.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-// The standard library's temporary buffers (stable sorting) use the nothrow forms.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace quarn::rt {
 namespace {
@@ -67,21 +42,21 @@ TEST(InputAllocations, SteadyPlayAllocatesNothing) {
         busyFrame(input, i);
         engine.tick(0.01);
     }
-    const long before = g_allocations.load();
+    ::quarn::test::startCountingAllocations();
     for (int i = 40; i < 240; ++i) {
         busyFrame(input, i);
         engine.tick(0.01);
         (void)input.touchCount();
     }
-    const long after = g_allocations.load();
-    EXPECT_EQ(after - before, 0) << "allocations during 200 frames of steady input";
+    const long allocations = long(::quarn::test::stopCountingAllocations());
+    EXPECT_EQ(allocations, 0) << "allocations during 200 frames of steady input";
     EXPECT_LT(input.scheduledCount(), 400u) << "the scripted moves were being delivered meanwhile";
     EXPECT_GT(input.scheduledCount(), 0u);
 
-    const long probe = g_allocations.load();
+    ::quarn::test::startCountingAllocations();
     int* volatile probed = new int(1);  // volatile: an optimiser may not drop this allocation
     delete probed;
-    EXPECT_GT(g_allocations.load(), probe) << "the counter sees this program's allocations";
+    EXPECT_GT(long(::quarn::test::stopCountingAllocations()), 0) << "the counter sees this program's allocations";
 }
 
 }  // namespace

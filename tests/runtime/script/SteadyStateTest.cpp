@@ -1,7 +1,7 @@
 // The per-frame paths of the binding allocate nothing in the steady state: engine -> Lua calls with integers,
 // events and callbacks reaching Lua listeners, Lua -> C++ member calls and property access, pushing known
 // objects, routines resuming, and the sweep. (Lua's own allocations go through its allocator, not counted.)
-#include "tests/lbind/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/runtime/script/ScriptFixture.h"
 
 using namespace quarn::rt;

@@ -3,36 +3,18 @@
 
 #include "runtime/text/Font.h"
 #include "tests/runtime/text/TextTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace quarn::rt {
 namespace {
 
 template <class Fn>
 long allocationsOf(Fn&& fn) {
-  long before = g_allocations.load();
+  ::quarn::test::startCountingAllocations();
   fn();
-  return g_allocations.load() - before;
+  return long(::quarn::test::stopCountingAllocations());
 }
 
 TEST(TextGeneratorAllocations, RepeatedLayoutAllocatesNothingOnceWarm) {

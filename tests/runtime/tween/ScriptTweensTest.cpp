@@ -19,7 +19,7 @@
 #include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/UiRect.h"
-#include "tests/lbind/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace quarn::rt {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the pointer event tests: a fresh engine with its input and event system, UI objects placed in
-// screen pixels on an overlay canvas, pointer gestures injected through the input service one frame at a time,
-// and components that record the handlers they receive.
+// Shared pieces of the pointer event tests: the pointer fixture of tests/support (engine, boxes in screen pixels,
+// gestures one frame at a time) with overlay canvases and raycasts, and components that record the handlers they
+// receive.
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "runtime/core/Component.h"
-#include "runtime/core/Engine.h"
 #include "runtime/core/EventHandlers.h"
 #include "runtime/core/SceneObject.h"
-#include "runtime/input/InputService.h"
 #include "runtime/math/Vector2.h"
 #include "runtime/ui/Canvas.h"
-#include "runtime/ui/Image.h"
-#include "runtime/ui/UiRect.h"
-#include "runtime/ui/UiService.h"
 #include "runtime/ui/events/EventSystem.h"
 #include "runtime/ui/events/PointerEvent.h"
+#include "tests/support/PointerUiTest.h"
 
 namespace quarn::rt::test {
 
@@ -79,67 +75,13 @@ public:
     void onEndDrag(PointerEvent&) override { note("enddrag"); }
 };
 
-class UiEventTest : public ::testing::Test {
+class UiEventTest : public ::quarn::test::PointerUiTest {
 protected:
-    Engine engine;
-    static constexpr double kFrame = 1.0 / 60.0;
-
-    InputService& input() { return engine.service<InputService>(); }
-    EventSystem& events() { return engine.service<EventSystem>(); }
-    UiService& ui() { return engine.service<UiService>(); }
-    void frame(double dt = kFrame) { engine.tick(dt); }
-    void frames(int n, double dt = kFrame) {
-        for (int i = 0; i < n; ++i) engine.tick(dt);
-    }
-
-    void SetUp() override {
-        ui();
-        events();
-        input();
-    }
-
     // An overlay canvas: its world units are screen pixels with the origin at the bottom-left corner.
     Canvas& makeCanvas(const std::string& name = "canvas", int sortingOrder = 0) {
         Canvas* c = SceneObject::create(name)->addComponent<Canvas>();
         c->setSortingOrder(sortingOrder);
         return *c;
-    }
-
-    // An object whose rect covers the screen pixels (x, y)-(x + w, y + h) when its parent is anchored at the
-    // screen's bottom-left (the canvas, or another object made by this function at (0, 0)).
-    SceneObject& makeBox(const std::string& name, SceneObject& parent, float x, float y, float w, float h) {
-        SceneObject* o = SceneObject::create(name, &parent);
-        UiRect& r = UiRect::of(*o);
-        r.setAnchorMin({0, 0});
-        r.setAnchorMax({0, 0});
-        r.setPivot({0, 0});
-        r.setSizeDelta({w, h});
-        r.setAnchoredPosition({x, y});
-        return *o;
-    }
-    // makeBox with an image (a raycast target) on it.
-    SceneObject& makeImage(const std::string& name, SceneObject& parent, float x, float y, float w, float h) {
-        SceneObject& o = makeBox(name, parent, x, y, w, h);
-        o.addComponent<Image>();
-        return o;
-    }
-
-    // --- gestures, one frame per step
-    void mouseMove(Vector2 p) {
-        input().injectMouseMove(p);
-        frame();
-    }
-    void mouseDown(Vector2 p) {
-        input().injectMouseDown(0, p);
-        frame();
-    }
-    void mouseUp(Vector2 p) {
-        input().injectMouseUp(0, p);
-        frame();
-    }
-    void touch(int finger, TouchPhase phase, Vector2 p) {
-        input().injectTouch(finger, phase, p);
-        frame();
     }
 
     std::vector<RaycastResult> raycast(Vector2 p) {

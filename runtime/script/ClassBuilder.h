@@ -5,7 +5,7 @@
 //   reg.add<AudioManager>("AudioManager")
 //       .base<SingletonComponent<AudioManager>>()      // or .base("ScriptName")
 //       .doc("plays music, sound effects and voices")
-//       .method("PlaySE", &AudioManager::PlaySE, "plays a sound effect", {"name"})
+//       .method("PlaySE", &AudioManager::playEffect, "plays a sound effect", {"name"})  // script name, C++ member
 //       .staticMethod("Find", &AudioManager::find, "the first active manager", {})
 //       .field("bgmVolume", &AudioManager::bgmVolume, "music volume, 0 to 1")
 //       .field("clipCount", &AudioManager::clipCount, "clips loaded", Access::ReadOnly)

@@ -290,7 +290,7 @@ TEST_F(AudioManagerTest, DestroyCVRemovesPlayingVoicesAndKeepsIdleVoicesAndAllEf
     rt::Ref<rt::SceneObject> busyEffect(soundObjects(*m, "se").at(1));
     EXPECT_NEAR(framePeak(), 3 * 0.1f + 2 * 0.2f, kNear);
     runFor(0.5);
-    m->playVoice(clip(0.05), "brief", false);  // a fourth voice object that goes idle before DestroyCV
+    m->playVoice(clip(0.05), "brief", false);  // a fourth voice object that goes idle before destroyVoices
     runFor(0.1);
     ASSERT_EQ(soundObjects(*m, "cv").size(), 4u);
     rt::Ref<rt::SceneObject> idleAgain(soundObjects(*m, "cv").at(3));

@@ -164,12 +164,12 @@ TEST_F(CurveListTest, SelectionFollowsTheTopRowWithHalvesRoundedToEven) {
     EXPECT_EQ(list->selectedItemIndex(), 1);
 }
 
-// One glide: optionally from a row reached with JumpToItem first, then a click on a row (by sibling index) or
-// a JumpToItem, and where the content ends up.
+// One glide: optionally from a row reached with jumpToItem first, then a click on a row (by sibling index) or
+// a jumpToItem, and where the content ends up.
 struct GlideCase {
     const char* what;
     int rows;
-    int startRow;    // 0: start at the top; k: JumpToItem(k) and settle first
+    int startRow;    // 0: start at the top; k: jumpToItem(k) and settle first
     int clickRow;    // -1: no click
     int jumpTo;      // 0: no jump
     float expected;  // p after the glide

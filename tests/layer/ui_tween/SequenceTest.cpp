@@ -418,7 +418,7 @@ TEST_F(Sequences, ATemplateCopyTakesTheStepsButNotThePlayUnderWay) {
     EXPECT_EQ(copied->playList[0].list[0].tweener.get(), copy->find("a")->getComponent<UIMoveTweener>());
 }
 
-// --- ResetParts ---------------------------------------------------------------------------------------------------
+// --- resetParts ---------------------------------------------------------------------------------------------------
 
 TEST_F(Sequences, ResetPartsPutsEveryPartOfBothListsIntoItsStartState) {
     UIMoveTweener* a = mover("a");

@@ -61,7 +61,7 @@ void locateCoreLibrary() {
     if (fromEnvironment && *fromEnvironment) return;
     std::string here = executableDirectory();
     if (here.empty()) return;
-    const std::string fileName = std::string("lib") + QuarnEngine::LUADLL + ".so";
+    const std::string fileName = std::string("lib") + QuarnEngine::kCoreLibraryName + ".so";
     std::error_code error;
     fs::path installed = (fs::path(here) / QUARN_INSTALLED_LIBRARY_DIR).lexically_normal();
     if (!fs::exists(fs::path(here) / fileName, error) && fs::exists(installed / fileName, error))

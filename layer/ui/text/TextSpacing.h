@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/ui/MeshEffect.h"
-#include "runtime/ui/UIVertex.h"
+#include "runtime/ui/UiVertex.h"
 #include "runtime/core/Transient.h"
 
 namespace quarn {
@@ -24,7 +24,7 @@ public:
     void modifyMesh(rt::VertexHelper& vh) override;
 
 private:
-    rt::Transient<std::vector<rt::UIVertex>> stream_;  // keeps its capacity between rebuilds
+    rt::Transient<std::vector<rt::UiVertex>> stream_;  // keeps its capacity between rebuilds
 };
 
 }  // namespace quarn

@@ -201,14 +201,14 @@ TEST_F(HostTest, StartUpWithoutAClassRegistryFailsSayingWhatToSet) {
     makeEngine();
     useRealCore();
     folder_->writeGame("Game = { Tick = function() end }");
-    QuarnEngine::SetClassRegistry(nullptr);
+    QuarnEngine::setClassRegistry(nullptr);
 
-    QuarnEngine::Go();
+    QuarnEngine::go();
 
-    EXPECT_TRUE(log_->contains("no class registry to bind")) << QuarnEngine::LastStartError();
-    EXPECT_TRUE(log_->contains("QuarnEngine::SetClassRegistry"));
-    EXPECT_NE(QuarnEngine::LastStartError().find("core engine init failed."), std::string::npos)
-        << QuarnEngine::LastStartError();
+    EXPECT_TRUE(log_->contains("no class registry to bind")) << QuarnEngine::lastStartError();
+    EXPECT_TRUE(log_->contains("QuarnEngine::setClassRegistry"));
+    EXPECT_NE(QuarnEngine::lastStartError().find("core engine init failed."), std::string::npos)
+        << QuarnEngine::lastStartError();
 }
 
 TEST_F(HostTest, StartCallbackBindsTheStateReturnsZeroAndLeavesTheStackEmpty) {

@@ -15,7 +15,7 @@ namespace {
 class TextSpacingTest : public TextWidgetTest {
 protected:
     // The label's mesh for `text` without the effect and with it (spacing 1.3, not a binary fraction).
-    void meshes(const std::string& text, std::vector<rt::UIVertex>& plain, std::vector<rt::UIVertex>& spaced) {
+    void meshes(const std::string& text, std::vector<rt::UiVertex>& plain, std::vector<rt::UiVertex>& spaced) {
         rt::TextLabel& l = makeLabel("Title", nullptr, {120, 100}, 20);
         l.setText(text);
         auto* effect = l.sceneObject()->addComponent<TextSpacing>();
@@ -39,7 +39,7 @@ TEST_F(TextSpacingTest, GlyphQMovesRightByQTimesTheSpacing) {
     const Case cases[] = {{"A", 1}, {"AB", 2}, {"Wide words wrap\nhere", 17}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::vector<rt::UIVertex> plain, spaced;
+        std::vector<rt::UiVertex> plain, spaced;
         meshes(c.text, plain, spaced);
         ASSERT_EQ(plain.size(), std::size_t(4 * c.quads));
         ASSERT_EQ(spaced.size(), plain.size());
@@ -52,7 +52,7 @@ TEST_F(TextSpacingTest, GlyphQMovesRightByQTimesTheSpacing) {
         }
     }
     // The three-line text really is on more than one line.
-    std::vector<rt::UIVertex> plain, spaced;
+    std::vector<rt::UiVertex> plain, spaced;
     meshes("Wide words wrap\nhere", plain, spaced);
     EXPECT_LT(plain.back().position.y, plain.front().position.y - lineHeight(20) * 1.5f);
 }

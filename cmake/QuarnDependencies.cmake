@@ -6,7 +6,18 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 find_package(pugixml REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
+# The Java bridge: JNI headers and the JVM library of the JDK the setup script installs, and javac for the
+# bridge's own Java classes and the tests' stand-ins for the application's Java side.
+if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+  file(GLOB quarn_jdks /usr/lib/jvm/java-17-openjdk-*)
+  if(quarn_jdks)
+    list(GET quarn_jdks 0 JAVA_HOME)
+  endif()
+endif()
+find_package(Java 17 COMPONENTS Development)
 find_package(JNI COMPONENTS JVM)
+# Crash reports: libunwind captures backtraces in the signal handler, libdw symbolises them when a report is read.
+pkg_check_modules(LIBDW REQUIRED IMPORTED_TARGET libdw)
 if(QUARN_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -4,6 +4,11 @@ add_library(quarn_build_flags INTERFACE)
 # Position-independent code would otherwise stop the compiler inlining calls within a library.
 target_compile_options(quarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-semantic-interposition)
 target_include_directories(quarn_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
+option(QUARN_TSAN "Build with ThreadSanitizer (the tsan preset; not together with QUARN_SANITIZE)" OFF)
+if(QUARN_TSAN)
+  target_compile_options(quarn_build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(quarn_build_flags INTERFACE -fsanitize=thread)
+endif()
 if(QUARN_SANITIZE)
   target_compile_options(quarn_build_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)
@@ -35,16 +40,18 @@ function(quarn_module name)
   set_property(GLOBAL APPEND PROPERTY QUARN_MODULE_TARGETS ${name})
 endfunction()
 
-# quarn_add_test(<name> SOURCES ... DEPS ... [ENV ...]): one GoogleTest program; each case becomes a CTest test.
+# quarn_add_test(<name> SOURCES ... DEPS ... [ENV NAME=VALUE]): one GoogleTest program; each case becomes a CTest test.
 function(quarn_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quarn_build_flags ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  set(props WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # WORKING_DIRECTORY is a keyword of its own: inside PROPERTIES it would end the property list.
+  set(props)
+  # One variable: test discovery would split a list of several.
   if(ARG_ENV)
-    list(APPEND props ENVIRONMENT "${ARG_ENV}")
+    set(props PROPERTIES ENVIRONMENT "${ARG_ENV}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props}
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${props}
                        DISCOVERY_MODE PRE_TEST)
 endfunction()
 
@@ -98,4 +105,20 @@ function(quarn_check_link_targets)
       endforeach()
     endforeach()
   endwhile()
+endfunction()
+
+# quarn_add_jar(<target> <jar file> <java sources...>): compiles the sources with javac into one jar, built by
+# default.
+function(quarn_add_jar target jar)
+  set(classes ${CMAKE_CURRENT_BINARY_DIR}/${target}_classes)
+  get_filename_component(jar_dir ${jar} DIRECTORY)
+  add_custom_command(OUTPUT ${jar}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${classes} ${jar_dir}
+    COMMAND ${Java_JAVAC_EXECUTABLE} --release 17 -nowarn -d ${classes} ${ARGN}
+    COMMAND ${Java_JAR_EXECUTABLE} cf ${jar} -C ${classes} .
+    DEPENDS ${ARGN}
+    COMMENT "Compiling ${target}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${jar})
 endfunction()

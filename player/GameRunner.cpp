@@ -24,6 +24,8 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
+#include "runtime/crash/CrashReport.h"
+#include "runtime/java/JavaBridge.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/input/InputService.h"
 #include "runtime/scene/SceneLoader.h"
@@ -130,6 +132,21 @@ int runGame(const PlayerOptions& options) {
     const std::string audioOut = options.audioOut.empty() ? std::string() : fs::absolute(options.audioOut).string();
     const std::string inputScript =
         options.inputScript.empty() ? std::string() : fs::absolute(options.inputScript).string();
+    if (!options.javaClassPath.empty()) {
+        // Entries relative to where the player was started; the VM starts at the first Java call.
+        std::string classPath;
+        std::size_t start = 0;
+        while (start <= options.javaClassPath.size()) {
+            std::size_t end = options.javaClassPath.find(':', start);
+            if (end == std::string::npos) end = options.javaClassPath.size();
+            std::string entry = options.javaClassPath.substr(start, end - start);
+            if (!entry.empty()) classPath += (classPath.empty() ? "" : ":") + fs::absolute(entry).string();
+            start = end + 1;
+        }
+        rt::JavaVmOptions vm;
+        vm.classPath = classPath;
+        rt::JavaBridge::configureEmbeddedVm(vm);
+    }
     if (::chdir(game.c_str()) != 0)
         throw std::runtime_error("cannot enter the game directory " + game.string());
 
@@ -190,6 +207,12 @@ int runGame(const PlayerOptions& options) {
     }
     int code = engine.quitRequested() ? engine.exitCode() : 0;
     return finish(engine, options, code);
+}
+
+int printCrashReport(const PlayerOptions& options) {
+    rt::CrashReport report = rt::CrashReport::load(options.reportFile);
+    std::fputs(report.format().c_str(), stdout);
+    return 0;
 }
 
 int writeApi(const PlayerOptions& options) {

@@ -11,5 +11,7 @@ inline constexpr int kExitStartupFailed = 3;
 
 int runGame(const PlayerOptions& options);
 int writeApi(const PlayerOptions& options);
+// Prints the crash report file, symbolised, to standard output.
+int printCrashReport(const PlayerOptions& options);
 
 }  // namespace quarn::player

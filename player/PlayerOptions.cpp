@@ -34,6 +34,7 @@ const char* playerUsage() {
     return "usage:\n"
            "  quarn-player run DIR [options]   run the game in DIR headless\n"
            "  quarn-player api OUTDIR          write the script API reference (Markdown) and LuaLS annotations\n"
+           "  quarn-player crash-report FILE   print a crash report with its backtrace symbolised\n"
            "\n"
            "run options:\n"
            "  --frames N        stop after N frames\n"
@@ -46,7 +47,9 @@ const char* playerUsage() {
            "  --strict          exit non-zero if any error or exception was logged\n"
            "  --realtime        pace frames to the wall clock instead of running as fast as possible\n"
            "  --audio-out FILE  write everything the game plays to FILE (16-bit stereo WAV)\n"
-           "  --input FILE      play the pointer, touch and gyroscope input script FILE (times in real seconds)\n";
+           "  --input FILE      play the pointer, touch and gyroscope input script FILE (times in real seconds)\n"
+           "  --java-classpath PATH\n"
+           "                    embed a JVM with PATH as its class path (':'-separated) for the Java bridge\n";
 }
 
 PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
@@ -60,7 +63,13 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
         options.outputDirectory = arguments[1];
         return options;
     }
-    if (command != "run") fail("unknown command \"" + command + "\"; use run or api");
+    if (command == "crash-report") {
+        if (arguments.size() != 2) fail("crash-report needs exactly one argument, the report file");
+        options.command = PlayerOptions::Command::CrashReport;
+        options.reportFile = arguments[1];
+        return options;
+    }
+    if (command != "run") fail("unknown command \"" + command + "\"; use run, api or crash-report");
     options.command = PlayerOptions::Command::Run;
 
     auto value = [&](std::size_t& i) -> const std::string& {
@@ -100,6 +109,9 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
         } else if (a == "--input") {
             options.inputScript = value(i);
             if (options.inputScript.empty()) fail("--input needs a file name");
+        } else if (a == "--java-classpath") {
+            options.javaClassPath = value(i);
+            if (options.javaClassPath.empty()) fail("--java-classpath needs a class path");
         } else if (!a.empty() && a[0] == '-') {
             fail("unknown option \"" + a + "\"");
         } else if (options.gameDirectory.empty()) {

@@ -9,7 +9,7 @@
 namespace quarn::player {
 
 struct PlayerOptions {
-    enum class Command { Run, Api, Help };
+    enum class Command { Run, Api, CrashReport, Help };
     Command command = Command::Help;
 
     // run
@@ -25,9 +25,13 @@ struct PlayerOptions {
     std::string persistentDirectory;   // phone rows: the persistent data path; empty: DIR/write/
     std::string audioOut;              // write the mixed sound to this WAV file; empty: nowhere
     std::string inputScript;           // input timeline to play (see runtime/input/InputScript.h); empty: none
+    std::string javaClassPath;         // embed a JVM with this class path; empty: no Java VM
 
     // api
     std::string outputDirectory;
+
+    // crash-report
+    std::string reportFile;
 };
 
 // Throws std::invalid_argument with a message that names the bad argument.

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         switch (options.command) {
             case PlayerOptions::Command::Run: return runGame(options);
             case PlayerOptions::Command::Api: return writeApi(options);
+            case PlayerOptions::Command::CrashReport: return printCrashReport(options);
             case PlayerOptions::Command::Help: std::fputs(playerUsage(), stdout); return arguments.empty() ? kExitUsage : 0;
         }
     } catch (const std::exception& e) {

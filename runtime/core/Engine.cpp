@@ -306,6 +306,7 @@ void Engine::runActiveList() {
 }
 
 void Engine::tick(double realDeltaSeconds) {
+    Log::deliverPosted();  // messages other threads posted since the last frame
     if (!(realDeltaSeconds >= 0)) realDeltaSeconds = 0;  // also rejects NaN
     Clocks& c = clocks_;
     ++c.frameCount_;

@@ -1,6 +1,9 @@
 #include "runtime/core/Log.h"
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,13 +13,38 @@ namespace {
 struct LogState {
     std::vector<std::pair<int, Log::Subscriber>> subscribers;
     int nextToken = 1;
-    bool stderrEnabled = true;
+    std::atomic<bool> stderrEnabled{true};  // post() reads it on other threads
     bool delivering = false;
     std::uint64_t errors = 0;
 };
 LogState& state() {
     static LogState s;
     return s;
+}
+
+struct Posted {
+    std::mutex mutex;
+    std::vector<std::pair<LogLevel, std::string>> messages;
+    std::vector<std::pair<LogLevel, std::string>> delivering;  // the main thread's copy, reused
+};
+Posted& posted() {
+    static Posted* p = new Posted;  // other threads may post during exit
+    return *p;
+}
+
+void writeToSubscribers(LogState& s, LogLevel level, std::string_view message, std::string_view stackTrace) {
+    if (s.delivering) return;  // a subscriber that logs does not re-enter the subscribers
+    s.delivering = true;
+    LogEntry entry{level, message, stackTrace};
+    // Index loop: a subscriber may subscribe or unsubscribe while we deliver.
+    for (std::size_t i = 0; i < s.subscribers.size(); ++i) {
+        try {
+            s.subscribers[i].second(entry);
+        } catch (...) {
+            // A failing subscriber must not take the log down with it.
+        }
+    }
+    s.delivering = false;
 }
 }  // namespace
 
@@ -38,18 +66,30 @@ void Log::write(LogLevel level, std::string_view message, std::string_view stack
         std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), int(message.size()), message.data());
         if (!stackTrace.empty()) std::fprintf(stderr, "%.*s\n", int(stackTrace.size()), stackTrace.data());
     }
-    if (s.delivering) return;  // a subscriber that logs does not re-enter the subscribers
-    s.delivering = true;
-    LogEntry entry{level, message, stackTrace};
-    // Index loop: a subscriber may subscribe or unsubscribe while we deliver.
-    for (std::size_t i = 0; i < s.subscribers.size(); ++i) {
-        try {
-            s.subscribers[i].second(entry);
-        } catch (...) {
-            // A failing subscriber must not take the log down with it.
-        }
+    writeToSubscribers(s, level, message, stackTrace);
+}
+
+void Log::post(LogLevel level, std::string_view message) {
+    Posted& p = posted();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    // Under the lock, so that posts from several threads do not interleave on standard error either.
+    if (state().stderrEnabled) std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), int(message.size()), message.data());
+    p.messages.emplace_back(level, std::string(message));
+}
+
+void Log::deliverPosted() {
+    Posted& p = posted();
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (p.messages.empty()) return;
+        p.delivering.swap(p.messages);
     }
-    s.delivering = false;
+    LogState& s = state();
+    for (const auto& [level, message] : p.delivering) {
+        if (level == LogLevel::Error || level == LogLevel::Exception || level == LogLevel::Assert) ++s.errors;
+        writeToSubscribers(s, level, message, {});
+    }
+    p.delivering.clear();
 }
 
 int Log::subscribe(Subscriber subscriber) {

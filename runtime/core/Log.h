@@ -18,7 +18,8 @@ struct LogEntry {
 };
 
 // The engine log: levelled messages with a stack trace, delivered to subscribers (the debug overlay, tests, the
-// player's --strict check) and to standard error. Main thread; a subscriber may log (it is not re-entered).
+// player's --strict check) and to standard error. Main thread, except post(); a subscriber may log (it is not
+// re-entered).
 class Log {
 public:
     using Subscriber = std::function<void(const LogEntry&)>;
@@ -33,6 +34,13 @@ public:
         write(LogLevel::Exception, message, stackTrace);
     }
     static void assertion(std::string_view message) { write(LogLevel::Assert, message); }
+
+    // From any thread: the message goes to standard error at once and to the subscribers when the main thread
+    // next calls deliverPosted() (the engine does at the start of every frame), so that subscribers only ever
+    // run on the main thread.
+    static void post(LogLevel level, std::string_view message);
+    // Main thread: hands the posted messages to the subscribers, in the order they were posted.
+    static void deliverPosted();
 
     // Returns a token for unsubscribe().
     static int subscribe(Subscriber subscriber);

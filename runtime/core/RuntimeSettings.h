@@ -24,6 +24,9 @@ struct RuntimeSettings {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float screenDpi = 440;
+    // The engine's player class on the Java side and its static field that holds the current activity.
+    std::string javaPlayerClass = "com.quarn.player.QuarnPlayer";
+    std::string javaActivityField = "currentActivity";
 };
 
 // Allocator statistics in bytes, taken from the C allocator.

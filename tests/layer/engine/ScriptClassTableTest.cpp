@@ -101,13 +101,13 @@ const std::vector<ClassRow>& classTable() {
         {"GyroDemo", kComponent, ClassKind::Component, kPending},
         {"ChangeSkeletonSlot", kComponent, ClassKind::Component, kPending},
         {"TouchModelController", kComponent, ClassKind::Component, kPending},
-        {"QelSDKManager", "SingletonComponent<QelSDKManager>", ClassKind::Component, kPending},
-        {"SingletonComponent<QelSDKManager>", kComponent, ClassKind::Component, kPending},
-        {"DeviceInfo", kNoBase, ClassKind::Plain, kPending},
-        {"UpdateApp", kComponent, ClassKind::Component, kPending},
-        {"AndroidJavaQuitManager", kNoBase, ClassKind::Static, kPending},
-        {"CrashReportManager", kNoBase, ClassKind::Static, kPending},
-        {"PushManager", kNoBase, ClassKind::Static, kPending},
+        {"QelSDKManager", "SingletonComponent<QelSDKManager>", ClassKind::Component, kBuilt},
+        {"SingletonComponent<QelSDKManager>", kComponent, ClassKind::Component, kBuilt},
+        {"DeviceInfo", kNoBase, ClassKind::Plain, kBuilt},
+        {"UpdateApp", kComponent, ClassKind::Component, kBuilt},
+        {"AndroidJavaQuitManager", kNoBase, ClassKind::Static, kBuilt},
+        {"CrashReportManager", kNoBase, ClassKind::Static, kBuilt},
+        {"PushManager", kNoBase, ClassKind::Static, kBuilt},
     };
     return rows;
 }
@@ -116,7 +116,9 @@ const std::vector<ClassRow>& classTable() {
 const char* const kNotForScripts[] = {
     "QuarnEngine", "QuarnConsole", "Main", "UITweenSequencePanelSelect", "TweenParam", "PortButtonAnimationPlayer",
     "FixSpeedTrail", "ClickPoint", "UIGyrosCope", "UIRotateTweener", "UIFadeTweener", "UIGroupFadeTweener",
-    "UIFilledImageTweener", "UIDeltaSizeTweener", "UIBlinkTweener", "UIDelayTurnOnTweener",
+    "UIFilledImageTweener", "UIDeltaSizeTweener", "UIBlinkTweener", "UIDelayTurnOnTweener", "QelSDKAndroid",
+    "QelSDKInterfaceAndroid", "TamsySDKInterfaceAndroid", "QelSDKInterfaceIOS", "QelSDKInterfacePC",
+    "DeviceInfoAndroid", "DeviceInfoIOS", "UpdateAppAndroid", "CrashReportCallback",
 };
 
 const rt::ClassRegistry::Summary* findRow(const std::vector<rt::ClassRegistry::Summary>& summary,

@@ -2,6 +2,7 @@
 
 #include "layer/audio/AudioModule.h"
 #include "layer/engine/EngineModule.h"
+#include "layer/platform/PlatformModule.h"
 #include "layer/ui/input/UiInputModule.h"
 #include "layer/ui/scroll/UiScrollModule.h"
 #include "layer/ui/text/UiTextModule.h"
@@ -30,6 +31,7 @@ const rt::ModuleDescriptor& layerModule() {
                 &layerUiScrollModule,
                 &layerUiTextModule,
                 &layerUiInputModule,
+                &layerPlatformModule,
             },
     };
     return module;

@@ -16,7 +16,7 @@ void registerPlatformClasses(rt::ClassRegistry& reg) {
         .base<rt::Component>()
         .component()
         .doc("Finds the one QelSDKManager.")
-        .staticProperty("Instance", &QelSDKManager::Instance,
+        .staticProperty("Instance", &QelSDKManager::instance,
                         "the QelSDKManager in play: the cached one, or the first active one in the loaded scenes "
                         "(nil when there is none; never creates one); SDK results go to the one found");
 

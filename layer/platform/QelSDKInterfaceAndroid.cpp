@@ -15,7 +15,7 @@ namespace {
 // The forwards go to the manager scripts reach as Instance (these run on the main thread, when anything calls
 // them at all); without one the result is dropped with a warning, as the Java-side listener does.
 void forward(SDKCBType type, const std::string* param) {
-    QelSDKManager* manager = QelSDKManager::Instance();
+    QelSDKManager* manager = QelSDKManager::instance();
     if (!manager) {
         if (param) QelSDKManager::reportFromListener(type, *param); else QelSDKManager::reportFromListener(type);
         return;

@@ -34,8 +34,8 @@ QelSDKManager::~QelSDKManager() {
     listenerQueue_.replaceIf(queue_.get(), nullptr);
 }
 
-QelSDKManager* QelSDKManager::Instance() {
-    QelSDKManager* found = SingletonComponent<QelSDKManager>::Instance();
+QelSDKManager* QelSDKManager::instance() {
+    QelSDKManager* found = SingletonComponent<QelSDKManager>::instance();
     if (found) found->publishForListeners();
     return found;
 }

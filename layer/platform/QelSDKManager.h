@@ -28,7 +28,7 @@ public:
     ~QelSDKManager() override;
 
     // The base's Instance, and the manager found becomes the one SDK listeners report to. Main thread.
-    static QelSDKManager* Instance();
+    static QelSDKManager* instance();
 
     // --- results, from any thread: one record each, appended under the queue's lock
     void reportLoginSuccess(const std::string& token) { enqueue(SDKCBType::LoginSuccess, token); }

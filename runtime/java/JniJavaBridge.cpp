@@ -620,8 +620,19 @@ JavaVM* JniJavaBridge::embed(const JavaVmOptions& options) {
     auto create = reinterpret_cast<Create>(::dlsym(handle, "JNI_CreateJavaVM"));
     if (!create) return fail(library + " has no JNI_CreateJavaVM");
 
+    // The bridge's own jar: named by the environment, else the build tree's, else an installed one beside the
+    // program (<prefix>/bin/program and <prefix>/share/quarn/quarn-java.jar).
     std::string runtimeJar = QUARN_JAVA_RUNTIME_JAR;
-    if (const char* jar = std::getenv("QUARN_JAVA_RUNTIME_JAR"); jar && *jar) runtimeJar = jar;
+    if (const char* jar = std::getenv("QUARN_JAVA_RUNTIME_JAR"); jar && *jar) {
+        runtimeJar = jar;
+    } else if (runtimeJar.empty() || ::access(runtimeJar.c_str(), R_OK) != 0) {
+        char self[4096];
+        ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        std::string dir = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
+        dir = dir.substr(0, dir.rfind('/'));
+        std::string installed = dir + "/../share/quarn/quarn-java.jar";
+        if (!dir.empty() && ::access(installed.c_str(), R_OK) == 0) runtimeJar = installed;
+    }
     std::string classPath = options.classPath;
     if (!runtimeJar.empty()) classPath = classPath.empty() ? runtimeJar : classPath + ":" + runtimeJar;
     std::vector<std::string> texts = {"-Djava.class.path=" + classPath,

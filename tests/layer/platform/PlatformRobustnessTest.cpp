@@ -10,7 +10,8 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
+#include "runtime/script/ModuleRegistry.h"
+#include "runtime/script/ScriptModule.h"
 #include "tests/layer/platform/PlatformTestSupport.h"
 #include "tests/support/ScriptMemberSweep.h"
 
@@ -25,9 +26,7 @@ TEST(PlatformRobustness, EveryMemberSurvivesWrongArgumentsNilAndDestroyedObjects
     PlatformScript script;
     rt::LogCapture quiet;
     MemberSweepOptions options;
-    rt::ClassRegistry engineOnly;
-    rt::registerEngineClasses(engineOnly);
-    options.skipClasses = classNamesOf(engineOnly);
+    options.skipClasses = classNamesOf(*rt::registryFor({&rt::scriptModule}));
     options.extraBadValues = R"LUA(
         local live, dead = ...
         return { live['QelSDKManager'], dead['QelSDKManager'], live['UpdateApp'], DeviceInfo.New() }

@@ -5,24 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "layer/platform/PlatformClasses.h"
+#include "layer/platform/PlatformModule.h"
 #include "runtime/core/Engine.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
 #include "runtime/script/LuaState.h"
+#include "runtime/script/ModuleRegistry.h"
 
 namespace quarn::test {
 
-inline std::shared_ptr<const rt::ClassRegistry> platformRegistry() {
-    static const std::shared_ptr<const rt::ClassRegistry> registry = [] {
-        auto made = std::make_shared<rt::ClassRegistry>();
-        rt::registerEngineClasses(*made);
-        registerPlatformClasses(*made);
-        made->finalize();
-        return std::shared_ptr<const rt::ClassRegistry>(std::move(made));
-    }();
-    return registry;
-}
+inline std::shared_ptr<const rt::ClassRegistry> platformRegistry() { return rt::registryFor({&layerPlatformModule}); }
 
 struct PlatformScript {
     PlatformScript() : L(luaL_newstate()) {

@@ -12,7 +12,7 @@
 #include "runtime/core/SceneObject.h"
 #include "runtime/script/LuaError.h"
 #include "tests/layer/platform/PlatformTestSupport.h"
-#include "tests/lbind/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace quarn::test {
 namespace {
@@ -219,7 +219,7 @@ TEST_F(QelSDKManagerTest, InstanceMakesTheFoundManagerTheListenersOne) {
     QelSDKManager* first = rt::SceneObject::create("first")->addComponent<QelSDKManager>();
     QelSDKManager* second = rt::SceneObject::create("second")->addComponent<QelSDKManager>();
     first->sceneObject()->setActive(false);
-    ASSERT_EQ(QelSDKManager::Instance(), second);
+    ASSERT_EQ(QelSDKManager::instance(), second);
     QelSDKManager::reportFromListener(SDKCBType::LoginSuccess, "x");
     EXPECT_EQ(second->pendingCount(), 1u);
     EXPECT_EQ(first->pendingCount(), 0u);

@@ -100,7 +100,7 @@ TEST_F(PlatformJavaTest, SdkThreadsReportThroughTheProxyAndScriptsGetOneResultPe
     )");
     constexpr int kThreads = 4, kEach = 25;
     rt::JavaClass("com.orin.sdk.qel.QelManager").callStatic("reportFromThreads", rt::JavaType::Void, {kThreads, kEach});
-    ASSERT_EQ(QelSDKManager::Instance()->pendingCount(), static_cast<std::size_t>(kThreads * kEach + 1));
+    ASSERT_EQ(QelSDKManager::instance()->pendingCount(), static_cast<std::size_t>(kThreads * kEach + 1));
     for (int frame = 1; frame <= kThreads * kEach + 1; ++frame) {
         engine.tick(kFrame);
         lua_getglobal(script.L, "got");
@@ -127,7 +127,7 @@ TEST_F(PlatformJavaTest, SdkThreadsReportThroughTheProxyAndScriptsGetOneResultPe
 TEST_F(PlatformJavaTest, ListenerCallsWithoutAManagerAreWarningsNeverCrashes) {
     rt::LogCapture log;
     script.run("QelSDKManager.Instance:InitLoginSDK()");
-    engine.destroyNow(QelSDKManager::Instance()->sceneObject());
+    engine.destroyNow(QelSDKManager::instance()->sceneObject());
     rt::JavaClass("com.orin.sdk.qel.QelManager").callStatic("reportFromThreads", rt::JavaType::Void, {2, 3});
     engine.tick(kFrame);
     EXPECT_EQ(log.count(rt::LogLevel::Warning), 7u);
@@ -181,7 +181,7 @@ TEST_F(PlatformJavaTest, TheObjectPassingBridgePassesTheListenerClass) {
     QelSDKInterfaceAndroid::listener().fastLoginFailed("f");
     QelSDKInterfaceAndroid::listener().switchUserAccount("s");
     QelSDKInterfaceAndroid::listener().registerFailed("ignored");
-    EXPECT_EQ(QelSDKManager::Instance()->pendingCount(), 2u);
+    EXPECT_EQ(QelSDKManager::instance()->pendingCount(), 2u);
 }
 
 TEST_F(PlatformJavaTest, ThePartnerSdkIsCalledOnTheCurrentActivity) {
@@ -200,7 +200,7 @@ TEST_F(PlatformJavaTest, ThePartnerSdkIsCalledOnTheCurrentActivity) {
         got = ""
         QelSDKManager.Instance.tamsyInit = function(r) got = r end
     )");
-    engine.messageDispatcher()(*QelSDKManager::Instance(), "InitCallback", "init-ok");
+    engine.messageDispatcher()(*QelSDKManager::instance(), "InitCallback", "init-ok");
     engine.tick(kFrame);
     EXPECT_EQ(script.global("got"), "init-ok");
 }

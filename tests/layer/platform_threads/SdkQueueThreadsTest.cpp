@@ -26,7 +26,7 @@ TEST(SdkQueueThreads, EightProducersLoseNothingAndKeepTheirOrder) {
     constexpr int kEach = QUARN_QUEUE_RECORDS_PER_PRODUCER;
     rt::Engine engine;
     QelSDKManager* manager = rt::SceneObject::create("SDK")->addComponent<QelSDKManager>();
-    ASSERT_EQ(QelSDKManager::Instance(), manager);
+    ASSERT_EQ(QelSDKManager::instance(), manager);
 
     std::vector<int> next(kProducers, 0);
     long long received = 0;

@@ -11,7 +11,16 @@
 // scrolled 7 units a frame for 600 frames, with 1,000 and with 1,000,000 entries. Nothing per frame depends on
 // the number of entries, so the two must cost the same per frame. The goal is measured on one list whose entry
 // count is switched between the rounds, 1,000 and 1,000,000 alternating, so both see the same objects.
+//
+// Picker wheel: a UIControlScrollFlow of 30 number items at rest against the same wheel turning (a long glide
+// of 5 units a frame: every item moved, placed, scaled and coloured, the ring wrapped and renumbered each
+// frame). The goal compares the wheel's own frame work (its update and late-update hooks); at rest nothing it
+// reads changes, so the renumbering is skipped after one comparison. The whole engine frame (which also rebuilds
+// the 30 label meshes while turning) is printed beside it, and so is the resting wheel whose Items a script holds
+// (its in-place changes are looked for in every step, one table read per item).
 #include "bench/support/BenchSupport.h"
+
+#include <lua.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +32,11 @@
 #include "layer/ui/scroll/CurveScrollRect.h"
 #include "layer/ui/scroll/EndlessScrollView.h"
 #include "layer/ui/scroll/ItemBase.h"
+#include "layer/ui/scroll/UIControlScrollFlow.h"
+#include "layer/ui/scroll/UIControlScrollFlowItem.h"
+#include "layer/ui/scroll/UiScrollModule.h"
+#include "runtime/script/LuaState.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/ui/Canvas.h"
@@ -216,6 +230,109 @@ void endlessRun(benchmark::State& state, int entries) {
     state.counters["pool"] = f.view->maxCount;
 }
 
+// --- picker wheel -----------------------------------------------------------------------------------------------
+
+constexpr int kWheelItems = 30;
+
+struct WheelFixture {
+    rt::Engine engine;
+    UIControlScrollFlow* wheel = nullptr;
+    lua_State* L = nullptr;
+    std::unique_ptr<rt::LuaState> lua;
+
+    WheelFixture() {
+        engine.service<rt::UiService>();
+        engine.service<rt::EventSystem>();
+        rt::SceneObject& canvas = *rt::SceneObject::create("canvas");
+        canvas.addComponent<rt::Canvas>();
+        rt::UiRect& w = box(canvas, "select_ones_place", {0, 0}, {0, 0}, {0.5f, 0.5f}, {300, 900}, {540, 960});
+        w.owner().addComponent<rt::Image>();
+        wheel = w.owner().addComponent<UIControlScrollFlow>();
+        rt::UiRect& t = box(canvas, "digit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0});
+        t.owner().addComponent<UIControlScrollFlowItem>();
+        auto* label = t.owner().addComponent<rt::TextLabel>();
+        label->setRaycastTarget(false);
+        label->setFontSize(48);
+        t.owner().setActive(false);
+        wheel->itemParent = &w;
+        wheel->itemTemplate = &t.owner();
+        wheel->itemCount = kWheelItems;
+        wheel->startValue = -15;
+        wheel->width = 900.0f;
+        wheel->positionCurve = rt::KeyframeCurve::linear(-0.2f, -0.65f, 1.2f, 0.75f);
+        wheel->init(472);
+        for (int i = 0; i < 5; ++i) engine.tick(kFrame);
+        // Warm up the turning path once, so that glyph textures and mesh buffers have grown.
+        startTurning();
+        for (int i = 0; i < 600; ++i) engine.tick(kFrame);
+        rest();
+    }
+    ~WheelFixture() {
+        lua.reset();
+        if (L) lua_close(L);
+    }
+
+    // A glide long enough never to end here: 1/60 × 15 × 20 = 5 units a frame.
+    void startTurning() {
+        wheel->glideSpeed = 15;
+        wheel->animToEnd(1000000000);
+    }
+    void rest() {
+        wheel->gliding = false;
+        for (int i = 0; i < 5; ++i) engine.tick(kFrame);
+    }
+    void frameSteps() {
+        wheel->onUpdate();
+        wheel->onLateUpdate();
+    }
+    // A script that has read the wheel's Items and keeps the table.
+    void holdItemsInScript() {
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        lua = std::make_unique<rt::LuaState>(L);
+        lua->bindClasses(rt::registryFor({&layerUiScrollModule}));
+        lua->pushObject(wheel);
+        lua_setglobal(L, "wheel");
+        lua->runChunk("held = wheel.Items", "=bench");
+    }
+};
+
+void wheelStepAtRest(benchmark::State& state) {
+    WheelFixture f;
+    const auto passes = f.wheel->renumberCount();
+    for (auto _ : state) f.frameSteps();
+    if (f.wheel->renumberCount() != passes) state.SkipWithError("the resting wheel was renumbered again");
+}
+
+void wheelStepTurning(benchmark::State& state) {
+    WheelFixture f;
+    f.startTurning();
+    const int moves = f.wheel->stepCount;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        f.frameSteps();
+        ++frames;
+    }
+    if (f.wheel->stepCount - moves != frames) state.SkipWithError("a frame did not turn the wheel");
+}
+
+void wheelStepAtRestHeldByScript(benchmark::State& state) {
+    WheelFixture f;
+    f.holdItemsInScript();
+    for (auto _ : state) f.frameSteps();
+}
+
+void wheelFrameAtRest(benchmark::State& state) {
+    WheelFixture f;
+    for (auto _ : state) f.engine.tick(kFrame);
+}
+
+void wheelFrameTurning(benchmark::State& state) {
+    WheelFixture f;
+    f.startTurning();
+    for (auto _ : state) f.engine.tick(kFrame);
+}
+
 struct Figures {
     double perFrame1k = 0, perFrame1m = 0;
 };
@@ -255,6 +372,13 @@ int main(int argc, char** argv) {
                     benchmark::RegisterBenchmark("curve_step_scrolling", curveStepScrolling)}) {
         b->Unit(benchmark::kMicrosecond)->MinTime(minTime);
     }
+    for (auto* b : {benchmark::RegisterBenchmark("wheel_step_at_rest", wheelStepAtRest),
+                    benchmark::RegisterBenchmark("wheel_step_turning", wheelStepTurning),
+                    benchmark::RegisterBenchmark("wheel_step_at_rest_items_held_by_script", wheelStepAtRestHeldByScript),
+                    benchmark::RegisterBenchmark("wheel_frame_at_rest", wheelFrameAtRest),
+                    benchmark::RegisterBenchmark("wheel_frame_turning", wheelFrameTurning)}) {
+        b->Unit(benchmark::kMicrosecond)->MinTime(minTime);
+    }
     for (auto* b : {benchmark::RegisterBenchmark("endless_1k_600_frames", endlessRun, 1000),
                     benchmark::RegisterBenchmark("endless_1m_600_frames", endlessRun, 1000000)}) {
         b->Unit(benchmark::kMillisecond)->MinTime(minTime);
@@ -280,6 +404,22 @@ int main(int argc, char** argv) {
         quarn::bench::printCountGoal("curve_scroll_scrolling_allocations", double(scrolling), "<=", 0, figures);
     }
     {
+        WheelFixture f;
+        f.startTurning();
+        for (int i = 0; i < 400; ++i) f.engine.tick(kFrame);
+        const std::uint64_t turning = quarn::bench::countAllocations([&] {
+            for (int i = 0; i < 100; ++i) f.engine.tick(kFrame);
+        });
+        f.rest();
+        const std::uint64_t rest = quarn::bench::countAllocations([&] {
+            for (int i = 0; i < 100; ++i) f.engine.tick(kFrame);
+        });
+        std::snprintf(figures, sizeof figures,
+                      "heap allocations in 100 frames of a %d-item wheel turning 5 units a frame (%llu at rest)",
+                      kWheelItems, static_cast<unsigned long long>(rest));
+        quarn::bench::printCountGoal("wheel_turning_allocations", double(turning), "<=", 0, figures);
+    }
+    {
         EndlessFixture f(1000000);
         const std::uint64_t n = quarn::bench::countAllocations([&] { f.run(); });
         std::snprintf(figures, sizeof figures,
@@ -300,6 +440,20 @@ int main(int argc, char** argv) {
                       "vs %.1f us (%.2fx)",
                       stepRest / 1e3, stepScrolling / 1e3, kRows, rest / 1e3, scrolling / 1e3, rest / scrolling);
         quarn::bench::printGoal("curve_scroll_at_rest_vs_scrolling", stepRest / stepScrolling, "<=", 0.05, figures);
+    }
+
+    const double wheelRest = quarn::bench::nanosPerIteration("wheel_step_at_rest");
+    const double wheelTurning = quarn::bench::nanosPerIteration("wheel_step_turning");
+    const double wheelHeld = quarn::bench::nanosPerIteration("wheel_step_at_rest_items_held_by_script");
+    const double wheelFrameRest = quarn::bench::nanosPerIteration("wheel_frame_at_rest");
+    const double wheelFrameTurning = quarn::bench::nanosPerIteration("wheel_frame_turning");
+    if (wheelRest > 0 && wheelTurning > 0) {
+        std::snprintf(figures, sizeof figures,
+                      "the wheel's frame steps %.3f us at rest vs %.2f us turning, %d items; at rest with Items held "
+                      "by a script %.3f us; whole engine frame %.1f us vs %.1f us (%.2fx)",
+                      wheelRest / 1e3, wheelTurning / 1e3, kWheelItems, wheelHeld / 1e3, wheelFrameRest / 1e3,
+                      wheelFrameTurning / 1e3, wheelFrameRest / wheelFrameTurning);
+        quarn::bench::printGoal("wheel_at_rest_vs_turning", wheelRest / wheelTurning, "<=", 0.05, figures);
     }
 
     const Figures e = endlessRounds(quick ? 5 : 15);

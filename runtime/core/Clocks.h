@@ -9,6 +9,9 @@ namespace quarn::rt {
 class Clocks {
 public:
     double deltaTime() const noexcept { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    // Game seconds of a frame, smoothed: each frame moves it a fifth of the way to that frame's deltaTime (the first
+    // frame sets it), so single slow frames barely show while a lasting change of frame rate comes through.
+    double smoothDeltaTime() const noexcept { return smoothDeltaTime_; }
     double time() const noexcept { return inFixedStep_ ? fixedTime_ : time_; }
     double unscaledDeltaTime() const noexcept { return unscaledDeltaTime_; }
     double unscaledTime() const noexcept { return unscaledTime_; }
@@ -28,7 +31,7 @@ public:
 
 private:
     friend class Engine;
-    double deltaTime_ = 0, time_ = 0, unscaledDeltaTime_ = 0, unscaledTime_ = 0, realtime_ = 0;
+    double deltaTime_ = 0, smoothDeltaTime_ = 0, time_ = 0, unscaledDeltaTime_ = 0, unscaledTime_ = 0, realtime_ = 0;
     double fixedTime_ = 0, fixedAccumulator_ = 0;
     double timeScale_ = 1, fixedDeltaTime_ = 0.02, maximumDeltaTime_ = 0.3333333;
     std::uint64_t frameCount_ = 0;

@@ -315,6 +315,7 @@ void Engine::tick(double realDeltaSeconds) {
     c.realtime_ += realDeltaSeconds;
     double gameDelta = std::min(realDeltaSeconds, c.maximumDeltaTime_) * c.timeScale_;
     c.deltaTime_ = gameDelta;
+    c.smoothDeltaTime_ = c.frameCount_ == 1 ? gameDelta : c.smoothDeltaTime_ + (gameDelta - c.smoothDeltaTime_) * 0.2;
     c.time_ += gameDelta;
 
     phase_ = Phase::FixedUpdate;

@@ -101,6 +101,7 @@ void SceneObject::setSiblingIndex(int index) {
     list.erase(list.begin() + current);
     list.insert(list.begin() + index, std::move(self));
     placementVersion_++;
+    ++siblingOrderEpoch_;
 }
 
 void SceneObject::setAsLastSibling() { setSiblingIndex(static_cast<int>(siblings().size()) - 1); }
@@ -146,6 +147,7 @@ std::unique_ptr<SceneObject> SceneObject::detach() {
             std::unique_ptr<SceneObject> self = std::move(*it);
             list.erase(it);
             parent_ = nullptr;
+            ++siblingOrderEpoch_;
             return self;
         }
     }
@@ -163,6 +165,7 @@ void SceneObject::attachTo(SceneObject* parent, Scene* scene, std::unique_ptr<Sc
     auto& list = siblings();
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, std::move(self));
+    ++siblingOrderEpoch_;
     markPlacementDirty();
     bool was = activeInHierarchy_;
     updateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);

@@ -43,6 +43,9 @@ public:
     void setSiblingIndex(int index);
     void setAsLastSibling();
     void setAsFirstSibling();
+    // Changes whenever the order of any object's children changes (a child added, removed or moved): widgets
+    // that keep their children in an order can tell in one comparison that nobody else touched it.
+    static std::uint64_t siblingOrderEpoch() noexcept { return siblingOrderEpoch_; }
     // Finds a descendant by a relative path "a/b/c" (inactive ones too); null if none.
     SceneObject* find(std::string_view path) const;
     bool isChildOf(const SceneObject* ancestor) const noexcept;
@@ -158,6 +161,7 @@ private:
     mutable Matrix4x4 localToWorld_ = Matrix4x4::identity();
     mutable bool worldDirty_ = true;
     mutable std::uint64_t placementVersion_ = 1;
+    static inline std::uint64_t siblingOrderEpoch_ = 1;
 };
 
 }  // namespace quarn::rt

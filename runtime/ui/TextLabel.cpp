@@ -1,6 +1,8 @@
 #include "runtime/ui/TextLabel.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "runtime/core/SceneObject.h"
 #include "runtime/text/Font.h"
@@ -47,6 +49,7 @@ void TextLabel::layoutChanged() {
 void TextLabel::setText(std::string_view text) {
     if (text == text_) return;
     text_.assign(text.data(), text.size());
+    ++textEpoch_;
     layoutChanged();
 }
 
@@ -65,6 +68,11 @@ void TextLabel::setFontSize(int size) {
 }
 
 void TextLabel::setFontStyle(FontStyle style) {
+    // Scripts may pass any number as an enumeration; the font has faces for the four styles only.
+    if (static_cast<int>(style) > static_cast<int>(FontStyle::BoldAndItalic)) {
+        throw std::invalid_argument("a FontStyle is 0 to 3 (Normal, Bold, Italic, BoldAndItalic), not " +
+                                    std::to_string(static_cast<int>(style)));
+    }
     if (style == fontStyle_) return;
     fontStyle_ = style;
     layoutChanged();

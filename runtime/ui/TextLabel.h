@@ -27,6 +27,9 @@ public:
 
     const std::string& text() const noexcept { return text_; }
     void setText(std::string_view text);
+    // Changes whenever any label's text changes: a widget that rewrites its labels can tell in one comparison
+    // that nobody else did.
+    static std::uint64_t textEpoch() noexcept { return textEpoch_; }
     // The font set on the label; empty means the default font.
     const std::shared_ptr<Font>& font() const noexcept { return font_; }
     void setFont(std::shared_ptr<Font> font);
@@ -35,6 +38,7 @@ public:
     int fontSize() const noexcept { return fontSize_; }
     void setFontSize(int size);
     FontStyle fontStyle() const noexcept { return fontStyle_; }
+    // Throws std::invalid_argument for a value that is not one of the four styles.
     void setFontStyle(FontStyle style);
     bool richText() const noexcept { return richText_; }
     void setRichText(bool value);
@@ -107,6 +111,7 @@ private:
     Transient<std::uint64_t> preferredHeightStamp_;
     Transient<float> preferredHeightFor_;
     Transient<float> preferredHeight_;
+    static inline std::uint64_t textEpoch_ = 1;
 };
 
 }  // namespace quarn::rt

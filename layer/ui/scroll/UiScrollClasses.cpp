@@ -1,10 +1,21 @@
 #include "layer/ui/scroll/UiScrollClasses.h"
 
+// The list marshal must be seen before the binding templates are instantiated for the picker wheel.
+#include "layer/ui/scroll/internal/ScriptObjectListMarshal.h"
+
 #include "layer/ui/scroll/CurveScrollRect.h"
 #include "layer/ui/scroll/EndlessScrollView.h"
 #include "layer/ui/scroll/ItemBase.h"
 #include "layer/ui/scroll/LatticeScrollRect.h"
 #include "layer/ui/scroll/ScrollDirection.h"
+#include "layer/ui/scroll/DragConflictButton.h"
+#include "layer/ui/scroll/DragableItem.h"
+#include "layer/ui/scroll/RankableLayoutGroup.h"
+#include "layer/ui/scroll/RankableLayoutItem.h"
+#include "layer/ui/scroll/SwitchByDrag.h"
+#include "layer/ui/scroll/UIControlScrollFlow.h"
+#include "layer/ui/scroll/UIControlScrollFlowItem.h"
+#include "runtime/ui/Canvas.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/script/ClassBuilder.h"
 #include "runtime/ui/Image.h"
@@ -135,10 +146,177 @@ struct UiScrollRegistration {
     }
 };
 
+// The picker wheel, the rankable row and the drag helpers.
+struct UiScrollDragRegistration {
+    static void wheel(rt::ClassRegistry& reg) {
+        using W = UIControlScrollFlow;
+        reg.add<W>("UIControlScrollFlow")
+            .base<rt::Component>()
+            .doc("A vertical picker wheel: an endless ring of number items that slide along PositionCurve when "
+                 "dragged, glide on with inertia and then centre the item nearest the middle (onScrollEndEvent). "
+                 "The object's name picks the digit Init starts at: select_ones_place, select_tens_place, "
+                 "select_hundreds_place.")
+            .method("Init", &W::init, "rebuilds the ring for num: ItemCount copies of ItemPre under Rect, numbered "
+                    "from the chosen digit - 3, placed from StartValue, AddValue apart", {"num"})
+            .method("Destroy", &W::destroyItems,
+                    "destroys every child of the wheel's object (at the end of the frame) and empties Items")
+            .method("OnBeginDrag", &W::onBeginDrag, "a drag begins (no item moves)", {"eventData"})
+            .method("OnDrag", &W::onDrag, "moves every item by the drag step, unless a glide runs", {"eventData"})
+            .method("OnEndDrag", &W::onEndDrag, "the inertia begins", {"eventData"})
+            .method("CheckNum", &W::checkNum, "does nothing")
+            .method("Check", &W::check, "wrap-around after a step of the sign of _v", {"_v"})
+            .method("GetMaximumItem", &W::maximumItem, "the item with the largest v (the later one on ties)")
+            .method("GetMinimumItem", &W::minimumItem, "the item with the smallest v (the later one on ties)")
+            .method("GetPosition", &W::curvePosition, "PositionCurve at v, times Width", {"v"})
+            .method("GetWidth", +[](const W& w) { return w.width; }, "Width")
+            .method("AnimToEnd", &W::animToEnd, "starts a glide of every item by k v units; 0 raises "
+                    "onScrollEndEvent at once", {"k"})
+            .method("LateTick", &W::renumber, "renumbers the items around the current one (also runs by itself "
+                    "after all updates of every frame)")
+            .method("GetCurrentSellectNum", &W::currentSelectedNumber,
+                    "the number CurrentItem shows, or 0 without a current item")
+            .field("onScrollEndEvent", &W::scrollEndEvent, "raised when a glide has ended")
+            .field("Rect", &W::itemParent, "where Init creates the items")
+            .field("Items", &W::items, "the ring, in creation order: a table shared with the wheel, so changes "
+                   "made to it in place are seen at the wheel's next step; nil makes Init and Destroy fail")
+            .field("ItemPre", &W::itemTemplate, "the item template (a UIControlScrollFlowItem and a text label)")
+            .field("ItemCount", &W::itemCount, "items made by Init, and the numbers 0 .. ItemCount - 1")
+            .field("Width", &W::width, "scale of the curve, and the divisor that turns drag pixels into v")
+            .field("StartValue", &W::startValue, "v of the first item at Init")
+            .field("AddValue", &W::addValue, "v between neighbouring items; also the glide speed factor")
+            .field("VMin", &W::vMin, "not used by the wheel")
+            .field("VMax", &W::vMax, "not used by the wheel")
+            .field("PositionCurve", &W::positionCurve, "maps v / 100 to a fraction of Width (a copy: assign a "
+                   "changed curve back)")
+            .field("start_point", &W::startPoint, "pointer position of the last drag step")
+            .field("_anim", &W::gliding, "a glide runs")
+            .field("_anim_speed", &W::glideSpeed, "glide speed factor")
+            .field("CanUpDrag", &W::canUpDrag, "set by Init, drags and inertia steps; not read")
+            .field("CanDownDrag", &W::canDownDrag, "set by Init, drags and inertia steps; not read")
+            .field("currentNum", &W::currentNum, "the digit Init chose from its number")
+            .field("minToMiddle", &W::minToMiddle, "running minimum of ToMiddle while the current item is chosen")
+            .field("changeI", &W::stepCount, "movement steps so far")
+            .field("ItemUp", &W::itemUp, "the item with the largest v")
+            .field("ItemDown", &W::itemDown, "the item with the smallest v")
+            .field("isRepairError", &W::repaired, "the one-time position repair has run or a drag has begun")
+            .field("AddV", &W::glideDistance, "total displacement of the running glide")
+            .field("Vk", &W::glideVelocity, "signed glide speed: AddValue or -AddValue")
+            .field("CurrentV", &W::glideStep, "the glide's step in this frame")
+            .field("Vtotal", &W::glideTravelled, "displacement of the glide so far")
+            .field("VT", &W::glideReach, "Vtotal + CurrentV")
+            .field("CurrentItem", &W::currentItem, "the item nearest the middle")
+            .field("CurrentIndex", &W::currentIndex, "index of CurrentItem in Items, 0-based")
+            .field("middleV", &W::middleV, "v of the middle")
+            .field("middleIndex", &W::middleIndex, "rank of CurrentItem in the renumbering's order");
+
+        using I = UIControlScrollFlowItem;
+        reg.add<I>("UIControlScrollFlowItem")
+            .base<rt::Component>()
+            .doc("One number item of a picker wheel.")
+            .method("Init", &I::init, "takes its own rect and label, stores the wheel, middleV = 45", {"_parent"})
+            .method("Drag", &I::drag, "moves the item by value v units and updates its place, activity, scale and "
+                    "colour", {"value"})
+            .method("GetNum", &I::number, "its label's text as a decimal integer")
+            .field("rect", &I::rect, "its own rect, set by Init")
+            .property("txt", &I::label, &I::setLabel, "its own label, showing its number; set by Init")
+            .property("v", &I::value, &I::setValue, "position value")
+            .field("ToMiddle", &I::toMiddle, "|v - middleV|, updated by Drag")
+            .field("sv", &I::sv, "not used by the item")
+            .field("middleV", &I::middleV, "middle position value, 45 after Init");
+    }
+
+    static void rankable(rt::ClassRegistry& reg) {
+        using G = RankableLayoutGroup;
+        reg.add<G>("RankableLayoutGroup")
+            .base<rt::Component>()
+            .doc("A row of equal slots whose items are reordered by dragging one sideways; nothing moves before "
+                 "Init.")
+            .method("Init", &G::init, "sizes the row, lays the children into their slots, ranks them 1, 2, ... in "
+                    "child order and works out the boundaries")
+            .method("OnTeardown", &G::teardown, "removes every listener of both events and forgets the items")
+            .method("ReSetBoundaryPosXList", &G::resetBoundaries, "works the boundaries out again from isFilled")
+            .method("OnBeginDragItem", &G::onBeginDragItem, "does nothing")
+            .method("OnDragItem", &G::onDragItem, "one drag step of the item of rank itemIndex, now at itemLocalPos",
+                    {"itemIndex", "itemLocalPos"})
+            .method("OnEndDragItem", &G::onEndDragItem, "the drag ended: raises onEndDrag")
+            .field("itemCount", &G::itemCount, "slots the row width is made for")
+            .field("itemWidth", &G::itemWidth, "slot width")
+            .field("itemGapWidth", &G::itemGapWidth, "gap between slots")
+            .field("rankMoveLerp", &G::rankMoveLerp, "fraction of the way an item moves to its slot each frame")
+            .field("onEndDrag", &G::endDragEvent, "raised when an item's drag ends")
+            .property("onItemExchange", &G::itemExchangeEvent, &G::setItemExchangeEvent,
+                      "raised with (the dragged item's old rank, its new rank) when two items swap ranks");
+        reg.add<G::ItemExchangeEvent_int_int>("ItemExchangeEvent_int_int")
+            .module("RankableLayoutGroup")
+            .base<rt::ScriptEvent<int, int>>()
+            .doc("The rankable row's exchange event: listeners receive two ranks.")
+            .constructor("a new event without listeners");
+
+        using R = RankableLayoutItem;
+        reg.add<R>("RankableLayoutItem")
+            .base<rt::Component>()
+            .doc("One item of a rankable row: its drags move it along the row; outside drags its pointer down, up "
+                 "and click go on to itemButtonObj.")
+            .method("OnBeginDrag", &R::onBeginDrag, "starts following the pointer", {"eventData"})
+            .method("OnDrag", &R::onDrag, "one drag step", {"eventData"})
+            .method("OnEndDrag", &R::onEndDrag, "ends the drag", {"eventData"})
+            .method("OnPointerClick", &R::onPointerClick, "passed on to itemButtonObj outside drags", {"eventData"})
+            .method("OnPointerUp", &R::onPointerUp, "passed on to itemButtonObj outside drags", {"eventData"})
+            .method("OnPointerDown", &R::onPointerDown, "passed on to itemButtonObj outside drags", {"eventData"})
+            .field("itemIndex", &R::itemIndex, "the item's rank, 1-based")
+            .field("dragable", &R::dragable, "whether the item may be dragged")
+            .field("itemTransform", &R::itemTransform, "the object whose position the pointer maths uses")
+            .field("itemButtonObj", &R::itemButtonObj, "optional: receives pointer down, up and click outside drags")
+            .field("isFilled", &R::isFilled, "holds content: shown, and takes part in the ranking")
+            .field("ThisCanvas", &R::thisCanvas, "the nearest canvas at or above the item");
+    }
+
+    static void dragHelpers(rt::ClassRegistry& reg) {
+        using D = DragableItem;
+        reg.add<D>("DragableItem")
+            .base<rt::Component>()
+            .doc("Forwards begin-drag, drag and end-drag with the pointer's screen position (x, y) to three events.")
+            .method("OnBeginDrag", &D::onBeginDrag, "raises onBeginDrag", {"eventData"})
+            .method("OnDrag", &D::onDrag, "raises onDrag", {"eventData"})
+            .method("OnEndDrag", &D::onEndDrag, "raises onEndDrag", {"eventData"})
+            .property("onBeginDrag", &D::beginDragEvent, &D::setBeginDragEvent, "raised with the pointer's x, y")
+            .property("onDrag", &D::dragEvent, &D::setDragEvent, "raised with the pointer's x, y")
+            .property("onEndDrag", &D::endDragEvent, &D::setEndDragEvent, "raised with the pointer's x, y");
+        reg.add<D::DragableItemEvent_float_float>("DragableItemEvent_float_float")
+            .module("DragableItem")
+            .base<rt::ScriptEvent<float, float>>()
+            .doc("The drag relay's event: listeners receive the pointer's screen x and y in pixels.")
+            .constructor("a new event without listeners");
+
+        using S = SwitchByDrag;
+        reg.add<S>("SwitchByDrag")
+            .base<rt::Component>()
+            .doc("Reports a horizontal swipe: a drag that ends at least minDistance (5) pixels right or left of "
+                 "where it began raises onRightDragEnd or onLeftDragEnd.")
+            .method("OnBeginDrag", &S::onBeginDrag, "starts counting", {"eventData"})
+            .method("OnDrag", &S::onDrag, "adds the event's x delta", {"eventData"})
+            .method("OnEndDrag", &S::onEndDrag, "raises the swipe's event, if any", {"eventData"})
+            .field("onLeftDragEnd", &S::leftDragEnd, "raised after a swipe to the left")
+            .field("onRightDragEnd", &S::rightDragEnd, "raised after a swipe to the right")
+            .field("minDistance", &S::minDistance, "pixels a swipe must travel", rt::Access::SceneOnly);
+
+        using B = DragConflictButton;
+        reg.add<B>("DragConflictButton")
+            .base<rt::Button>()
+            .doc("A button that ignores clicks and submits while dragging is set.")
+            .method("OnPointerClick", &B::onPointerClick, "the button's click, unless dragging", {"eventData"})
+            .method("OnSubmit", &B::onSubmit, "the button's submit, unless dragging", {"eventData"})
+            .field("dragging", &B::dragging, "set while the button's item is dragged");
+    }
+};
+
 void registerUiScrollClasses(rt::ClassRegistry& registry) {
     UiScrollRegistration::curve(registry);
     UiScrollRegistration::endless(registry);
     UiScrollRegistration::lattice(registry);
+    UiScrollDragRegistration::wheel(registry);
+    UiScrollDragRegistration::rankable(registry);
+    UiScrollDragRegistration::dragHelpers(registry);
 }
 
 }  // namespace quarn

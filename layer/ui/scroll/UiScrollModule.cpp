@@ -1,6 +1,7 @@
 #include "layer/ui/scroll/UiScrollModule.h"
 
 #include "layer/ui/scroll/UiScrollClasses.h"
+#include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/script/UiModule.h"
 
 namespace quarn {
@@ -8,7 +9,7 @@ namespace quarn {
 const rt::ModuleDescriptor& layerUiScrollModule() {
     static const rt::ModuleDescriptor module{
         .name = "layer.ui.scroll",
-        .dependencies = {&rt::uiModule},
+        .dependencies = {&rt::uiModule, &rt::tweenModule},
         .registerClasses = &registerUiScrollClasses,
     };
     return module;

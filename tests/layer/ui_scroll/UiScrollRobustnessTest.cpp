@@ -47,7 +47,12 @@ TEST(UiScrollRobustness, EveryMemberSurvivesWrongArgumentsNilAndDestroyedObjects
                 local live, dead = ...
                 return { {1, 2}, PointerEvent.New(), ScriptEvent.New(), ScrollDirection.Horizontal,
                          CurveScrollRect.ItemSelectEvent_int.New(), live['UiRect'], live['ScrollView'],
-                         live['ItemBase'], dead['Button'] }
+                         live['ItemBase'], dead['Button'],
+                         { live['UIControlScrollFlowItem'], 3 }, { dead['UIControlScrollFlowItem'] },
+                         live['UIControlScrollFlowItem'], dead['UIControlScrollFlow'],
+                         RankableLayoutGroup.ItemExchangeEvent_int_int.New(),
+                         DragableItem.DragableItemEvent_float_float.New(), KeyframeCurve.New(),
+                         Keyframe.New(0, 1), Vector3.New(1e30, -1e30, 0), -2147483648, 1e300 }
             )LUA";
             const auto [calls, failures, badErrors] = runMemberSweep(L, *registry, options);
             EXPECT_GT(calls, 10000);

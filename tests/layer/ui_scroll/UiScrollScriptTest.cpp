@@ -90,6 +90,7 @@ TEST_F(ScrollScriptTest, UiClassesRegisteredElsewhereFirstAreLeftAsTheyAre) {
     auto reg = std::make_shared<rt::ClassRegistry>();
     rt::registerEngineClasses(*reg);
     reg->add<rt::ScrollView>("ScrollView").base<rt::Component>().doc("registered by the UI runtime");
+    reg->add<rt::Button>("Button").base<rt::Component>();  // the base of DragConflictButton
     registerUiScrollClasses(*reg);
     reg->finalize();
     EXPECT_EQ(reg->find("ScrollView")->doc(), "registered by the UI runtime");

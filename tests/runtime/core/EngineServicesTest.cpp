@@ -77,6 +77,20 @@ TEST(FrameLoop, NaNAndNegativeClockSettingsAreClampedInsteadOfPoisoningTime) {
     EXPECT_NEAR(engine.clocks().time(), 0.1, 1e-9);
 }
 
+TEST(FrameLoop, TheSmoothedFrameTimeStartsAtTheFirstFrameAndMovesAFifthOfTheWayEachFrame) {
+    Engine engine;
+    engine.tick(1.0 / 60);
+    EXPECT_EQ(engine.clocks().smoothDeltaTime(), 1.0 / 60);
+    engine.tick(1.0 / 60);
+    EXPECT_EQ(engine.clocks().smoothDeltaTime(), 1.0 / 60);  // a steady rate stays exactly as it is
+    engine.tick(0.3);  // one slow frame
+    const double once = 1.0 / 60 + (0.3 - 1.0 / 60) * 0.2;
+    EXPECT_DOUBLE_EQ(engine.clocks().smoothDeltaTime(), once);
+    engine.clocks().setTimeScale(0);  // it follows game time
+    engine.tick(0.3);
+    EXPECT_DOUBLE_EQ(engine.clocks().smoothDeltaTime(), once * 0.8);
+}
+
 TEST(FrameLoop, LogSubscribersSeeLevelsAndTraces) {
     LogCapture log;
     Log::error("bad thing", "at line 3");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "UiTestSupport.h"
@@ -145,6 +146,17 @@ TEST_F(TextLabelTest, GenerationSettingsCarryTheLabelsValues) {
     expectNear(s.generationExtents, Vector2(300, 50));
     expectNear(s.pivot, Vector2(0, 1));
     EXPECT_FLOAT_EQ(s.scaleFactor, 1.0f);
+}
+
+TEST_F(TextLabelTest, AStyleOutsideTheFourIsRefusedAndTheLabelKeepsItsOwn) {
+    TextLabel& l = makeLabel("drawn with a face per style");
+    l.setFontStyle(FontStyle::Bold);
+    for (int bad : {4, 255}) {
+        EXPECT_THROW(l.setFontStyle(static_cast<FontStyle>(bad)), std::invalid_argument) << bad;
+    }
+    EXPECT_EQ(l.fontStyle(), FontStyle::Bold);
+    frame();  // lays the text out with a face that exists
+    EXPECT_GT(l.mesh().vertices.size(), 0u);
 }
 
 // Spreads glyph q right by q units, the way a letter-spacing effect does through the triangle stream.

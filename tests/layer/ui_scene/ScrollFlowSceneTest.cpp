@@ -45,7 +45,7 @@ TEST_F(UiSceneTest, AWheelTakesItsCurveAndSettingsFromTheSceneFile) {
     setGlobal("wheel", wheel);
     run(R"(
         local curve = wheel.PositionCurve
-        assert(curve.length == 2 and curve:GetKey(1).inTangent == -1)
+        assert(curve.keyCount == 2 and curve.keys[2].inTangent == -1)
         wheel:Init(472)
         -- StartValue -15 puts the fourth item (k = 3) at 45, the middle: it shows the tens digit.
         assert(wheel.CurrentIndex == 3 and wheel.CurrentItem.v == 45 and wheel:GetCurrentSellectNum() == 7)

@@ -159,25 +159,26 @@ TEST_F(DragScriptTest, AChangeToATableNobodyHoldsAnyMoreIsStillSeen) {
     run("assert(#wheel.Items == 9 and wheel:GetMaximumItem().v == 161)");
 }
 
-TEST_F(DragScriptTest, TheCurveComesFromScriptsAsAValueWithKeys) {
+TEST_F(DragScriptTest, TheCurveComesFromScriptsAsAValue) {
     makeWheel();
     run(R"(
-        local curve = KeyframeCurve.New({ Keyframe.New(1, 0), Keyframe.New(0, 0.5, 0, 0) })
-        assert(curve.length == 2 and curve:GetKey(0).time == 0 and curve:GetKey(1).value == 0)
-        assert(curve:AddKey(0.5, 0.25, -0.5, -0.5) == 1 and curve.length == 3)
+        local first, last = Keyframe.New(0, 0.5), Keyframe.New(1, -0.5)
+        first.outTangent, last.inTangent = -1, -1
+        local curve = KeyframeCurve.New()
+        curve.keys = { last, first }   -- in any order
+        assert(curve.keyCount == 2 and curve.keys[1].time == 0)
         wheel.PositionCurve = curve
         wheel.Width = 400
-        assert(wheel:GetPosition(0.5) == 100 and wheel:GetWidth() == 400)
+        assert(wheel:GetPosition(0) == 200 and math.abs(wheel:GetPosition(0.5)) < 1e-6 and wheel:GetWidth() == 400)
         -- The field gives a copy: changing it leaves the wheel's curve alone until it is assigned back.
         local c = wheel.PositionCurve
-        c:RemoveKey(1)
-        assert(wheel:GetPosition(0.5) == 100)
+        c:AddKey(0.5, 1)
+        assert(math.abs(wheel:GetPosition(0.5)) < 1e-6)
+        wheel.PositionCurve = c
+        assert(wheel:GetPosition(0.5) == 400)
         wheel.PositionCurve = KeyframeCurve.Linear(0, 1, 1, 0)
         assert(math.abs(wheel:GetPosition(0.25) - 300) < 1e-3)
-        assert(KeyframeCurve.New():Evaluate(3) == 0 and KeyframeCurve.Constant(0, 1, 7):Evaluate(0.5) == 7)
     )");
-    EXPECT_NE(errorOf("KeyframeCurve.New():GetKey(0)").find("outside"), std::string::npos);
-    EXPECT_NE(errorOf("return KeyframeCurve.New().keys"), "<no error>");  // the keys are for scene files
 }
 
 TEST_F(DragScriptTest, TheWheelsFieldsGoByTheirScriptNamesAndAScriptDrivesAGlide) {

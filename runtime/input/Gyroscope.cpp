@@ -1,14 +1,27 @@
 #include "runtime/input/Gyroscope.h"
 
+#include "runtime/input/GyroscopeSensor.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 namespace quarn::rt {
 
-void Gyroscope::setSupported(bool supported) noexcept {
+bool Gyroscope::supported() const { return supported_ && (!sensor_ || sensor_->present()); }
+
+void Gyroscope::setSupported(bool supported) {
     supported_ = supported;
-    if (!supported) enabled_ = false;
+    if (!supported) setEnabled(false);
+}
+
+void Gyroscope::setEnabled(bool enabled) {
+    const bool on = enabled && supported();
+    if (sensor_ && (on || enabled_)) {
+        enabled_ = sensor_->setRunning(on) && on;
+    } else {
+        enabled_ = on;
+    }
 }
 
 void Gyroscope::setUpdateInterval(double seconds) {

@@ -1,7 +1,9 @@
 #pragma once
 // The device's gyroscope and motion sensor, as the input service reports them. On a headless device the
 // readings are whatever was last injected; they do not depend on `enabled`, which only records whether a
-// component switched the sensor on (switching on fails quietly on a device without one, as on a phone).
+// component switched the sensor on (switching on fails quietly on a device without one, as on a phone). Where a
+// device back end attached a GyroscopeSensor (InputService::setGyroscopeSensor), presence and switching on are
+// the sensor's, and while it is on its readings replace the injected ones in every frame it reports one.
 //
 // Units: attitude is a unit quaternion; rotation rates are radians per second about the device axes;
 // gravity and userAcceleration are in g (a device lying face up at rest reads gravity (0, 0, -1)).
@@ -11,16 +13,18 @@
 
 namespace quarn::rt {
 
+class GyroscopeSensor;
+
 class Gyroscope {
 public:
     // Whether the device has a gyroscope at all. The headless device has one unless setSupported(false).
-    bool supported() const noexcept { return supported_; }
+    bool supported() const;
     // Simulates a device with or without a gyroscope; removing it also switches it off.
-    void setSupported(bool supported) noexcept;
+    void setSupported(bool supported);
 
     bool enabled() const noexcept { return enabled_; }
     // Switching on only takes where the device has a gyroscope; enabled() tells whether it did.
-    void setEnabled(bool enabled) noexcept { enabled_ = enabled && supported_; }
+    void setEnabled(bool enabled);
 
     Quaternion attitude() const noexcept { return attitude_; }
     Vector3 rotationRate() const noexcept { return rotationRate_; }
@@ -35,6 +39,7 @@ public:
 
 private:
     friend class InputService;
+    GyroscopeSensor* sensor_ = nullptr;  // owned by the input service
     bool supported_ = true;
     bool enabled_ = false;
     Quaternion attitude_ = Quaternion::identity();

@@ -35,8 +35,8 @@ TouchPhase phaseNamed(std::string_view name) {
 
 void registerInputClasses(ClassRegistry& reg) {
     reg.addStatic("Input")
-        .doc("Pointer and touch state of this frame (screen pixels, origin bottom-left), and injection for "
-             "headless runs: injected input takes effect in the next frame.")
+        .doc("Pointer, touch and gyroscope state of this frame (screen pixels, origin bottom-left), and injection "
+             "for headless runs: injected input takes effect in the next frame.")
         .staticProperty("mousePosition", +[] { return input().mousePosition(); },
                         "the primary pointer position (the first touch moves it too)")
         .staticProperty("touchCount", +[] { return input().touchCount(); }, "touches of this frame")
@@ -64,6 +64,35 @@ void registerInputClasses(ClassRegistry& reg) {
                       },
                       "a touch event (phase: began, moved, stationary, ended, canceled) in the next frame",
                       {"finger", "phase", "x", "y"})
+        .staticProperty("gyroSupported", +[] { return input().gyro().supported(); },
+                        "the device has a gyroscope")
+        .staticProperty("gyroEnabled", +[] { return input().gyro().enabled(); },
+                        +[](bool on) { input().gyro().setEnabled(on); },
+                        "the gyroscope is switched on (switching on does nothing on a device without one)")
+        .staticProperty("gyroAttitude", +[] { return input().gyro().attitude(); },
+                        "the device's attitude, a unit quaternion")
+        .staticProperty("gyroRotationRate", +[] { return input().gyro().rotationRate(); },
+                        "rotation rate about the device axes, radians per second")
+        .staticProperty("gyroRotationRateUnbiased", +[] { return input().gyro().rotationRateUnbiased(); },
+                        "rotation rate with the sensor's bias removed, radians per second")
+        .staticProperty("gyroGravity", +[] { return input().gyro().gravity(); }, "gravity in the device's frame, in g")
+        .staticProperty("gyroUserAcceleration", +[] { return input().gyro().userAcceleration(); },
+                        "acceleration the user gives the device, in g")
+        .staticMethod("InjectGyroAttitude",
+                      +[](float x, float y, float z, float w) { input().injectGyroAttitude(Quaternion(x, y, z, w)); },
+                      "the device attitude in the next frame (normalised; not all four zero)", {"x", "y", "z", "w"})
+        .staticMethod("InjectGyroRotationRate",
+                      +[](float x, float y, float z) { input().injectGyroRotationRate(Vector3(x, y, z)); },
+                      "the rotation rate in rad/s in the next frame (the unbiased rate too)", {"x", "y", "z"})
+        .staticMethod("InjectGyroRotationRateUnbiased",
+                      +[](float x, float y, float z) { input().injectGyroRotationRateUnbiased(Vector3(x, y, z)); },
+                      "only the unbiased rotation rate in rad/s, in the next frame", {"x", "y", "z"})
+        .staticMethod("InjectGyroGravity",
+                      +[](float x, float y, float z) { input().injectGyroGravity(Vector3(x, y, z)); },
+                      "gravity in g in the next frame", {"x", "y", "z"})
+        .staticMethod("InjectGyroUserAcceleration",
+                      +[](float x, float y, float z) { input().injectGyroUserAcceleration(Vector3(x, y, z)); },
+                      "user acceleration in g in the next frame", {"x", "y", "z"})
         .staticMethod("PlayScript",
                       +[](std::string_view text) {
                           Engine& e = Engine::current();

@@ -8,6 +8,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/RuntimeSettings.h"
+#include "runtime/input/GyroscopeSensor.h"
 #include "runtime/input/InputScript.h"
 
 namespace quarn::rt {
@@ -83,6 +84,28 @@ void InputService::beginFrame() {
 
     for (const InputEvent& e : work_) apply(e, now);
     work_.clear();
+    readGyroscopeSensor();
+}
+
+// --- gyroscope ----------------------------------------------------------------------------------------------------
+
+void InputService::setGyroscopeSensor(std::unique_ptr<GyroscopeSensor> sensor) {
+    const bool wasOn = gyro_.enabled();
+    gyro_.setEnabled(false);
+    gyroSensor_ = std::move(sensor);
+    gyro_.sensor_ = gyroSensor_.get();
+    gyro_.setEnabled(wasOn);
+}
+
+void InputService::readGyroscopeSensor() {
+    if (!gyroSensor_ || !gyro_.enabled_) return;
+    GyroscopeSensor::Reading r;
+    if (!gyroSensor_->read(r)) return;
+    gyro_.attitude_ = Quaternion::normalize(r.attitude);
+    gyro_.rotationRate_ = r.rotationRate;
+    gyro_.rotationRateUnbiased_ = r.rotationRateUnbiased;
+    gyro_.gravity_ = r.gravity;
+    gyro_.userAcceleration_ = r.userAcceleration;
 }
 
 // --- mouse --------------------------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 // Main thread only, like the rest of the engine. Get it with engine.service<InputService>().
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/core/EngineService.h"
@@ -37,6 +38,7 @@
 namespace quarn::rt {
 
 class InputScript;
+class GyroscopeSensor;
 
 class InputService : public EngineService {
 public:
@@ -100,6 +102,11 @@ public:
     // --- gyroscope
     Gyroscope& gyro() noexcept { return gyro_; }
     const Gyroscope& gyro() const noexcept { return gyro_; }
+    // A device back end hands over its motion sensor here (null detaches it: back to injected readings). The
+    // gyroscope stays switched on across the change where the new sensor can run. While it is on, the sensor is
+    // read once per frame, after the frame's injected events.
+    void setGyroscopeSensor(std::unique_ptr<GyroscopeSensor> sensor);
+    GyroscopeSensor* gyroscopeSensor() const noexcept { return gyroSensor_.get(); }
 
     // --- injection, seen from the next beginFrame() on. Each throws std::invalid_argument for an event that
     // cannot happen (see InputEvent::validate, and a touch while touchSupported() is false) and then queues
@@ -145,6 +152,7 @@ private:
     };
 
     void apply(const InputEvent& e, double now);
+    void readGyroscopeSensor();
     void applyTouch(const InputEvent& e, double now);
     void moveTouch(TouchState& s, Vector2 to, double now);
     void markChanged(TouchState& s, double now);
@@ -183,6 +191,7 @@ private:
     int lastTapCount_ = 0;
 
     Gyroscope gyro_;
+    std::unique_ptr<GyroscopeSensor> gyroSensor_;
 
     std::vector<InputEvent> pending_;   // injected at once, for the next frame
     std::vector<InputEvent> deferred_;  // carried over from the last frame

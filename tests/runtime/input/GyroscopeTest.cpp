@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
+#include "runtime/input/GyroscopeSensor.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/input/InputService.h"
 #include "tests/runtime/input/InputTestSupport.h"
@@ -88,6 +90,91 @@ TEST_F(InputTest, GyroscopeRefusesImpossibleValues) {
     EXPECT_EQ(input.gyro().updateInterval(), 0.1);
     frame();
     EXPECT_EQ(input.gyro().attitude(), Quaternion::identity());
+}
+
+// A stand-in for a device's motion sensor (the test's own double): it reports what the test gives it and records
+// whether it was started.
+class FakeSensor : public GyroscopeSensor {
+public:
+    bool hasGyroscope = true;
+    bool canStart = true;
+    bool running = false;
+    int starts = 0;
+    bool fresh = false;
+    Reading next;
+
+    bool present() const override { return hasGyroscope; }
+    bool setRunning(bool on) override {
+        if (on && !running) ++starts;
+        running = on && canStart;
+        return running;
+    }
+    bool read(Reading& out) override {
+        if (!fresh) return false;
+        out = next;
+        fresh = false;
+        return true;
+    }
+};
+
+TEST_F(InputTest, AnAttachedSensorSuppliesPresenceSwitchingOnAndReadings) {
+    auto owned = std::make_unique<FakeSensor>();
+    FakeSensor& sensor = *owned;
+    input.setGyroscopeSensor(std::move(owned));
+    Gyroscope& g = input.gyro();
+
+    sensor.next.attitude = {0, 0.6f, 0, 0.8f};
+    sensor.next.rotationRateUnbiased = {0.25f, -0.125f, 2};
+    sensor.fresh = true;
+    frame();
+    EXPECT_EQ(g.attitude(), Quaternion::identity()) << "a sensor that is off is not read";
+
+    g.setEnabled(true);
+    EXPECT_TRUE(sensor.running);
+    EXPECT_TRUE(g.enabled());
+    input.injectGyroRotationRateUnbiased({9, 9, 9});
+    frame();
+    EXPECT_NEAR(g.attitude().y, 0.6f, 1e-7);
+    EXPECT_NEAR(g.attitude().w, 0.8f, 1e-7);
+    EXPECT_EQ(g.rotationRateUnbiased(), Vector3(0.25f, -0.125f, 2)) << "the device's reading wins over injection";
+
+    frame();
+    EXPECT_EQ(g.rotationRateUnbiased(), Vector3(0.25f, -0.125f, 2)) << "no new sample: the last one stays";
+
+    g.setEnabled(false);
+    EXPECT_FALSE(sensor.running);
+}
+
+TEST_F(InputTest, AGyroscopeThatCannotStartOrIsMissingStaysOff) {
+    auto owned = std::make_unique<FakeSensor>();
+    FakeSensor& sensor = *owned;
+    sensor.canStart = false;
+    input.setGyroscopeSensor(std::move(owned));
+    input.gyro().setEnabled(true);
+    EXPECT_FALSE(input.gyro().enabled()) << "the sensor refused to start";
+    EXPECT_EQ(sensor.starts, 1);
+
+    sensor.canStart = true;
+    sensor.hasGyroscope = false;
+    EXPECT_FALSE(input.gyro().supported());
+    input.gyro().setEnabled(true);
+    EXPECT_FALSE(input.gyro().enabled());
+    EXPECT_EQ(sensor.starts, 1) << "a device without a gyroscope is not asked to start one";
+}
+
+TEST_F(InputTest, ReplacingTheSensorKeepsTheGyroscopeOnAndDetachingGoesBackToInjection) {
+    input.gyro().setEnabled(true);
+    auto owned = std::make_unique<FakeSensor>();
+    FakeSensor& sensor = *owned;
+    input.setGyroscopeSensor(std::move(owned));
+    EXPECT_TRUE(sensor.running) << "switched on before the sensor came, so the sensor runs";
+    EXPECT_TRUE(input.gyro().enabled());
+
+    input.setGyroscopeSensor(nullptr);
+    EXPECT_TRUE(input.gyro().enabled());
+    input.injectGyroAttitude({0.28f, 0, 0, 0.96f});
+    frame();
+    EXPECT_NEAR(input.gyro().attitude().x, 0.28f, 1e-7);
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "runtime/anim/Attachment.h"
+
+namespace quarn::rt {
+
+Attachment::~Attachment() = default;
+
+}  // namespace quarn::rt

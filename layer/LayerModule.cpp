@@ -7,6 +7,8 @@
 #include "layer/ui/scroll/UiScrollModule.h"
 #include "layer/ui/text/UiTextModule.h"
 #include "layer/ui/tween/UiTweenModule.h"
+#include "layer/view/ViewModule.h"
+#include "runtime/anim/AnimModule.h"
 #include "runtime/input/InputModule.h"
 #include "runtime/physics2d/Physics2DModule.h"
 #include "runtime/tween/script/TweenModule.h"
@@ -25,12 +27,14 @@ const rt::ModuleDescriptor& layerModule() {
                 &rt::uiModule,
                 &rt::physics2dModule,
                 &rt::tweenModule,
+                &rt::animModule,
                 &layerEngineModule,
                 &layerAudioModule,
                 &layerUiTweenModule,
                 &layerUiScrollModule,
                 &layerUiTextModule,
                 &layerUiInputModule,
+                &layerViewModule,
                 &layerPlatformModule,
             },
     };

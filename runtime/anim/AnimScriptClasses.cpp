@@ -70,21 +70,14 @@ int triangleCount(C& c) {
     return c.geometry().triangleCount();
 }
 
-template <class C>
-void skeletonMembers(ClassBuilder<C>& b) {
-    b.property("skeletonData", &C::skeletonData, &C::setSkeletonData,
-               "the skeleton file shown; setting it makes a new skeleton with initialSkinName")
-        .field("initialSkinName", &C::initialSkinName, "the skin selected whenever a skeleton is made (\"\": none)")
-        .method("Initialize", &C::initialize, "makes the skeleton anew from skeletonData and initialSkinName")
-        .property("skinName", &skinName<C>, "the skin selected on the skeleton, or \"\"")
-        .method("SetSkin", &setSkin<C>, "selects a skin of the skeleton by name", {"name"})
-        .method("GetAttachmentName", &attachmentName<C>, "the name of what a slot shows, or \"\"", {"slotName"})
-        .method("GetAttachmentShader", &attachmentShader<C>,
-                "the shader name of the material a slot is drawn with, or \"\"", {"slotName"})
-        .method("GetAttachmentTexture", &attachmentTexture<C>, "the texture a slot is drawn from, or nil",
-                {"slotName"})
-        .property("triangleCount", &triangleCount<C>, "triangles of the skeleton's geometry, brought up to date");
-}
+constexpr const char* kSkeletonData = "the skeleton file shown; setting it makes a new skeleton with initialSkinName";
+constexpr const char* kInitialize = "makes the skeleton anew from skeletonData and initialSkinName";
+constexpr const char* kSkinName = "the skin selected on the skeleton, or \"\"";
+constexpr const char* kSetSkin = "selects a skin of the skeleton by name";
+constexpr const char* kAttachmentName = "the name of what a slot shows, or \"\"";
+constexpr const char* kAttachmentShader = "the shader name of the material a slot is drawn with, or \"\"";
+constexpr const char* kAttachmentTexture = "the texture a slot is drawn from, or nil";
+constexpr const char* kTriangleCount = "triangles of the skeleton's geometry, brought up to date";
 
 // --- models
 
@@ -135,16 +128,34 @@ void registerAnimClasses(ClassRegistry& reg) {
             return out;
         }, "the slots' names, in draw order");
 
-    auto renderer = reg.add<SkeletonRenderer>("SkeletonRenderer")
-                        .base<Component>()
-                        .doc("Shows a skeleton in the world; its geometry follows every change of the skeleton.");
-    skeletonMembers(renderer);
+    using R = SkeletonRenderer;
+    reg.add<R>("SkeletonRenderer")
+        .base<Component>()
+        .doc("Shows a skeleton in the world; its geometry follows every change of the skeleton.")
+        .property("skeletonData", &R::skeletonData, &R::setSkeletonData, kSkeletonData)
+        .field("initialSkinName", &R::initialSkinName, "the skin selected whenever a skeleton is made (\"\": none)")
+        .method("Initialize", &R::initialize, kInitialize)
+        .property("skinName", &skinName<R>, kSkinName)
+        .method("SetSkin", &setSkin<R>, kSetSkin, {"name"})
+        .method("GetAttachmentName", &attachmentName<R>, kAttachmentName, {"slotName"})
+        .method("GetAttachmentShader", &attachmentShader<R>, kAttachmentShader, {"slotName"})
+        .method("GetAttachmentTexture", &attachmentTexture<R>, kAttachmentTexture, {"slotName"})
+        .property("triangleCount", &triangleCount<R>, kTriangleCount);
 
-    auto graphic = reg.add<SkeletonGraphic>("SkeletonGraphic")
-                       .base<Graphic>()
-                       .doc("Shows a skeleton in the UI as a graphic whose mesh is the skeleton's geometry. "
-                            "initialSkinName takes effect when the graphic next makes its skeleton.");
-    skeletonMembers(graphic);
+    using G = SkeletonGraphic;
+    reg.add<G>("SkeletonGraphic")
+        .base<Graphic>()
+        .doc("Shows a skeleton in the UI as a graphic whose mesh is the skeleton's geometry.")
+        .property("skeletonData", &G::skeletonData, &G::setSkeletonData, kSkeletonData)
+        .field("initialSkinName", &G::initialSkinName,
+               "the skin selected when the graphic next makes its skeleton (\"\": none)")
+        .method("Initialize", &G::initialize, kInitialize)
+        .property("skinName", &skinName<G>, kSkinName)
+        .method("SetSkin", &setSkin<G>, kSetSkin, {"name"})
+        .method("GetAttachmentName", &attachmentName<G>, kAttachmentName, {"slotName"})
+        .method("GetAttachmentShader", &attachmentShader<G>, kAttachmentShader, {"slotName"})
+        .method("GetAttachmentTexture", &attachmentTexture<G>, kAttachmentTexture, {"slotName"})
+        .property("triangleCount", &triangleCount<G>, kTriangleCount);
 
     reg.add<ModelData>("ModelData")
         .base<Object>()

@@ -10,6 +10,7 @@
 #include "runtime/input/InputService.h"
 #include "runtime/ui/UiService.h"
 #include "runtime/ui/events/EventSystem.h"
+#include "runtime/ui/script/UiModule.h"
 #include "tests/support/ScriptMemberSweep.h"
 
 namespace quarn::test {
@@ -25,10 +26,8 @@ TEST(ViewRobustness, EveryMemberSurvivesWrongArgumentsNilAndDestroyedObjects) {
     rt::LogCapture quiet;
     for (int round = 0; round < 2; ++round) {
         MemberSweepOptions options;
-        rt::ClassRegistry engineOnly;
-        rt::registerEngineClasses(engineOnly);
-        rt::registerInputClasses(engineOnly);
-        options.skipClasses = classNamesOf(engineOnly);
+        // The engine's, Input's and the UI's classes have sweeps of their own.
+        options.skipClasses = classNamesOf(*rt::registryFor({&rt::uiModule}));
         // The panels' object carries a UiRect, so that their operations get past the first checks.
         options.makeHolder = R"LUA(
             local holder = SceneObject.New('robustness', nil)

@@ -22,7 +22,7 @@
 #include "runtime/anim/SkeletonRenderer.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Canvas.h"
-#include "tests/lbind/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/runtime/anim/AnimTestSupport.h"
 
 namespace quarn::test {

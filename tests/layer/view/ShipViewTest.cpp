@@ -66,7 +66,9 @@ TEST_F(ShipViewTest, ThePanelSlidesOnAnArcAboutTheAnchorPointUnlessItRestsThereO
         const Vector2 end = rest + ShipViewPanel::kSlide;
         const Vector2 straight = rest + ShipViewPanel::kSlide * 0.5f;
         expectNear(at(), arcs ? arcPoint(rest, end, 0.5) : straight, 1e-2f);
-        if (arcs) EXPECT_GT(Vector2::distance(at(), straight), 5.0f) << "well off the straight line";
+        if (arcs) {
+            EXPECT_GT(Vector2::distance(at(), straight), 5.0f) << "well off the straight line";
+        }
         EXPECT_NEAR(turnOf(*panelObject), 45.0, 1e-3);
         EXPECT_NEAR(scale(), 1.1f, 1e-5f);
         engine.destroyNow(panelObject);

@@ -11,6 +11,7 @@
 #include "runtime/anim/AnimModule.h"
 #include "runtime/input/InputModule.h"
 #include "runtime/physics2d/Physics2DModule.h"
+#include "runtime/render/script/RenderModule.h"
 #include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/script/UiModule.h"
 
@@ -28,6 +29,7 @@ const rt::ModuleDescriptor& layerModule() {
                 &rt::physics2dModule,
                 &rt::tweenModule,
                 &rt::animModule,
+                &rt::renderModule,
                 &layerEngineModule,
                 &layerAudioModule,
                 &layerUiTweenModule,

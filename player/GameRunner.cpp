@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include "layer/engine/Main.h"
 #include "layer/engine/QuarnEngine.h"
 #include "runtime/audio/AudioService.h"
+#include "runtime/core/Clocks.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Module.h"
 #include "runtime/core/Errors.h"
@@ -28,6 +30,8 @@
 #include "runtime/java/JavaBridge.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/input/InputService.h"
+#include "runtime/render/GlApi.h"
+#include "runtime/render/RenderService.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ApiReference.h"
 #include "runtime/script/ClassRegistry.h"
@@ -147,6 +151,14 @@ int runGame(const PlayerOptions& options) {
         vm.classPath = classPath;
         rt::JavaBridge::configureEmbeddedVm(vm);
     }
+    std::vector<PlayerOptions::Screenshot> screenshots = options.screenshots;
+    for (PlayerOptions::Screenshot& shot : screenshots) shot.file = fs::absolute(shot.file).string();
+    const std::string everyDirectory =
+        options.screenshotDirectory.empty() ? std::string() : fs::absolute(options.screenshotDirectory).string();
+    if (!everyDirectory.empty()) {
+        fs::create_directories(everyDirectory, error);
+        if (error) throw std::runtime_error("cannot create the screenshot folder " + everyDirectory + ": " + error.message());
+    }
     if (::chdir(game.c_str()) != 0)
         throw std::runtime_error("cannot enter the game directory " + game.string());
 
@@ -158,6 +170,18 @@ int runGame(const PlayerOptions& options) {
     rt::Engine engine(settingsFor(options, game), modules);
     rt::installMessageDispatcher(engine, registry);
     if (!audioOut.empty()) engine.service<rt::AudioService>().openWavOutput(audioOut);
+    rt::RenderService& render = engine.service<rt::RenderService>();
+    if (options.wantsPictures()) {
+        // Fail before the game starts rather than at the first picture.
+        try {
+            render.ensureContext();
+        } catch (const rt::RenderUnavailable& e) {
+            std::fprintf(stderr, "quarn-player: %s\n", e.what());
+            engine.applicationQuit();
+            return kExitStartupFailed;
+        }
+    }
+    std::vector<bool> shotTaken(screenshots.size(), false);
     rt::InputService& input = engine.service<rt::InputService>();
     if (!inputScript.empty()) {
         try {
@@ -188,6 +212,23 @@ int runGame(const PlayerOptions& options) {
         // A small tolerance so that 5 s at 1/60 s per frame is exactly 300 frames despite rounding.
         if (options.seconds && engine.clocks().realtimeSinceStartup() + options.dt * 1e-6 >= *options.seconds) break;
         if (g_interrupted.load()) break;
+
+        // A picture is asked for before the frame whose game time reaches its moment, so that it shows that
+        // frame as drawn in its Render phase.
+        const rt::Clocks& clocks = engine.clocks();
+        const double frameDt = std::min(options.dt, clocks.maximumDeltaTime());
+        const double nextTime = clocks.time() + frameDt * clocks.timeScale();
+        for (std::size_t s = 0; s < screenshots.size(); ++s) {
+            if (!shotTaken[s] && nextTime + 1e-9 >= screenshots[s].time) {
+                render.requestCapture(screenshots[s].file);
+                shotTaken[s] = true;
+            }
+        }
+        if (options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0) {
+            char name[64];
+            std::snprintf(name, sizeof name, "frame_%06lld.png", frame + 1);
+            render.requestCapture((fs::path(everyDirectory) / name).string());
+        }
 
         engine.tick(options.dt);
         ++frame;

@@ -49,7 +49,9 @@ const char* playerUsage() {
            "  --audio-out FILE  write everything the game plays to FILE (16-bit stereo WAV)\n"
            "  --input FILE      play the pointer, touch and gyroscope input script FILE (times in real seconds)\n"
            "  --java-classpath PATH\n"
-           "                    embed a JVM with PATH as its class path (':'-separated) for the Java bridge\n";
+           "                    embed a JVM with PATH as its class path (':'-separated) for the Java bridge\n"
+           "  --screenshot T:FILE         write a PNG of the first frame at game time T s or later (repeatable)\n"
+           "  --screenshot-every N:DIR    write every N-th frame into DIR as frame_NNNNNN.png\n";
 }
 
 PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
@@ -112,6 +114,23 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
         } else if (a == "--java-classpath") {
             options.javaClassPath = value(i);
             if (options.javaClassPath.empty()) fail("--java-classpath needs a class path");
+        } else if (a == "--screenshot") {
+            const std::string& v = value(i);
+            std::size_t colon = v.find(':');
+            if (colon == std::string::npos || colon + 1 == v.size())
+                fail("--screenshot needs TIME:FILE, got \"" + v + "\"");
+            double t = parseNumber(a, v.substr(0, colon));
+            if (t < 0) fail("--screenshot cannot take a negative time");
+            options.screenshots.push_back({t, v.substr(colon + 1)});
+        } else if (a == "--screenshot-every") {
+            const std::string& v = value(i);
+            std::size_t colon = v.find(':');
+            if (colon == std::string::npos || colon + 1 == v.size())
+                fail("--screenshot-every needs FRAMES:DIR, got \"" + v + "\"");
+            long long n = parseCount(a, v.substr(0, colon));
+            if (n <= 0) fail("--screenshot-every needs a positive number of frames");
+            options.screenshotEvery = n;
+            options.screenshotDirectory = v.substr(colon + 1);
         } else if (!a.empty() && a[0] == '-') {
             fail("unknown option \"" + a + "\"");
         } else if (options.gameDirectory.empty()) {

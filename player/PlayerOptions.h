@@ -26,6 +26,14 @@ struct PlayerOptions {
     std::string audioOut;              // write the mixed sound to this WAV file; empty: nowhere
     std::string inputScript;           // input timeline to play (see runtime/input/InputScript.h); empty: none
     std::string javaClassPath;         // embed a JVM with this class path; empty: no Java VM
+    struct Screenshot {
+        double time = 0;               // game time in seconds: the first frame that reaches it is written
+        std::string file;
+    };
+    std::vector<Screenshot> screenshots;
+    long long screenshotEvery = 0;     // write every N-th frame into screenshotDirectory; 0: never
+    std::string screenshotDirectory;
+    bool wantsPictures() const { return !screenshots.empty() || screenshotEvery > 0; }
 
     // api
     std::string outputDirectory;

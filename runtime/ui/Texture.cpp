@@ -99,7 +99,16 @@ Color32 Texture::pixel(int x, int y) const {
     return {pixels_[o], pixels_[o + 1], pixels_[o + 2], pixels_[o + 3]};
 }
 
+void Texture::reset(int width, int height) {
+    if (width < 0 || height < 0) throw std::invalid_argument("a texture cannot have a negative size");
+    width_ = width;
+    height_ = height;
+    pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    markChanged();
+}
+
 void Texture::setPixel(int x, int y, Color32 c) {
+    markChanged();
     std::size_t o = offset(x, y);
     pixels_[o] = c.r;
     pixels_[o + 1] = c.g;

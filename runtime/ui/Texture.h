@@ -31,6 +31,12 @@ public:
     int height() const noexcept { return height_; }
     const std::vector<std::uint8_t>& pixels() const noexcept { return pixels_; }
     std::vector<std::uint8_t>& pixels() noexcept { return pixels_; }
+    // Makes the texture width x height texels (contents undefined until written); marks it changed.
+    void reset(int width, int height);
+    // Changes whenever the texels change, so a renderer uploads the texture again only then. Code that writes
+    // through pixels() calls markChanged() afterwards; setPixel() does it itself.
+    std::uint64_t revision() const noexcept { return revision_; }
+    void markChanged() noexcept { ++revision_; }
     // x from the left, y from the top row; throws std::out_of_range outside the texture.
     Color32 pixel(int x, int y) const;
     void setPixel(int x, int y, Color32 c);
@@ -41,6 +47,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> pixels_;
+    std::uint64_t revision_ = 1;
 };
 
 }  // namespace quarn::rt

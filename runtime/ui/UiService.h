@@ -65,6 +65,8 @@ public:
     // A label laid out with `font`, whose glyph texture now has `layoutVersion`. When the texture was rearranged
     // since the last note, every other enabled label using the font rebuilds (its texture coordinates moved).
     void noteFontAtlas(const Font& font, std::uint64_t layoutVersion, const TextLabel* except);
+    // Enabled canvases in the order they were enabled (root and nested ones).
+    const std::vector<ObjectId>& canvases() const noexcept { return canvases_; }
     // Enabled cameras in the order they were enabled.
     const std::vector<ObjectId>& cameras() const noexcept { return cameras_; }
 

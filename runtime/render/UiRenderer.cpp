@@ -1,0 +1,493 @@
+#include "runtime/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/ObjectTable.h"
+#include "runtime/core/SceneObject.h"
+#include "runtime/text/Font.h"
+#include "runtime/ui/Camera.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/Graphic.h"
+#include "runtime/ui/Mask.h"
+#include "runtime/ui/Material.h"
+#include "runtime/ui/TextLabel.h"
+#include "runtime/ui/Texture.h"
+#include "runtime/ui/UiService.h"
+
+namespace quarn::rt {
+
+namespace {
+
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColour;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform mat4 uWorldToCanvas;
+out vec4 vColour;
+out vec2 vUv;
+out vec2 vCanvas;
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vCanvas = (uWorldToCanvas * vec4(aPosition, 1.0)).xy;
+    vColour = aColour;
+    vUv = aUv;
+}
+)";
+
+const char* kFragmentShader = R"(#version 300 es
+precision highp float;
+in vec4 vColour;
+in vec2 vUv;
+in vec2 vCanvas;
+uniform sampler2D uTexture;
+uniform int uAlphaTexture;
+uniform int uUseClip;
+uniform vec4 uClip;
+out vec4 fragColour;
+void main() {
+    if (uUseClip == 1 && (vCanvas.x < uClip.x || vCanvas.y < uClip.y || vCanvas.x >= uClip.z || vCanvas.y >= uClip.w))
+        discard;
+    vec4 t = texture(uTexture, vUv);
+    if (uAlphaTexture == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColour = t * vColour;
+}
+)";
+
+// Glyph textures not drawn for this many frames are given back (fonts are not engine objects, so their
+// lifetime cannot be checked).
+constexpr std::uint64_t kFontIdleFrames = 600;
+
+GLuint compile(const GlApi& gl, GLenum kind, const char* source) {
+    GLuint s = gl.CreateShader(kind);
+    gl.ShaderSource(s, 1, &source, nullptr);
+    gl.CompileShader(s);
+    GLint ok = 0;
+    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl.GetShaderInfoLog(s, sizeof log, nullptr, log);
+        gl.DeleteShader(s);
+        throw RenderUnavailable(std::string("the UI shader does not compile on this driver: ") + log);
+    }
+    return s;
+}
+
+Matrix4x4 cameraViewProjection(const Camera& cam) {
+    const SceneObject* o = cam.sceneObject();
+    Matrix4x4 cameraToWorld = Matrix4x4::trs(o->position(), o->rotation(), Vector3(1, 1, 1));
+    // The camera looks along its +z; GL's projections look along -z.
+    Matrix4x4 view = Matrix4x4::scale(Vector3(1, 1, -1)) * cameraToWorld.inverse();
+    Matrix4x4 projection;
+    if (cam.orthographic()) {
+        float halfH = cam.orthographicSize();
+        float halfW = halfH * cam.aspect();
+        projection = Matrix4x4::ortho(-halfW, halfW, -halfH, halfH, cam.nearClipPlane(), cam.farClipPlane());
+    } else {
+        projection = Matrix4x4::perspective(cam.fieldOfView(), cam.aspect(), cam.nearClipPlane(), cam.farClipPlane());
+    }
+    return projection * view;
+}
+
+// The camera a root canvas is seen through; null for overlay drawing.
+const Camera* cameraFor(const Canvas& c) {
+    switch (c.renderMode()) {
+        case CanvasRenderMode::ScreenSpaceOverlay: return nullptr;
+        case CanvasRenderMode::ScreenSpaceCamera: {
+            Camera* cam = c.worldCamera();
+            return cam && cam->isActiveAndEnabled() ? cam : nullptr;
+        }
+        case CanvasRenderMode::WorldSpace: {
+            Camera* cam = c.worldCamera();
+            if (cam && cam->isActiveAndEnabled()) return cam;
+            return Camera::main();
+        }
+    }
+    return nullptr;
+}
+
+std::uint8_t scale8(std::uint8_t v, float f) {
+    float x = static_cast<float>(v) * f;
+    if (x <= 0.0f) return 0;
+    if (x >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(x + 0.5f);
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(const GlApi& gl) : gl_(gl) {
+    makeProgram();
+    gl_.GenVertexArrays(1, &vao_);
+    gl_.BindVertexArray(vao_);
+    gl_.GenBuffers(1, &vbo_);
+    gl_.GenBuffers(1, &ibo_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    gl_.EnableVertexAttribArray(0);
+    gl_.EnableVertexAttribArray(1);
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, x)));
+    gl_.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, r)));
+    gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    gl_.GenTextures(1, &white_);
+    gl_.BindTexture(GL_TEXTURE_2D, white_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    vertices_.reserve(4096);
+    indices_.reserve(8192);
+    sortedIndices_.reserve(8192);
+    items_.reserve(512);
+    sorted_.reserve(512);
+    clips_.reserve(16);
+    walk_.reserve(128);
+    canvases_.reserve(16);
+    textures_.reserve(32);
+}
+
+UiRenderer::~UiRenderer() {
+    for (TextureSlot& s : textures_) gl_.DeleteTextures(1, &s.name);
+    gl_.DeleteTextures(1, &white_);
+    gl_.DeleteBuffers(1, &vbo_);
+    gl_.DeleteBuffers(1, &ibo_);
+    gl_.DeleteVertexArrays(1, &vao_);
+    gl_.DeleteProgram(program_);
+}
+
+void UiRenderer::makeProgram() {
+    GLuint vs = compile(gl_, GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(gl_, GL_FRAGMENT_SHADER, kFragmentShader);
+    program_ = gl_.CreateProgram();
+    gl_.AttachShader(program_, vs);
+    gl_.AttachShader(program_, fs);
+    gl_.LinkProgram(program_);
+    gl_.DeleteShader(vs);
+    gl_.DeleteShader(fs);
+    GLint ok = 0;
+    gl_.GetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl_.GetProgramInfoLog(program_, sizeof log, nullptr, log);
+        throw RenderUnavailable(std::string("the UI shader does not link on this driver: ") + log);
+    }
+    uViewProjection_ = gl_.GetUniformLocation(program_, "uViewProjection");
+    uWorldToCanvas_ = gl_.GetUniformLocation(program_, "uWorldToCanvas");
+    uClip_ = gl_.GetUniformLocation(program_, "uClip");
+    uUseClip_ = gl_.GetUniformLocation(program_, "uUseClip");
+    uAlphaTexture_ = gl_.GetUniformLocation(program_, "uAlphaTexture");
+    uTexture_ = gl_.GetUniformLocation(program_, "uTexture");
+}
+
+void UiRenderer::render(int width, int height) {
+    stats_ = Stats{};
+    ++frame_;
+    gl_.Viewport(0, 0, width, height);
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl_.StencilMask(0xff);
+    gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl_.ClearStencil(0);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.Enable(GL_STENCIL_TEST);
+    gl_.UseProgram(program_);
+    gl_.Uniform1i(uTexture_, 0);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindVertexArray(vao_);
+
+    UiService* ui = UiService::existing();
+    if (ui) {
+        canvases_.clear();
+        for (ObjectId id : ui->canvases()) {
+            auto* c = objectCast<Canvas>(ObjectTable::resolve(id));
+            if (c && c->isActiveAndEnabled() && c->isRootCanvas()) canvases_.push_back(c);
+        }
+        // What cameras see first, the screen overlays on top; each group by sorting order, then enabling order.
+        // An insertion sort: stable, and unlike std::stable_sort it needs no scratch memory.
+        auto before = [](const Canvas* a, const Canvas* b) {
+            bool overlayA = cameraFor(*a) == nullptr, overlayB = cameraFor(*b) == nullptr;
+            if (overlayA != overlayB) return overlayB;
+            return a->sortingOrder() < b->sortingOrder();
+        };
+        for (std::size_t i = 1; i < canvases_.size(); ++i) {
+            const Canvas* c = canvases_[i];
+            std::size_t j = i;
+            for (; j > 0 && before(c, canvases_[j - 1]); --j) canvases_[j] = canvases_[j - 1];
+            canvases_[j] = c;
+        }
+        for (const Canvas* c : canvases_) {
+            if (c->renderMode() == CanvasRenderMode::WorldSpace && !cameraFor(*c)) continue;  // nobody sees it
+            renderCanvas(*c, width, height);
+        }
+    }
+    pruneTextures();
+}
+
+void UiRenderer::renderCanvas(const Canvas& canvas, int width, int height) {
+    const SceneObject* root = canvas.sceneObject();
+    if (!root) return;
+    Matrix4x4 worldToCanvas = root->worldToLocalMatrix();
+    const Camera* cam = cameraFor(canvas);
+    Matrix4x4 viewProjection = cam ? cameraViewProjection(*cam)
+                                   : Matrix4x4::ortho(0.0f, static_cast<float>(width), 0.0f,
+                                                      static_cast<float>(height), -100000.0f, 100000.0f);
+    vertices_.clear();
+    indices_.clear();
+    items_.clear();
+    clips_.clear();
+    collect(canvas, worldToCanvas);
+    // Stencil changes keep their place; the graphics between them are reordered for batching.
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= items_.size(); ++i) {
+        if (i == items_.size() || items_[i].stencilOp != StencilOp::Test) {
+            sortSegment(begin, i);
+            begin = i + 1;
+        }
+    }
+    flush(viewProjection, worldToCanvas);
+}
+
+void UiRenderer::collect(const Canvas& canvas, const Matrix4x4& worldToCanvas) {
+    walk_.clear();
+    walk_.push_back(Frame{canvas.sceneObject(), nullptr, false});
+    while (!walk_.empty()) {
+        Frame& top = walk_.back();
+        if (top.entered) {
+            if (top.maskShape) addGraphic(*top.maskShape, worldToCanvas, StencilOp::Pop);
+            walk_.pop_back();
+            continue;
+        }
+        top.entered = true;
+        SceneObject* o = top.object;
+        const Graphic* shape = nullptr;
+        for (int i = 0, n = o->componentCount(); i < n; ++i) {
+            auto* g = objectCast<Graphic>(o->componentAt(i));
+            if (!g || !g->isActiveAndEnabled()) continue;
+            bool isShape = g->state().isMaskShape && !shape;
+            addGraphic(*g, worldToCanvas, isShape ? StencilOp::Push : StencilOp::Test);
+            if (isShape) shape = g;
+        }
+        walk_.back().maskShape = shape;
+        // Children pushed in reverse so the first child is drawn first.
+        for (int c = o->childCount() - 1; c >= 0; --c) {
+            SceneObject* child = o->child(c);
+            if (child->activeSelf()) walk_.push_back(Frame{child, nullptr, false});
+        }
+    }
+}
+
+void UiRenderer::addGraphic(const Graphic& g, const Matrix4x4& worldToCanvas, StencilOp op) {
+    const UiMesh& mesh = g.mesh();
+    if (mesh.indices.empty()) return;
+    const GraphicState& st = g.state();
+    Item item;
+    item.stencilOp = op;
+    item.stencilRef = st.stencilDepth;
+    if (op == StencilOp::Pop) item.stencilRef = st.stencilDepth + 1;
+    if (op != StencilOp::Test) {
+        const Mask* mask = g.sceneObject()->getComponent<Mask>();
+        item.colourWrite = op == StencilOp::Push && (!mask || mask->showMaskGraphic());
+    } else if (st.inheritedAlpha <= 0.0f) {
+        return;  // invisible, and it changes no stencil
+    }
+    if (st.hasClipRect) {
+        if (clips_.empty() || !(clips_.back() == st.clipRect)) clips_.push_back(st.clipRect);
+        item.clip = static_cast<int>(clips_.size()) - 1;
+    }
+    item.texture = textureFor(g, item.alphaTexture);
+
+    const Matrix4x4& toWorld = g.sceneObject()->localToWorldMatrix();
+    const Matrix4x4 toCanvas = worldToCanvas * toWorld;
+    const Material& material = g.materialForRendering();
+    const Color tint = material.color();
+    const float alpha = tint.a * st.inheritedAlpha;
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    item.minX = item.minY = 3.4e38f;
+    item.maxX = item.maxY = -3.4e38f;
+    for (const UiVertex& v : mesh.vertices) {
+        Vector3 w = toWorld.multiplyPoint3x4(v.position);
+        Vector3 c = toCanvas.multiplyPoint3x4(v.position);
+        item.minX = std::min(item.minX, c.x);
+        item.minY = std::min(item.minY, c.y);
+        item.maxX = std::max(item.maxX, c.x);
+        item.maxY = std::max(item.maxY, c.y);
+        vertices_.push_back(GpuVertex{w.x, w.y, w.z, scale8(v.color.r, tint.r), scale8(v.color.g, tint.g),
+                                      scale8(v.color.b, tint.b), scale8(v.color.a, alpha), v.uv0.x, v.uv0.y});
+    }
+    item.firstIndex = static_cast<std::uint32_t>(indices_.size());
+    item.indexCount = static_cast<std::uint32_t>(mesh.indices.size());
+    for (std::uint32_t i : mesh.indices) indices_.push_back(base + i);
+    item.order = static_cast<int>(items_.size());
+    items_.push_back(item);
+    ++stats_.graphics;
+}
+
+bool UiRenderer::sameState(const Item& a, const Item& b) const {
+    return a.texture == b.texture && a.alphaTexture == b.alphaTexture && a.clip == b.clip &&
+           a.stencilOp == b.stencilOp && a.stencilRef == b.stencilRef && a.colourWrite == b.colourWrite;
+}
+
+void UiRenderer::sortSegment(std::size_t begin, std::size_t end) {
+    if (end - begin < 2) return;
+    for (std::size_t i = begin; i < end; ++i) {
+        Item& it = items_[i];
+        int depth = 0;
+        for (std::size_t j = begin; j < i; ++j) {
+            const Item& o = items_[j];
+            bool overlaps = it.minX < o.maxX && o.minX < it.maxX && it.minY < o.maxY && o.minY < it.maxY;
+            if (!overlaps) continue;
+            depth = std::max(depth, o.depth + (sameState(it, o) ? 0 : 1));
+        }
+        it.depth = depth;
+    }
+    // Equal depth and different state never overlap, so any order among them draws the same picture.
+    std::sort(items_.begin() + static_cast<std::ptrdiff_t>(begin), items_.begin() + static_cast<std::ptrdiff_t>(end),
+              [](const Item& a, const Item& b) {
+                  if (a.depth != b.depth) return a.depth < b.depth;
+                  if (a.texture != b.texture) return a.texture < b.texture;
+                  if (a.clip != b.clip) return a.clip < b.clip;
+                  if (a.stencilRef != b.stencilRef) return a.stencilRef < b.stencilRef;
+                  return a.order < b.order;
+              });
+}
+
+void UiRenderer::flush(const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas) {
+    if (items_.empty()) return;
+    sortedIndices_.clear();
+    sorted_.clear();
+    // Runs of equal state become one draw over consecutive indices.
+    for (const Item& it : items_) {
+        Item merged = it;
+        merged.firstIndex = static_cast<std::uint32_t>(sortedIndices_.size());
+        sortedIndices_.insert(sortedIndices_.end(), indices_.begin() + it.firstIndex,
+                              indices_.begin() + it.firstIndex + it.indexCount);
+        if (!sorted_.empty() && sameState(sorted_.back(), it) && it.stencilOp == StencilOp::Test)
+            sorted_.back().indexCount += it.indexCount;
+        else
+            sorted_.push_back(merged);
+    }
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const std::size_t vbytes = vertices_.size() * sizeof(GpuVertex);
+    if (vbytes > vboCapacity_) {
+        vboCapacity_ = std::max(vbytes, vboCapacity_ * 2);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const std::size_t ibytes = sortedIndices_.size() * sizeof(std::uint32_t);
+    if (ibytes > iboCapacity_) {
+        iboCapacity_ = std::max(ibytes, iboCapacity_ * 2);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl_.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), sortedIndices_.data());
+
+    gl_.UniformMatrix4fv(uViewProjection_, 1, GL_FALSE, viewProjection.m);
+    gl_.UniformMatrix4fv(uWorldToCanvas_, 1, GL_FALSE, worldToCanvas.m);
+    for (const Item& d : sorted_) {
+        gl_.BindTexture(GL_TEXTURE_2D, d.texture);
+        gl_.Uniform1i(uAlphaTexture_, d.alphaTexture ? 1 : 0);
+        if (d.clip >= 0) {
+            const Rect& r = clips_[static_cast<std::size_t>(d.clip)];
+            gl_.Uniform1i(uUseClip_, 1);
+            gl_.Uniform4f(uClip_, r.xMin(), r.yMin(), r.xMax(), r.yMax());
+        } else {
+            gl_.Uniform1i(uUseClip_, 0);
+        }
+        gl_.StencilFunc(GL_EQUAL, d.stencilRef, 0xff);
+        switch (d.stencilOp) {
+            case StencilOp::Test: gl_.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP); break;
+            case StencilOp::Push: gl_.StencilOp(GL_KEEP, GL_KEEP, GL_INCR); break;
+            case StencilOp::Pop: gl_.StencilOp(GL_KEEP, GL_KEEP, GL_DECR); break;
+        }
+        GLboolean c = d.colourWrite ? GL_TRUE : GL_FALSE;
+        gl_.ColorMask(c, c, c, c);
+        gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.firstIndex) * sizeof(std::uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<int>(d.indexCount / 3);
+    }
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+GLuint UiRenderer::textureFor(const Graphic& g, bool& alphaTexture) {
+    alphaTexture = false;
+    if (const auto* label = objectCast<TextLabel>(&g)) {
+        std::shared_ptr<Font> font = label->fontForRendering();
+        if (!font) return white_;
+        alphaTexture = true;
+        for (TextureSlot& s : textures_) {
+            if (s.font == font.get()) return uploadAtlas(s, *font);
+        }
+        textures_.push_back(TextureSlot{ObjectId{}, font.get(), 0, 0, frame_});
+        return uploadAtlas(textures_.back(), *font);
+    }
+    Texture* t = g.mainTexture();
+    if (!t) t = g.materialForRendering().texture();
+    if (!t || t->width() == 0 || t->height() == 0) return white_;
+    for (TextureSlot& s : textures_) {
+        if (s.texture == t->id()) return uploadRgba(s, *t);
+    }
+    textures_.push_back(TextureSlot{t->id(), nullptr, 0, 0, frame_});
+    return uploadRgba(textures_.back(), *t);
+}
+
+GLuint UiRenderer::uploadRgba(TextureSlot& slot, const Texture& t) {
+    slot.lastUsed = frame_;
+    if (slot.name && slot.revision == t.revision()) return slot.name;
+    if (!slot.name) gl_.GenTextures(1, &slot.name);
+    gl_.BindTexture(GL_TEXTURE_2D, slot.name);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Texture rows are stored top first and GL's first row is t = 0, the bottom of the texture coordinates:
+    // uploading each row into its mirrored place keeps (0, 0) at the bottom-left texel.
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const std::size_t row = static_cast<std::size_t>(t.width()) * 4;
+    for (int y = 0; y < t.height(); ++y)
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, t.height() - 1 - y, t.width(), 1, GL_RGBA, GL_UNSIGNED_BYTE,
+            t.pixels().data() + static_cast<std::size_t>(y) * row);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    slot.revision = t.revision();
+    ++stats_.textureUploads;
+    return slot.name;
+}
+
+GLuint UiRenderer::uploadAtlas(TextureSlot& slot, const Font& f) {
+    slot.lastUsed = frame_;
+    if (slot.name && slot.revision == f.atlasRevision()) return slot.name;
+    if (!slot.name) gl_.GenTextures(1, &slot.name);
+    gl_.BindTexture(GL_TEXTURE_2D, slot.name);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The atlas's first row is texture coordinate 0, which is also GL's first row.
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.atlasWidth(), f.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   f.atlasPixels());
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    slot.revision = f.atlasRevision();
+    ++stats_.textureUploads;
+    return slot.name;
+}
+
+void UiRenderer::pruneTextures() {
+    for (std::size_t i = 0; i < textures_.size();) {
+        TextureSlot& s = textures_[i];
+        bool gone = s.font ? frame_ - s.lastUsed > kFontIdleFrames : ObjectTable::resolve(s.texture) == nullptr;
+        if (gone) {
+            gl_.DeleteTextures(1, &s.name);
+            textures_[i] = textures_.back();
+            textures_.pop_back();
+            continue;
+        }
+        ++i;
+    }
+}
+
+}  // namespace quarn::rt

@@ -1,0 +1,118 @@
+#pragma once
+// Draws the UI of the current engine with OpenGL ES 3: every enabled root canvas (cameras' canvases first,
+// screen overlays last, each group by sorting order), the graphics of each canvas in hierarchy order with their
+// group alpha, rectangle-mask clipping (in the shader, in canvas units, so rotated and world canvases clip
+// right) and stencil masks (a mask's shape increments the stencil, its subtree tests for its depth, and the
+// shape drawn again afterwards decrements it).
+//
+// Batching: within a canvas, between stencil changes, each graphic gets a depth one above the highest depth of
+// the earlier graphics it overlaps that draw with other state (the same depth as those with the same state);
+// graphics sorted by (depth, state) and merged into one draw call per run of equal state keep every
+// overlapping pair in order. Textures are uploaded on first use and again only when their revision changes.
+// All per-frame buffers keep their capacity, so a steady frame allocates nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/core/ObjectId.h"
+#include "runtime/math/Matrix4x4.h"
+#include "runtime/math/Rect.h"
+#include "runtime/render/GlApi.h"
+
+namespace quarn::rt {
+
+class Canvas;
+class Font;
+class Graphic;
+class SceneObject;
+class Texture;
+
+class UiRenderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int graphics = 0;
+        int triangles = 0;
+        int textureUploads = 0;
+    };
+
+    // Needs a current GL context (GlContext) that outlives the renderer.
+    explicit UiRenderer(const GlApi& gl);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Clears the bound framebuffer (width x height pixels) and draws every canvas of the current engine.
+    void render(int width, int height);
+    const Stats& lastStats() const noexcept { return stats_; }
+
+private:
+    struct GpuVertex {
+        float x, y, z;
+        std::uint8_t r, g, b, a;
+        float u, v;
+    };
+    enum class StencilOp : std::uint8_t { Test, Push, Pop };
+    struct Item {
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+        GLuint texture = 0;
+        bool alphaTexture = false;
+        bool colourWrite = true;
+        StencilOp stencilOp = StencilOp::Test;
+        int stencilRef = 0;
+        int clip = -1;  // index into clips_, -1: none
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;  // bounds in canvas units
+        int depth = 0;
+        int order = 0;
+    };
+    struct TextureSlot {
+        ObjectId texture;
+        const Font* font = nullptr;
+        std::uint64_t revision = 0;
+        GLuint name = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct Frame {
+        SceneObject* object;
+        const Graphic* maskShape;  // the shape to pop when leaving the object, or null
+        bool entered;
+    };
+
+    void renderCanvas(const Canvas& canvas, int width, int height);
+    void collect(const Canvas& canvas, const Matrix4x4& worldToCanvas);
+    void addGraphic(const Graphic& g, const Matrix4x4& worldToCanvas, StencilOp op);
+    void sortSegment(std::size_t begin, std::size_t end);
+    void flush(const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas);
+    bool sameState(const Item& a, const Item& b) const;
+    GLuint textureFor(const Graphic& g, bool& alphaTexture);
+    GLuint uploadRgba(TextureSlot& slot, const Texture& t);
+    GLuint uploadAtlas(TextureSlot& slot, const Font& f);
+    void pruneTextures();
+    void makeProgram();
+
+    const GlApi& gl_;
+    GLuint program_ = 0;
+    GLuint vao_ = 0;
+    GLuint vbo_ = 0;
+    GLuint ibo_ = 0;
+    std::size_t vboCapacity_ = 0;
+    std::size_t iboCapacity_ = 0;
+    GLuint white_ = 0;
+    GLint uViewProjection_ = -1, uWorldToCanvas_ = -1, uClip_ = -1, uUseClip_ = -1, uAlphaTexture_ = -1,
+          uTexture_ = -1;
+
+    std::vector<GpuVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<std::uint32_t> sortedIndices_;
+    std::vector<Item> items_;
+    std::vector<Item> sorted_;
+    std::vector<Rect> clips_;
+    std::vector<Frame> walk_;
+    std::vector<const Canvas*> canvases_;
+    std::vector<TextureSlot> textures_;
+    Stats stats_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace quarn::rt

@@ -1,0 +1,46 @@
+#include "runtime/render/script/RenderScriptClasses.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/Errors.h"
+#include "runtime/core/Resources.h"
+#include "runtime/core/RuntimeSettings.h"
+#include "runtime/render/RenderService.h"
+#include "runtime/script/ClassBuilder.h"
+
+namespace quarn::rt {
+
+namespace {
+
+// Captures land in the game's writable folder; a path that would leave it is refused.
+void capture(std::string_view path) {
+    if (!Resources::isSafeRelativePath(path))
+        throw EngineError("Screen.Capture: \"" + std::string(path) +
+                          "\" is not a relative path inside the writable folder (no \"..\", no leading \"/\")");
+    Engine& engine = Engine::current();
+    RenderService* render = engine.tryService<RenderService>();
+    if (!render) throw EngineError("Screen.Capture: this engine runs without the render module");
+    std::filesystem::path file = std::filesystem::path(engine.settings().persistentDataPath) / std::string(path);
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error)
+        throw EngineError("Screen.Capture: cannot create the folder " + file.parent_path().string() + ": " +
+                          error.message());
+    render->requestCapture(file.string());
+}
+
+}  // namespace
+
+void registerRenderClasses(ClassRegistry& reg) {
+    reg.addStatic("Screen")
+        .doc("The picture of the game's screen.")
+        .staticMethod("Capture", +[](std::string_view path) { capture(path); },
+                      "writes this frame as a PNG file at path, relative to the writable folder, when the frame "
+                      "has been drawn",
+                      {"path"});
+}
+
+}  // namespace quarn::rt

@@ -1,6 +1,7 @@
 # Runs quarn-player on a fresh copy of a game directory and checks its exit code and output.
 #   cmake -DPLAYER=... -DGAME=<dir> -DWORK=<dir> [-DARGS=a;b] -DEXPECT_CODE=N
-#         [-DEXPECT_OUTPUT=<regex>;...] [-DFORBID_OUTPUT=<regex>] [-DMARKER=ON] -P RunGame.cmake
+#         [-DEXPECT_OUTPUT=<regex>;...] [-DFORBID_OUTPUT=<regex>] [-DMARKER=ON] [-DEXPECT_PNGS=<file>;...]
+#         -P RunGame.cmake
 # The copy keeps the source tree clean: the player works in the game directory and may write or delete there.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
@@ -25,4 +26,14 @@ endforeach()
 if(FORBID_OUTPUT AND text MATCHES "${FORBID_OUTPUT}")
   message(FATAL_ERROR "the output has \"${FORBID_OUTPUT}\". Output:\n${text}")
 endif()
+string(REPLACE "{work}" "${WORK}" pngs "${EXPECT_PNGS}")
+foreach(png IN LISTS pngs)
+  if(NOT EXISTS "${png}")
+    message(FATAL_ERROR "the run wrote no picture ${png}. Output:\n${text}")
+  endif()
+  file(READ "${png}" signature LIMIT 8 HEX)
+  if(NOT signature STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "${png} is no PNG file")
+  endif()
+endforeach()
 message(STATUS "exit code ${code} as expected")

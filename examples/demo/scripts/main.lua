@@ -52,10 +52,22 @@ local ships = {
     spawn(Ship, "Hauler", pad, { speed = 1.5 }),
 }
 
+-- The HUD's ship markers follow the ships along the lane (one world unit is 60 canvas units).
+local markers = {
+    SceneObject.Find("/Canvas/Lane/Scout"):GetComponent(UiRect),
+    SceneObject.Find("/Canvas/Lane/Hauler"):GetComponent(UiRect),
+}
+local cooldown = SceneObject.Find("/Canvas/Skill/Cooldown"):GetComponent(Image)
+
 lbind_quarn.LateTick = function() Demo.lateTicks = Demo.lateTicks + 1 end
 
 function Demo.Tick(frame)
     Demo.elapsed = Demo.elapsed + Time.deltaTime
+    for i, ship in ipairs(ships) do
+        local p = markers[i].anchoredPosition
+        markers[i].anchoredPosition = Vector2.New(ship.sceneObject.position.x * 60 - 480, p.y)
+    end
+    cooldown.fillAmount = (Demo.elapsed / RUN_SECONDS) % 1
     if Demo.elapsed + 1e-9 >= Demo.nextReport then
         local scout = ships[1].sceneObject.position
         local hauler = ships[2].sceneObject.position

@@ -78,8 +78,7 @@ inline std::unique_ptr<Texture> patternTexture() {
 // `allowedFailures` of them pass (rasterisers may differ on edge pixels).
 inline void expectMatchesGolden(const Texture& actual, const std::string& name, int tolerance = 8,
                                 double allowedFraction = 0.002) {
-    const char* dir = std::getenv("QUARN_GOLDEN_DIR");
-    ASSERT_TRUE(dir) << "QUARN_GOLDEN_DIR is not set";
+    const char* dir = QUARN_GOLDEN_DIR;
     namespace fs = std::filesystem;
     const fs::path golden = fs::path(dir) / (name + ".png");
     const fs::path actualPath = fs::path(dir) / (name + ".actual.png");

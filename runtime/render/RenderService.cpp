@@ -74,6 +74,10 @@ void RenderService::drawOnly() {
     renderer_->render(context_->width(), context_->height());
 }
 
+void RenderService::waitForDrawing() {
+    if (context_) context_->gl().Finish();
+}
+
 const Texture& RenderService::renderNow() {
     drawOnly();
     context_->readPixels(picture_);

@@ -36,8 +36,10 @@ public:
     std::size_t pendingCaptures() const noexcept { return captures_.size(); }
     // Draws the UI as it stands now and returns the picture (valid until the next draw).
     const Texture& renderNow();
-    // Draws into the context without reading back (benchmarks).
+    // Draws into the context without reading back (benchmarks); waitForDrawing() then waits until the driver
+    // has finished the pixels.
     void drawOnly();
+    void waitForDrawing();
     const UiRenderer::Stats& lastStats() const;
 
 private:

@@ -1,6 +1,7 @@
 #include "runtime/render/UiRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "runtime/core/Engine.h"
@@ -236,6 +237,7 @@ void UiRenderer::renderCanvas(const Canvas& canvas, int width, int height) {
     Matrix4x4 viewProjection = cam ? cameraViewProjection(*cam)
                                    : Matrix4x4::ortho(0.0f, static_cast<float>(width), 0.0f,
                                                       static_cast<float>(height), -100000.0f, 100000.0f);
+    const auto started = std::chrono::steady_clock::now();
     vertices_.clear();
     indices_.clear();
     items_.clear();
@@ -249,6 +251,9 @@ void UiRenderer::renderCanvas(const Canvas& canvas, int width, int height) {
             begin = i + 1;
         }
     }
+    merge();
+    stats_.prepareNanos +=
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - started).count();
     flush(viewProjection, worldToCanvas);
 }
 
@@ -334,16 +339,21 @@ bool UiRenderer::sameState(const Item& a, const Item& b) const {
 
 void UiRenderer::sortSegment(std::size_t begin, std::size_t end) {
     if (end - begin < 2) return;
+    int maxDepth = 0;
     for (std::size_t i = begin; i < end; ++i) {
         Item& it = items_[i];
         int depth = 0;
-        for (std::size_t j = begin; j < i; ++j) {
+        // Nearest first: a graphic usually lies on its parent, just before it; once the depth is one above the
+        // highest so far, nothing further back can raise it.
+        for (std::size_t j = i; j-- > begin;) {
             const Item& o = items_[j];
             bool overlaps = it.minX < o.maxX && o.minX < it.maxX && it.minY < o.maxY && o.minY < it.maxY;
             if (!overlaps) continue;
             depth = std::max(depth, o.depth + (sameState(it, o) ? 0 : 1));
+            if (depth > maxDepth) break;
         }
         it.depth = depth;
+        maxDepth = std::max(maxDepth, depth);
     }
     // Equal depth and different state never overlap, so any order among them draws the same picture.
     std::sort(items_.begin() + static_cast<std::ptrdiff_t>(begin), items_.begin() + static_cast<std::ptrdiff_t>(end),
@@ -356,8 +366,7 @@ void UiRenderer::sortSegment(std::size_t begin, std::size_t end) {
               });
 }
 
-void UiRenderer::flush(const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas) {
-    if (items_.empty()) return;
+void UiRenderer::merge() {
     sortedIndices_.clear();
     sorted_.clear();
     // Runs of equal state become one draw over consecutive indices.
@@ -371,6 +380,10 @@ void UiRenderer::flush(const Matrix4x4& viewProjection, const Matrix4x4& worldTo
         else
             sorted_.push_back(merged);
     }
+}
+
+void UiRenderer::flush(const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas) {
+    if (items_.empty()) return;
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     const std::size_t vbytes = vertices_.size() * sizeof(GpuVertex);
     if (vbytes > vboCapacity_) {

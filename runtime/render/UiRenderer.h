@@ -34,6 +34,9 @@ public:
         int graphics = 0;
         int triangles = 0;
         int textureUploads = 0;
+        // Time spent on the CPU side of the renderer's own work (walking, transforming, batching), GL calls
+        // excluded.
+        double prepareNanos = 0;
     };
 
     // Needs a current GL context (GlContext) that outlives the renderer.
@@ -83,6 +86,7 @@ private:
     void collect(const Canvas& canvas, const Matrix4x4& worldToCanvas);
     void addGraphic(const Graphic& g, const Matrix4x4& worldToCanvas, StencilOp op);
     void sortSegment(std::size_t begin, std::size_t end);
+    void merge();
     void flush(const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas);
     bool sameState(const Item& a, const Item& b) const;
     GLuint textureFor(const Graphic& g, bool& alphaTexture);

@@ -3,10 +3,12 @@
 #include "layer/platform/AndroidJavaQuitManager.h"
 #include "layer/platform/CrashReportManager.h"
 #include "layer/platform/DeviceInfo.h"
+#include "layer/platform/Profile.h"
 #include "layer/platform/PushManager.h"
 #include "layer/platform/QelSDKManager.h"
 #include "layer/platform/UpdateApp.h"
 #include "runtime/script/ClassBuilder.h"
+#include "runtime/ui/TextLabel.h"
 
 namespace quarn {
 
@@ -115,6 +117,18 @@ void registerPlatformClasses(rt::ClassRegistry& reg) {
         .staticMethod("InitPushSDK", &PushManager::initPushSdk, "does nothing")
         .staticMethod("RegisterPush", &PushManager::registerPush, "does nothing")
         .staticMethod("GetToken", &PushManager::getToken, "always \"\"");
+
+    reg.add<Profile>("Profile")
+        .base<rt::Component>()
+        .component()
+        .sceneOnly()
+        .doc("The diagnostics panel: frames counted per refresh, memory and game speed once a second, captured "
+             "errors and exceptions until 20 seconds of game time pass without one.")
+        .field("_systemInfo", &Profile::systemInfo, "the text label that receives the statistics")
+        .field("_debugOutput", &Profile::debugOutput, "the text label that receives the captured messages")
+        .field("frameCount", &Profile::frameCount, "frames counted since the last refresh")
+        .field("showTime", &Profile::showTime, "real time since start-up at which the next refresh is due")
+        .field("clearTimer", &Profile::clearTimer, "game seconds since the last message or emptying");
 }
 
 }  // namespace quarn

@@ -2,13 +2,14 @@
 
 #include "layer/platform/PlatformClasses.h"
 #include "runtime/script/ScriptModule.h"
+#include "runtime/ui/script/UiModule.h"
 
 namespace quarn {
 
 const rt::ModuleDescriptor& layerPlatformModule() {
     static const rt::ModuleDescriptor module{
         .name = "layer.platform",
-        .dependencies = {&rt::scriptModule},
+        .dependencies = {&rt::scriptModule, &rt::uiModule},  // the overlay's text labels
         .registerClasses = &registerPlatformClasses,
     };
     return module;

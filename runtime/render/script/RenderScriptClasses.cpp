@@ -18,16 +18,16 @@ namespace {
 // Captures land in the game's writable folder; a path that would leave it is refused.
 void capture(std::string_view path) {
     if (!Resources::isSafeRelativePath(path))
-        throw EngineError("Screen.Capture: \"" + std::string(path) +
+        throw EngineError("\"" + std::string(path) +
                           "\" is not a relative path inside the writable folder (no \"..\", no leading \"/\")");
     Engine& engine = Engine::current();
     RenderService* render = engine.tryService<RenderService>();
-    if (!render) throw EngineError("Screen.Capture: this engine runs without the render module");
+    if (!render) throw EngineError("this engine runs without the render module");
     std::filesystem::path file = std::filesystem::path(engine.settings().persistentDataPath) / std::string(path);
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
-        throw EngineError("Screen.Capture: cannot create the folder " + file.parent_path().string() + ": " +
+        throw EngineError("cannot create the folder " + file.parent_path().string() + ": " +
                           error.message());
     render->requestCapture(file.string());
 }

@@ -118,7 +118,7 @@ const char* const kNotForScripts[] = {
     "FixSpeedTrail", "ClickPoint", "UIGyrosCope", "UIRotateTweener", "UIFadeTweener", "UIGroupFadeTweener",
     "UIFilledImageTweener", "UIDeltaSizeTweener", "UIBlinkTweener", "UIDelayTurnOnTweener", "QelSDKAndroid",
     "QelSDKInterfaceAndroid", "TamsySDKInterfaceAndroid", "QelSDKInterfaceIOS", "QelSDKInterfacePC",
-    "DeviceInfoAndroid", "DeviceInfoIOS", "UpdateAppAndroid", "CrashReportCallback",
+    "DeviceInfoAndroid", "DeviceInfoIOS", "UpdateAppAndroid", "CrashReportCallback", "Profile",
 };
 
 const rt::ClassRegistry::Summary* findRow(const std::vector<rt::ClassRegistry::Summary>& summary,

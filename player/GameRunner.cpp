@@ -1,5 +1,7 @@
 #include "player/GameRunner.h"
 
+#include <iostream>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "layer/LayerModule.h"
+#include "player/SceneTreeDump.h"
 #include "layer/engine/Main.h"
 #include "layer/engine/QuarnEngine.h"
 #include "runtime/audio/AudioService.h"
@@ -33,6 +36,8 @@
 #include "runtime/render/GlApi.h"
 #include "runtime/render/RenderService.h"
 #include "runtime/scene/SceneLoader.h"
+#include "runtime/ui/events/EventSystem.h"
+#include "runtime/ui/events/RaycastExplainer.h"
 #include "runtime/script/ApiReference.h"
 #include "runtime/script/ClassRegistry.h"
 #include "runtime/script/ModuleRegistry.h"
@@ -182,6 +187,7 @@ int runGame(const PlayerOptions& options) {
         }
     }
     std::vector<bool> shotTaken(screenshots.size(), false);
+    std::vector<bool> treeDumped(options.dumpTreeTimes.size(), false);
     rt::InputService& input = engine.service<rt::InputService>();
     if (!inputScript.empty()) {
         try {
@@ -232,6 +238,13 @@ int runGame(const PlayerOptions& options) {
 
         engine.tick(options.dt);
         ++frame;
+        for (std::size_t d = 0; d < treeDumped.size(); ++d) {
+            if (!treeDumped[d] && engine.clocks().time() + 1e-9 >= options.dumpTreeTimes[d]) {
+                treeDumped[d] = true;
+                SceneTreeDump::write(std::cout, engine);
+                std::cout.flush();
+            }
+        }
 
         if (!QuarnEngine::lastStartError().empty()) {
             std::fprintf(stderr, "quarn-player: the script host failed to start: %s\n",
@@ -246,6 +259,11 @@ int runGame(const PlayerOptions& options) {
             std::this_thread::sleep_until(due);
         }
     }
+    for (const auto& [x, y] : options.whyClicks) {
+        if (rt::EventSystem* events = engine.tryService<rt::EventSystem>())
+            std::cout << rt::RaycastExplainer::explain(*events, rt::Vector2(x, y));
+    }
+    std::cout.flush();
     int code = engine.quitRequested() ? engine.exitCode() : 0;
     return finish(engine, options, code);
 }

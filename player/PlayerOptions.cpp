@@ -51,7 +51,11 @@ const char* playerUsage() {
            "  --java-classpath PATH\n"
            "                    embed a JVM with PATH as its class path (':'-separated) for the Java bridge\n"
            "  --screenshot T:FILE         write a PNG of the first frame at game time T s or later (repeatable)\n"
-           "  --screenshot-every N:DIR    write every N-th frame into DIR as frame_NNNNNN.png\n";
+           "  --screenshot-every N:DIR    write every N-th frame into DIR as frame_NNNNNN.png\n"
+           "  --dump-tree T     print the scene tree (active flags, rects in screen pixels, components) after\n"
+           "                    the first frame at game time T s or later (repeatable)\n"
+           "  --why-click X,Y   after the last frame, list what is under the screen point X,Y (pixels from the\n"
+           "                    bottom-left) in raycast order, and why everything else there is skipped (repeatable)\n";
 }
 
 PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
@@ -122,6 +126,16 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
             double t = parseNumber(a, v.substr(0, colon));
             if (t < 0) fail("--screenshot cannot take a negative time");
             options.screenshots.push_back({t, v.substr(colon + 1)});
+        } else if (a == "--why-click") {
+            const std::string& v = value(i);
+            std::size_t comma = v.find(',');
+            if (comma == std::string::npos) fail("--why-click needs X,Y, got \"" + v + "\"");
+            options.whyClicks.emplace_back(static_cast<float>(parseNumber(a, v.substr(0, comma))),
+                                           static_cast<float>(parseNumber(a, v.substr(comma + 1))));
+        } else if (a == "--dump-tree") {
+            double t = parseNumber(a, value(i));
+            if (t < 0) fail("--dump-tree cannot take a negative time");
+            options.dumpTreeTimes.push_back(t);
         } else if (a == "--screenshot-every") {
             const std::string& v = value(i);
             std::size_t colon = v.find(':');

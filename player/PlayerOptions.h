@@ -1,6 +1,7 @@
 #pragma once
 // The command line of quarn-player, parsed into one value. Parsing never touches the file system.
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct PlayerOptions {
     std::vector<Screenshot> screenshots;
     long long screenshotEvery = 0;     // write every N-th frame into screenshotDirectory; 0: never
     std::string screenshotDirectory;
+    std::vector<double> dumpTreeTimes;  // print the scene tree after the first frame reaching each game time
+    std::vector<std::pair<float, float>> whyClicks;  // explain these screen points after the last frame
     bool wantsPictures() const { return !screenshots.empty() || screenshotEvery > 0; }
 
     // api

@@ -22,6 +22,7 @@
 #include "runtime/ui/Mask.h"
 #include "runtime/ui/Material.h"
 #include "runtime/ui/RectMask.h"
+#include "runtime/core/Errors.h"
 #include "runtime/ui/Sprite.h"
 #include "runtime/ui/TextLabel.h"
 #include "runtime/ui/Texture.h"
@@ -29,7 +30,9 @@
 #include "runtime/ui/controls/Button.h"
 #include "runtime/ui/controls/ScrollView.h"
 #include "runtime/ui/controls/Selectable.h"
+#include "runtime/ui/events/EventSystem.h"
 #include "runtime/ui/events/PointerEvent.h"
+#include "runtime/ui/events/RaycastExplainer.h"
 #include "runtime/ui/events/RaycastResult.h"
 
 namespace quarn::rt {
@@ -422,6 +425,17 @@ void registerUiClasses(ClassRegistry& registry) {
     registerGraphics(registry);
     registerPointerData(registry);
     registerControls(registry);
+    registry.addStatic("EventSystem")
+        .doc("The UI's pointer events.")
+        .staticMethod("Explain",
+                      +[](float x, float y) {
+                          EventSystem* events = EventSystem::current();
+                          if (!events) throw EngineError("there is no engine with an event system");
+                          return RaycastExplainer::explain(*events, Vector2(x, y));
+                      },
+                      "lists everything under the screen point (pixels from the bottom-left) in raycast order, and "
+                      "every graphic covering it that the raycast passes over, with the reason",
+                      {"x", "y"});
 }
 
 }  // namespace quarn::rt

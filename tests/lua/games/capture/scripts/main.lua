@@ -1,4 +1,4 @@
--- Asks for a picture of its screen and tries paths that leave the writable folder.
+-- Asks for a picture of its screen, tries paths that leave the writable folder, and asks what a click hits.
 Game = {}
 function Game.Tick(frame)
     if frame == 2 then
@@ -8,5 +8,6 @@ function Game.Tick(frame)
             print("capture " .. path .. ": " .. (ok and "accepted" or tostring(err)))
         end
     end
+    if frame == 3 then print(EventSystem.Explain(540, 960)) end
     if frame == 4 then Application.Quit(0) end
 end

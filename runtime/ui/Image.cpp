@@ -1,9 +1,11 @@
 #include "runtime/ui/Image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/core/SceneObject.h"
 #include "runtime/ui/Sprite.h"
+#include "runtime/ui/Texture.h"
 #include "runtime/ui/UiRect.h"
 
 namespace quarn::rt {
@@ -101,24 +103,43 @@ void Image::addQuad(VertexHelper& vh, Vector2 p0, Vector2 p1, Vector2 uv0, Vecto
 }
 
 void Image::populateRadial(VertexHelper& vh, const Rect& r, const Rect& uv, Color32 c) const {
-    // Four quadrants around the centre, swept one after another from the origin edge. Within a quadrant the
-    // sweep is measured in the rect's normalised square, so an eighth of the fill always reaches a corner.
-    static const Vector2 kStart[4] = {{0.0f, -1.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}};
-    int origin = ((fillOrigin_ % 4) + 4) % 4;
-    Vector2 s = kStart[origin];
+    // Quadrants swept one after another from the starting direction, around a pivot: the centre (360), the middle
+    // of an edge (180) or a corner (90). Within a quadrant the sweep is measured in the rect's normalised square,
+    // so half of a quadrant's share always reaches its corner. Positions are (pivot + s * a + e * b) * reach in
+    // the normalised square, s the quadrant's start direction and e the direction it turns to.
+    static const Vector2 kStart360[4] = {{0.0f, -1.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}};
+    // Clockwise starts; counter-clockwise sweeps start where the clockwise ones end.
+    static const Vector2 kStart180[4] = {{-1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}};
+    static const Vector2 kPivot180[4] = {{0.5f, 0.0f}, {0.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.5f}};
+    static const Vector2 kStart90[4] = {{0.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {-1.0f, 0.0f}};
+    static const Vector2 kPivot90[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    const int origin = ((fillOrigin_ % 4) + 4) % 4;
     auto turn = [this](Vector2 d) { return fillClockwise_ ? Vector2(d.y, -d.x) : Vector2(-d.y, d.x); };
-    Vector2 centre = r.center(), half(r.width * 0.5f, r.height * 0.5f);
-    Vector2 uvCentre = uv.center(), uvHalf(uv.width * 0.5f, uv.height * 0.5f);
-    float total = fillAmount_ * 90.0f * 4.0f;
-    for (int q = 0; q < 4; ++q, s = turn(s)) {
+    int quadrants = 4;
+    Vector2 pivot(0.5f, 0.5f), reach(0.5f, 0.5f), s = kStart360[origin];
+    if (fillMethod_ == FillMethod::Radial180) {
+        quadrants = 2;
+        pivot = kPivot180[origin];
+        reach = (origin % 2 == 0) ? Vector2(0.5f, 1.0f) : Vector2(1.0f, 0.5f);
+        s = fillClockwise_ ? kStart180[origin] : kStart180[origin] * -1.0f;
+    } else if (fillMethod_ == FillMethod::Radial90) {
+        quadrants = 1;
+        pivot = kPivot90[origin];
+        reach = Vector2(1.0f, 1.0f);
+        // The clockwise sweep's end, for a counter-clockwise one: its start turned a quarter clockwise.
+        s = fillClockwise_ ? kStart90[origin] : Vector2(kStart90[origin].y, -kStart90[origin].x);
+    }
+    float total = fillAmount_ * 90.0f * static_cast<float>(quadrants);
+    for (int q = 0; q < quadrants; ++q, s = turn(s)) {
         float covered = clamp(total - 90.0f * static_cast<float>(q), 0.0f, 90.0f);
         if (covered <= 0.0f) break;
         Vector2 e = turn(s);
         auto at = [&](float a, float b) {
             Vector2 d = s * a + e * b;
+            Vector2 n(pivot.x + d.x * reach.x, pivot.y + d.y * reach.y);
             UiVertex v;
-            v.position = Vector3(centre.x + d.x * half.x, centre.y + d.y * half.y, 0.0f);
-            v.uv0 = Vector2(uvCentre.x + d.x * uvHalf.x, uvCentre.y + d.y * uvHalf.y);
+            v.position = Vector3(r.x + n.x * r.width, r.y + n.y * r.height, 0.0f);
+            v.uv0 = Vector2(uv.x + n.x * uv.width, uv.y + n.y * uv.height);
             v.color = c;
             return v;
         };
@@ -139,12 +160,79 @@ void Image::populateRadial(VertexHelper& vh, const Rect& r, const Rect& uv, Colo
     }
 }
 
+void Image::populateSliced(VertexHelper& vh, const Rect& r, Color32 c) const {
+    Sprite* s = sprite();
+    Texture* t = s ? s->texture() : nullptr;
+    const Rect uv = s->uvRect();
+    const Vector4 b = s->border();
+    // Border sizes in rect units (one texel is one unit at 100 texels per unit), shrunk in proportion where the
+    // rect is narrower than the two borders together.
+    const float k = s->pixelsPerUnit() > 0.0f ? 100.0f / s->pixelsPerUnit() : 1.0f;
+    float left = b.x * k, bottom = b.y * k, right = b.z * k, top = b.w * k;
+    if (left + right > r.width && left + right > 0.0f) {
+        float f = r.width / (left + right);
+        left *= f;
+        right *= f;
+    }
+    if (bottom + top > r.height && bottom + top > 0.0f) {
+        float f = r.height / (bottom + top);
+        bottom *= f;
+        top *= f;
+    }
+    const float tw = t && t->width() > 0 ? static_cast<float>(t->width()) : 1.0f;
+    const float th = t && t->height() > 0 ? static_cast<float>(t->height()) : 1.0f;
+    const float xs[4] = {r.xMin(), r.xMin() + left, r.xMax() - right, r.xMax()};
+    const float ys[4] = {r.yMin(), r.yMin() + bottom, r.yMax() - top, r.yMax()};
+    const float us[4] = {uv.xMin(), uv.xMin() + b.x / tw, uv.xMax() - b.z / tw, uv.xMax()};
+    const float vs[4] = {uv.yMin(), uv.yMin() + b.y / th, uv.yMax() - b.w / th, uv.yMax()};
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            if (xs[x + 1] - xs[x] <= 0.0f || ys[y + 1] - ys[y] <= 0.0f) continue;
+            addQuad(vh, Vector2(xs[x], ys[y]), Vector2(xs[x + 1], ys[y + 1]), Vector2(us[x], vs[y]),
+                    Vector2(us[x + 1], vs[y + 1]), c);
+        }
+    }
+}
+
+void Image::populateTiled(VertexHelper& vh, const Rect& r, const Rect& uv, Color32 c) const {
+    Sprite* s = sprite();
+    const float k = s->pixelsPerUnit() > 0.0f ? 100.0f / s->pixelsPerUnit() : 1.0f;
+    float tileW = s->size().x * k, tileH = s->size().y * k;
+    if (tileW <= 0.0f || tileH <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return;
+    // Tiny tiles over a huge rect would make a huge mesh: past this many tiles they grow to keep the count.
+    constexpr float kMaxTiles = 10000.0f;
+    float count = (r.width / tileW) * (r.height / tileH);
+    if (count > kMaxTiles) {
+        float grow = std::sqrt(count / kMaxTiles);
+        tileW *= grow;
+        tileH *= grow;
+    }
+    for (float y = r.yMin(); y < r.yMax(); y += tileH) {
+        float y1 = std::min(y + tileH, r.yMax());
+        float fv = (y1 - y) / tileH;
+        for (float x = r.xMin(); x < r.xMax(); x += tileW) {
+            float x1 = std::min(x + tileW, r.xMax());
+            float fu = (x1 - x) / tileW;
+            addQuad(vh, Vector2(x, y), Vector2(x1, y1), uv.min(),
+                    Vector2(uv.xMin() + uv.width * fu, uv.yMin() + uv.height * fv), c);
+        }
+    }
+}
+
 void Image::populateMesh(VertexHelper& vh) {
     Rect r = drawingRect();
     Sprite* s = sprite();
     Rect uv = s ? s->uvRect() : Rect(0.0f, 0.0f, 1.0f, 1.0f);
     Color32 c = toColor32(color_);
     Vector2 p0 = r.min(), p1 = r.max(), uv0 = uv.min(), uv1 = uv.max();
+    if (type_ == ImageType::Sliced && s) {
+        populateSliced(vh, r, c);
+        return;
+    }
+    if (type_ == ImageType::Tiled && s) {
+        populateTiled(vh, r, uv, c);
+        return;
+    }
     if (type_ != ImageType::Filled) {
         addQuad(vh, p0, p1, uv0, uv1, c);
         return;
@@ -172,6 +260,8 @@ void Image::populateMesh(VertexHelper& vh) {
             }
             addQuad(vh, p0, p1, uv0, uv1, c);
             break;
+        case FillMethod::Radial90:
+        case FillMethod::Radial180:
         case FillMethod::Radial360:
             if (f >= 1.0f) {
                 addQuad(vh, p0, p1, uv0, uv1, c);

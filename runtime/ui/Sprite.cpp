@@ -31,4 +31,9 @@ Rect Sprite::uvRect() const {
     return Rect(rect_.x / w, rect_.y / h, rect_.width / w, rect_.height / h);
 }
 
+void Sprite::setBorder(const Vector4& b) {
+    auto positive = [](float v) { return v > 0.0f ? v : 0.0f; };  // NaN reads as 0 too
+    border_ = Vector4(positive(b.x), positive(b.y), positive(b.z), positive(b.w));
+}
+
 }  // namespace quarn::rt

@@ -9,6 +9,7 @@
 #include "runtime/core/Ref.h"
 #include "runtime/math/Rect.h"
 #include "runtime/math/Vector2.h"
+#include "runtime/math/Vector4.h"
 
 namespace quarn::rt {
 
@@ -29,6 +30,10 @@ public:
     Vector2 size() const noexcept { return rect_.size(); }
     const Vector2& pivot() const noexcept { return pivot_; }
     float pixelsPerUnit() const noexcept { return pixelsPerUnit_; }
+    // The nine-slice border in texels: x left, y bottom, z right, w top (zero: none). Sliced images keep these
+    // edges at their size and stretch only the middle. Negative values read as 0.
+    const Vector4& border() const noexcept { return border_; }
+    void setBorder(const Vector4& border);
     // The rect in texture coordinates (0..1, bottom-left origin); the unit square without a texture.
     Rect uvRect() const;
 
@@ -38,6 +43,7 @@ private:
     Rect rect_;
     Vector2 pivot_{0.5f, 0.5f};
     float pixelsPerUnit_ = 100.0f;
+    Vector4 border_;
 };
 
 }  // namespace quarn::rt

@@ -27,6 +27,29 @@ Color parseColor(const nlohmann::json& j, const std::string& file) {
     c.a = j.size() == 4 ? j[3].get<float>() : 1.0f;
     return c;
 }
+// A sprite's settings that a PNG cannot hold sit beside it: "button.png" reads "button.sprite.json" when there
+// is one, {"border": [left, bottom, right, top]} in texels.
+void readSpriteSettings(const std::string& pngPath, Sprite& sprite) {
+    std::string path = pngPath;
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) path.resize(path.size() - 4);
+    path += ".sprite.json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("sprite settings '" + path + "': " + e.what());
+    }
+    if (j.contains("border")) {
+        const nlohmann::json& b = j["border"];
+        if (!b.is_array() || b.size() != 4 || !b[0].is_number() || !b[1].is_number() || !b[2].is_number() ||
+            !b[3].is_number())
+            throw std::runtime_error("sprite settings '" + path + "': \"border\" needs four numbers [left, bottom, right, top]");
+        sprite.setBorder(Vector4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()));
+    }
+}
+
 }  // namespace
 
 void registerUiResourceLoaders(Resources& resources) {
@@ -34,7 +57,9 @@ void registerUiResourceLoaders(Resources& resources) {
         return Texture::loadPng(full);
     });
     resources.registerLoader(Sprite::staticType(), {".png"}, [](const std::string& full) -> std::unique_ptr<Object> {
-        return std::make_unique<Sprite>(Texture::loadPng(full));
+        auto sprite = std::make_unique<Sprite>(Texture::loadPng(full));
+        readSpriteSettings(full, *sprite);
+        return sprite;
     });
     Resources* res = &resources;
     resources.registerLoader(

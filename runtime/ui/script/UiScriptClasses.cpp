@@ -59,11 +59,15 @@ void registerEnums(ClassRegistry& reg) {
     reg.add<ImageType>("ImageType")
         .doc("How an image draws its sprite.")
         .value("Simple", ImageType::Simple, "the whole sprite stretched over the rect")
+        .value("Sliced", ImageType::Sliced, "the sprite's border kept at its size, the middle stretched")
+        .value("Tiled", ImageType::Tiled, "the sprite repeated at its native size")
         .value("Filled", ImageType::Filled, "only the part given by fillAmount");
     reg.add<FillMethod>("FillMethod")
         .doc("How a filled image grows.")
         .value("Horizontal", FillMethod::Horizontal)
         .value("Vertical", FillMethod::Vertical)
+        .value("Radial90", FillMethod::Radial90)
+        .value("Radial180", FillMethod::Radial180)
         .value("Radial360", FillMethod::Radial360);
     reg.add<FontStyle>("FontStyle")
         .doc("The style a text label draws its font in.")
@@ -117,7 +121,9 @@ void registerAssets(ClassRegistry& reg) {
         .property("texture", &Sprite::texture, "the texture it is cut from")
         .property("rect", +[](const Sprite& s) { return s.rect(); }, "its rectangle in the texture, in pixels")
         .property("pivot", +[](const Sprite& s) { return s.pivot(); }, "its pivot, as fractions of its size")
-        .property("pixelsPerUnit", &Sprite::pixelsPerUnit, "texture pixels per UI unit (SetNativeSize uses it)");
+        .property("pixelsPerUnit", &Sprite::pixelsPerUnit, "texture pixels per UI unit (SetNativeSize uses it)")
+        .property("border", +[](const Sprite& s) { return s.border(); }, &Sprite::setBorder,
+                  "nine-slice border in texels (left, bottom, right, top); sliced images keep it unstretched");
     reg.add<Material>("Material")
         .base<Object>()
         .plain()
@@ -265,7 +271,9 @@ void registerGraphics(ClassRegistry& reg) {
         .property("fillAmount", &Image::fillAmount, &Image::setFillAmount, "shown part of a filled image, 0..1")
         .property("fillMethod", &Image::fillMethod, &Image::setFillMethod, "a FillMethod")
         .property("fillOrigin", &Image::fillOrigin, &Image::setFillOrigin,
-                  "where the fill starts: 0 left/bottom, 1 right/top; radial: 0 bottom, 1 right, 2 top, 3 left")
+                  "where the fill starts: 0 left/bottom, 1 right/top; radial 360: 0 bottom, 1 right, 2 top, 3 left; "
+                  "radial 180: 0 bottom, 1 left, 2 top, 3 right; radial 90: 0 bottom-left, 1 top-left, 2 top-right, "
+                  "3 bottom-right")
         .property("fillClockwise", &Image::fillClockwise, &Image::setFillClockwise, "radial fills turn clockwise")
         .property("preserveAspect", &Image::preserveAspect, &Image::setPreserveAspect,
                   "keeps the sprite's proportions inside the rect")

@@ -119,5 +119,62 @@ TEST_F(RenderGolden, WorldCanvasThroughPerspectiveCamera) {
     expectMatchesGolden(shot, "world_canvas");
 }
 
+// A 32 x 32 frame: 8-texel border in four corner colours around a light middle, so stretched corners show.
+std::unique_ptr<Texture> frameTexture() {
+    auto t = std::make_unique<Texture>(32, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            bool left = x < 8, right = x >= 24, top = y < 8, bottom = y >= 24;
+            Color32 c(230, 230, 210, 255);
+            if ((left || right) && (top || bottom))
+                c = top ? (left ? Color32(220, 40, 40, 255) : Color32(40, 180, 60, 255))
+                        : (left ? Color32(40, 80, 220, 255) : Color32(230, 200, 30, 255));
+            else if (left || right || top || bottom)
+                c = Color32(60, 60, 70, 255);
+            t->setPixel(x, y, c);
+        }
+    }
+    return t;
+}
+
+TEST_F(RenderGolden, SlicedTiledAndRadialNinetyAndHalfFills) {
+    auto frame9 = std::make_unique<Sprite>(frameTexture());
+    frame9->setBorder(Vector4(8, 8, 8, 8));
+    SceneObject* canvas = overlayCanvas();
+    image("Backdrop", canvas, {0, 0}, {320, 240}, Color(0.15f, 0.15f, 0.18f, 1));
+    Image& wide = image("Wide", canvas, {-60, 70}, {180, 70}, Color(1, 1, 1, 1));
+    wide.setSprite(frame9.get());
+    wide.setImageType(ImageType::Sliced);
+    // Narrower than its two borders: they shrink to half each.
+    Image& small = image("Small", canvas, {70, 70}, {8, 40}, Color(1, 1, 1, 1));
+    small.setSprite(frame9.get());
+    small.setImageType(ImageType::Sliced);
+    // Two and a bit tiles across, one and a half up: the last column and row are cut, not squeezed.
+    Image& tiled = image("Tiled", canvas, {120, 70}, {70, 48}, Color(1, 1, 1, 1));
+    tiled.setSprite(frame9.get());
+    tiled.setImageType(ImageType::Tiled);
+    struct Fill {
+        FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+    };
+    const Fill fills[] = {{FillMethod::Radial90, static_cast<int>(Origin90::BottomLeft), true, 0.3f},
+                          {FillMethod::Radial90, static_cast<int>(Origin90::TopRight), false, 0.7f},
+                          {FillMethod::Radial180, static_cast<int>(Origin180::Bottom), true, 0.4f},
+                          {FillMethod::Radial180, static_cast<int>(Origin180::Left), false, 0.8f}};
+    for (int i = 0; i < 4; ++i) {
+        Image& f = image("Fill" + std::to_string(i), canvas, {-120.0f + 78.0f * i, -60}, {66, 66}, Color(1, 1, 1, 1));
+        f.setSprite(sprite.get());
+        f.setImageType(ImageType::Filled);
+        f.setFillMethod(fills[i].method);
+        f.setFillOrigin(fills[i].origin);
+        f.setFillClockwise(fills[i].clockwise);
+        f.setFillAmount(fills[i].amount);
+    }
+    frame();
+    expectMatchesGolden(render().renderNow(), "sliced_tiled_radial");
+}
+
 }  // namespace
 }  // namespace quarn::rt::test

@@ -76,6 +76,23 @@ TEST_F(UiAssetsTest, MissingAndBrokenImagesGiveNothing) {
     EXPECT_EQ(engine.resources().load<Sprite>("../outside"), nullptr);
 }
 
+TEST_F(UiAssetsTest, SpriteBorderComesFromTheFileBesideThePng) {
+    writeCheckerPng("ui/frame.png");
+    writeFile("ui/frame.sprite.json", R"({"border": [1, 0, 2, -3]})");
+    Sprite* s = engine.resources().load<Sprite>("ui/frame");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->border().x, 1.0f);
+    EXPECT_EQ(s->border().z, 2.0f);
+    EXPECT_EQ(s->border().w, 0.0f);  // negative reads as none
+    writeCheckerPng("ui/plain.png");
+    EXPECT_EQ(engine.resources().load<Sprite>("ui/plain")->border().x, 0.0f);
+    LogCapture log;
+    writeCheckerPng("ui/odd.png");
+    writeFile("ui/odd.sprite.json", R"({"border": [1, 2]})");
+    EXPECT_EQ(engine.resources().load<Sprite>("ui/odd"), nullptr);
+    EXPECT_TRUE(log.contains("needs four numbers"));
+}
+
 TEST_F(UiAssetsTest, MaterialFileNamesShaderColourAndTexture) {
     writeCheckerPng("ui/checker.png");
     writeFile("ui/glow.mat", R"({"shader": "UI/Additive", "color": [1, 0.5, 0], "texture": "ui/checker"})");

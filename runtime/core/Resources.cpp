@@ -1,5 +1,7 @@
 #include "runtime/core/Resources.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,6 +120,32 @@ Object* Resources::load(std::string_view path, const TypeInfo& type) {
     Object* raw = asset.get();
     cache_[key] = std::move(asset);
     return raw;
+}
+
+void Resources::registerPlaceholder(const TypeInfo& type, PlaceholderMaker make) {
+    for (PlaceholderEntry& e : placeholders_) {
+        if (e.type == &type) {
+            e.make = std::move(make);
+            e.made.reset();
+            return;
+        }
+    }
+    placeholders_.push_back(PlaceholderEntry{&type, std::move(make), nullptr});
+}
+
+Object* Resources::placeholderFor(std::string_view path, const TypeInfo& type) {
+    for (PlaceholderEntry& e : placeholders_) {
+        if (e.type != &type) continue;
+        if (!e.made || !e.made->alive()) e.made = e.make();
+        std::string key = std::string(type.name) + '\n' + std::string(path);
+        if (std::find(placeholderWarned_.begin(), placeholderWarned_.end(), key) == placeholderWarned_.end()) {
+            placeholderWarned_.push_back(key);
+            Log::warning("the " + std::string(type.name) + " '" + std::string(path) +
+                         "' cannot be loaded from the resource folder; it is drawn as a placeholder");
+        }
+        return e.made.get();
+    }
+    return nullptr;
 }
 
 void Resources::unloadUnused() { cache_.clear(); }

@@ -54,6 +54,14 @@ public:
     // Rejects absolute paths and ".." segments: resource paths come from scripts and scene files.
     static bool isSafeRelativePath(std::string_view path) noexcept;
 
+    // A stand-in for assets of `type` that cannot be loaded where a missing asset must still show (scene files'
+    // sprites and textures draw as a visible placeholder instead of failing the scene).
+    using PlaceholderMaker = std::function<std::unique_ptr<Object>()>;
+    void registerPlaceholder(const TypeInfo& type, PlaceholderMaker make);
+    // The placeholder for `path`, made once per type, with one warning naming the file per path; null when the
+    // type has none.
+    Object* placeholderFor(std::string_view path, const TypeInfo& type);
+
     void unloadUnused();  // drops cached assets nothing refers to (currently: all, since references are weak)
     std::size_t cachedCount() const noexcept { return cache_.size(); }
 
@@ -65,8 +73,16 @@ private:
     };
     const LoaderEntry* findLoader(const TypeInfo& type) const;
 
+    struct PlaceholderEntry {
+        const TypeInfo* type;
+        PlaceholderMaker make;
+        std::unique_ptr<Object> made;
+    };
+
     std::string root_;
     std::vector<LoaderEntry> loaders_;
+    std::vector<PlaceholderEntry> placeholders_;
+    std::vector<std::string> placeholderWarned_;
     std::unordered_map<std::string, std::unique_ptr<Object>> cache_;  // key: type name + '\n' + path
 };
 

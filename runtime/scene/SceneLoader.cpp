@@ -481,7 +481,9 @@ private:
             type = cls->objectType();
         }
         if (!type) fail(path, where + "the asset type of " + inQuotes(resourcePath) + " is unknown; add \"type\"");
-        Object* asset = Engine::current().resources().load(resourcePath, *type);
+        Resources& resources = Engine::current().resources();
+        Object* asset = resources.load(resourcePath, *type);
+        if (!asset) asset = resources.placeholderFor(resourcePath, *type);
         if (!asset)
             fail(path, where + "the resource " + inQuotes(resourcePath) + " (" + type->name +
                            ") could not be loaded; see the log for the reason");

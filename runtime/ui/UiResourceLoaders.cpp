@@ -61,6 +61,21 @@ void registerUiResourceLoaders(Resources& resources) {
         readSpriteSettings(full, *sprite);
         return sprite;
     });
+    // Missing pictures in scene files show as a magenta and black checker, impossible to overlook.
+    auto checker = [] {
+        auto t = std::make_unique<Texture>(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                t->setPixel(x, y, ((x / 2 + y / 2) % 2) ? Color32(255, 0, 255, 255) : Color32(0, 0, 0, 255));
+        t->setName("Missing texture");
+        return t;
+    };
+    resources.registerPlaceholder(Texture::staticType(), [checker]() -> std::unique_ptr<Object> { return checker(); });
+    resources.registerPlaceholder(Sprite::staticType(), [checker]() -> std::unique_ptr<Object> {
+        auto s = std::make_unique<Sprite>(checker());
+        s->setName("Missing sprite");
+        return s;
+    });
     Resources* res = &resources;
     resources.registerLoader(
         Material::staticType(), {".mat"}, [res](const std::string& full) -> std::unique_ptr<Object> {

@@ -5,6 +5,9 @@
 
 #include <fstream>
 
+#include "runtime/core/Log.h"
+#include "runtime/scene/SceneLoader.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "runtime/ui/Sprite.h"
 #include "runtime/ui/TextLabel.h"
 #include "tests/support/AllocationCounter.h"
@@ -133,6 +136,37 @@ TEST_F(RenderService_, NoPictureAskedMeansNoContext) {
     image("Red", canvas, {0, 0}, {320, 240}, Color(1, 0, 0, 1));
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_FALSE(render().hasContext());
+}
+
+}  // namespace
+}  // namespace quarn::rt::test
+
+namespace quarn::rt::test {
+namespace {
+
+TEST_F(RenderService_, AMissingPictureInASceneFileDrawsAsAPlaceholderWithOneWarning) {
+    LogCapture log;
+    SceneLoader loader(*registryFor({&renderModule}));
+    const char* scene = R"({ "objects": [ { "name": "Canvas", "components": [ { "class": "UiRect" }, { "class": "Canvas" } ],
+        "children": [
+          { "name": "A", "components": [ { "class": "UiRect", "fields": { "sizeDelta": [200, 200] } },
+                                         { "class": "Image", "fields": { "sprite": { "resource": "ui/lost.png" } } } ] },
+          { "name": "B", "components": [ { "class": "UiRect", "fields": { "sizeDelta": [10, 10] } },
+                                         { "class": "Image", "fields": { "sprite": { "resource": "ui/lost.png" } } } ] } ] } ] })";
+    loader.loadSceneText(scene, "placeholder.json");
+    frame();
+    const Texture& shot = render().renderNow();
+    std::size_t warnings = 0;
+    for (const auto& e : log.entries()) {
+        if (e.level == LogLevel::Warning && e.message.find("ui/lost.png") != std::string::npos) ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+    // The checker's magenta shows inside the image's rect.
+    bool magenta = false;
+    for (int y = 20; y < 220; ++y)
+        for (int x = 60; x < 260; ++x) magenta = magenta || shot.pixel(x, y) == Color32(255, 0, 255, 255);
+    EXPECT_TRUE(magenta);
 }
 
 }  // namespace

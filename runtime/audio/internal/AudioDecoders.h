@@ -18,7 +18,7 @@ struct DecodedAudio {
 // RIFF/WAVE. On failure returns false and sets `reason` (a phrase such as "the fmt chunk is missing").
 bool decodeWav(const std::uint8_t* data, std::size_t size, DecodedAudio& out, std::string& reason);
 
-// Ogg Vorbis through stb_vorbis. Same contract as decodeWav.
+// Ogg Vorbis through the reference decoder. Same contract as decodeWav.
 bool decodeOggVorbis(const std::uint8_t* data, std::size_t size, DecodedAudio& out, std::string& reason);
 
 }  // namespace quarn::rt::audio_detail

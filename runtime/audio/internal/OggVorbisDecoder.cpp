@@ -1,116 +1,146 @@
-// Ogg Vorbis through stb_vorbis, linked from Debian's libstb (which compiles the decoder in); only its
-// declarations are included here.
+// Ogg Vorbis through the reference decoder (libvorbisfile) reading from memory. Damaged files are common in
+// downloaded content, and this decoder is the one that has been fuzzed for years; the decoder we used before
+// wrote out of bounds on some of them.
 
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/internal/AudioDecoders.h"
 
-#include <climits>
-#include <cmath>
-#include <memory>
+#include <vorbis/vorbisfile.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace quarn::rt::audio_detail {
 namespace {
 
-const char* vorbisErrorText(int code) {
+struct MemoryReader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+std::size_t readCallback(void* into, std::size_t itemSize, std::size_t items, void* source) {
+    auto* r = static_cast<MemoryReader*>(source);
+    if (itemSize == 0) return 0;
+    std::size_t wanted = itemSize * items;
+    if (items != 0 && wanted / items != itemSize) wanted = r->size;  // overflow: as much as there is
+    std::size_t n = std::min(wanted, r->size - r->at);
+    n -= n % itemSize;
+    if (n > 0) std::memcpy(into, r->data + r->at, n);
+    r->at += n;
+    return n / itemSize;
+}
+
+int seekCallback(void* source, ogg_int64_t offset, int whence) {
+    auto* r = static_cast<MemoryReader*>(source);
+    ogg_int64_t base = 0;
+    switch (whence) {
+        case SEEK_SET: base = 0; break;
+        case SEEK_CUR: base = static_cast<ogg_int64_t>(r->at); break;
+        case SEEK_END: base = static_cast<ogg_int64_t>(r->size); break;
+        default: return -1;
+    }
+    ogg_int64_t to = base + offset;
+    if (offset > 0 && to < base) return -1;
+    if (to < 0 || to > static_cast<ogg_int64_t>(r->size)) return -1;
+    r->at = static_cast<std::size_t>(to);
+    return 0;
+}
+
+long tellCallback(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->at); }
+
+const char* openErrorText(int code) {
     switch (code) {
-        case VORBIS_outofmem: return "decoding it needs more than 64 MiB of setup memory; the file is probably damaged";
-        case VORBIS_feature_not_supported: return "it uses a Vorbis feature the decoder does not support (floor 0)";
-        case VORBIS_too_many_channels: return "it has more channels than the decoder supports";
-        case VORBIS_unexpected_eof: return "the file is truncated";
-        case VORBIS_invalid_setup: return "its Vorbis setup header is invalid";
-        case VORBIS_invalid_stream: return "its Vorbis stream is invalid";
-        case VORBIS_missing_capture_pattern: return "it is not an Ogg stream (no OggS capture pattern)";
-        case VORBIS_invalid_stream_structure_version: return "its Ogg stream structure version is unknown";
-        case VORBIS_continued_packet_flag_invalid: return "its Ogg pages are out of order";
-        case VORBIS_incorrect_stream_serial_number: return "it mixes pages of several Ogg streams";
-        case VORBIS_invalid_first_page: return "its first Ogg page is not a Vorbis header";
-        case VORBIS_bad_packet_type: return "it holds an unexpected Vorbis packet type";
-        case VORBIS_cant_find_last_page: return "its last Ogg page cannot be found";
-        case VORBIS_ogg_skeleton_not_supported: return "it is an Ogg skeleton stream, which is not supported";
+        case OV_EREAD: return "reading it failed";
+        case OV_ENOTVORBIS: return "it is an Ogg stream without Vorbis audio";
+        case OV_EVERSION: return "its Vorbis version is not supported";
+        case OV_EBADHEADER: return "its Vorbis headers are invalid";
+        case OV_EFAULT: return "the decoder failed on it (the file is probably damaged)";
         default: return "it is not a valid Ogg Vorbis stream";
     }
 }
 
-constexpr std::size_t kFirstArenaBytes = std::size_t{256} << 10;
-constexpr std::size_t kMaxArenaBytes = std::size_t{64} << 20;
-
-struct VorbisCloser {
-    stb_vorbis* v;
-    ~VorbisCloser() { stb_vorbis_close(v); }
+struct FileCloser {
+    OggVorbis_File* f;
+    ~FileCloser() { ov_clear(f); }
 };
 
 }  // namespace
 
 bool decodeOggVorbis(const std::uint8_t* data, std::size_t size, DecodedAudio& out, std::string& reason) {
-    if (size > static_cast<std::size_t>(INT_MAX)) {
-        reason = "it is larger than 2 GiB";
+    MemoryReader reader{data, size};
+    ov_callbacks callbacks{&readCallback, &seekCallback, nullptr, &tellCallback};
+    OggVorbis_File file;
+    if (int error = ov_open_callbacks(&reader, &file, nullptr, 0, callbacks); error != 0) {
+        // ov_open_callbacks clears what it set up itself when it fails.
+        reason = openErrorText(error);
         return false;
     }
-    // The decoder works inside a memory block of ours instead of the heap: its setup code returns early on
-    // damaged headers without freeing what it took, which would leak on every bad file, and a damaged codebook can
-    // ask for many megabytes. A stream that needs more than the block grows it, up to a bound.
-    std::unique_ptr<char[]> arena;
-    stb_vorbis* v = nullptr;
-    int error = 0;
-    for (std::size_t bytes = kFirstArenaBytes;; bytes *= 4) {
-        arena.reset(new char[bytes]);
-        stb_vorbis_alloc alloc{arena.get(), static_cast<int>(bytes)};
-        v = stb_vorbis_open_memory(data, static_cast<int>(size), &error, &alloc);
-        if (v != nullptr || error != VORBIS_outofmem || bytes >= kMaxArenaBytes) break;
-    }
-    if (v == nullptr) {
-        reason = vorbisErrorText(error);
-        return false;
-    }
-    VorbisCloser closer{v};
-    stb_vorbis_info info = stb_vorbis_get_info(v);
-    if (info.channels <= 0) {
+    FileCloser closer{&file};
+    vorbis_info* info = ov_info(&file, -1);
+    if (info == nullptr || info->channels <= 0) {
         reason = "its Vorbis header declares zero channels";
         return false;
     }
-    if (info.channels > AudioClip::kMaxChannels) {
-        reason = "it has " + std::to_string(info.channels) + " channels; only mono and stereo are supported";
+    if (info->channels > AudioClip::kMaxChannels) {
+        reason = "it has " + std::to_string(info->channels) + " channels; only mono and stereo are supported";
         return false;
     }
-    if (info.sample_rate == 0 || info.sample_rate > static_cast<unsigned>(AudioClip::kMaxSampleRate)) {
-        reason = "its sample rate " + std::to_string(info.sample_rate) + " Hz is outside 1.." +
+    if (info->rate <= 0 || info->rate > AudioClip::kMaxSampleRate) {
+        reason = "its sample rate " + std::to_string(info->rate) + " Hz is outside 1.." +
                  std::to_string(AudioClip::kMaxSampleRate) + " Hz";
         return false;
     }
+    const int channels = info->channels;
+    const long rate = info->rate;
 
-    const int channels = info.channels;
-    // Decode straight into the output, growing it a block at a time; the stream's own length (from its last
-    // page) is not trusted because a damaged file can claim anything.
-    constexpr int kBlockFrames = 4096;
+    // The stream's own length (from its last page) is not trusted: a damaged file can claim anything. Decode
+    // block by block into the output, and stop at the first hole: a chained stream whose later links change
+    // the channel count or rate would not fit one clip.
     std::vector<float>& samples = out.samples;
     samples.clear();
-    std::size_t used = 0;
+    int section = 0;
+    int firstSection = -1;
+    bool damaged = false;
     for (;;) {
-        if (used + static_cast<std::size_t>(kBlockFrames) * channels > AudioClip::kMaxSamples) {
+        float** pcm = nullptr;
+        long frames = ov_read_float(&file, &pcm, 4096, &section);
+        if (frames == OV_HOLE) {
+            damaged = true;  // a gap in the data; the decoder resynchronises on the next page
+            continue;
+        }
+        if (frames < 0) {
+            damaged = true;
+            break;
+        }
+        if (frames == 0) break;
+        if (firstSection < 0) firstSection = section;
+        if (section != firstSection) {
+            vorbis_info* link = ov_info(&file, section);
+            if (link == nullptr || link->channels != channels || link->rate != rate) break;
+        }
+        const std::size_t used = samples.size();
+        if (used + static_cast<std::size_t>(frames) * channels > AudioClip::kMaxSamples) {
             reason = "it decodes to more than " + std::to_string(AudioClip::kMaxSamples) + " samples";
             return false;
         }
-        samples.resize(used + static_cast<std::size_t>(kBlockFrames) * channels);
-        int frames = stb_vorbis_get_samples_float_interleaved(v, channels, samples.data() + used,
-                                                              kBlockFrames * channels);
-        if (frames <= 0) break;
-        used += static_cast<std::size_t>(frames) * channels;
+        samples.resize(used + static_cast<std::size_t>(frames) * channels);
+        float* dst = samples.data() + used;
+        for (long f = 0; f < frames; ++f) {
+            for (int c = 0; c < channels; ++c) {
+                float s = pcm[c][f];
+                *dst++ = std::isfinite(s) ? s : 0.0f;
+            }
+        }
     }
-    samples.resize(used);
     samples.shrink_to_fit();
-    for (float& s : samples) {
-        if (!std::isfinite(s)) s = 0.0f;
-    }
-    if (used == 0) {
-        int late = stb_vorbis_get_error(v);
-        reason = late != VORBIS__no_error ? vorbisErrorText(late) : "it contains no audio";
+    if (samples.empty()) {
+        reason = damaged ? "its Vorbis stream is damaged" : "it contains no audio";
         return false;
     }
     out.channels = channels;
-    out.sampleRate = static_cast<int>(info.sample_rate);
+    out.sampleRate = static_cast<int>(rate);
     return true;
 }
 

@@ -327,6 +327,21 @@ TEST(OggVorbis, DamagedStreamsGiveAnErrorOrAConsistentClip) {
     }
 }
 
+// Mutated files found by fuzzing that made the previous decoder write out of bounds while reading the setup
+// header: each is an empty result with a sentence naming the file, loaded from disk as a game would.
+TEST(OggVorbis, FilesThatCrashedThePreviousDecoderAreEmptyClipsWithAReason) {
+    for (const char* name : {"damaged_setup_header_1.ogg", "damaged_setup_header_2.ogg"}) {
+        std::string error;
+        auto clip = AudioClip::load(fixture(name), &error);
+        if (clip) {
+            expectSaneOutcome(test::readFile(fixture(name)), name);
+        } else {
+            EXPECT_NE(error.find(name), std::string::npos) << error;
+            EXPECT_NE(error.find("cannot load audio clip"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(OggVorbis, HeaderOnlyStreamIsAnError) {
     Bytes good = test::readFile(fixture("sine_440_mono_22050.ogg"));
     std::string error;

@@ -19,9 +19,13 @@ public:
     double fixedTime() const noexcept { return fixedTime_; }
     std::uint64_t frameCount() const noexcept { return frameCount_; }
 
+    // The range of the time scale: 0 pauses, kMaxTimeScale is a hundred times real speed. A larger scale
+    // would make one frame's game time absurd, and an infinite one would leave every game clock infinite for
+    // good (tweens and timed routines would never move again once the scale is set back).
+    static constexpr double kMaxTimeScale = 100;
     double timeScale() const noexcept { return timeScale_; }
-    // Negative and NaN scales count as 0 (paused): a NaN would poison every clock that follows it.
-    void setTimeScale(double scale) { timeScale_ = scale >= 0 ? scale : 0; }
+    // Negative and NaN scales count as 0 (paused), scales above kMaxTimeScale (infinity too) as kMaxTimeScale.
+    void setTimeScale(double scale) { timeScale_ = scale >= 0 ? (scale <= kMaxTimeScale ? scale : kMaxTimeScale) : 0; }
     double fixedDeltaTime() const noexcept { return fixedDeltaTime_; }
     void setFixedDeltaTime(double dt) { fixedDeltaTime_ = dt > 1e-4 ? dt : 1e-4; }  // NaN falls to the floor too
     // A single frame never advances game time by more than this (a long stall must not explode physics).

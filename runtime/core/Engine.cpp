@@ -307,7 +307,7 @@ void Engine::runActiveList() {
 
 void Engine::tick(double realDeltaSeconds) {
     Log::deliverPosted();  // messages other threads posted since the last frame
-    if (!(realDeltaSeconds >= 0)) realDeltaSeconds = 0;  // also rejects NaN
+    if (!(realDeltaSeconds >= 0) || !std::isfinite(realDeltaSeconds)) realDeltaSeconds = 0;  // NaN and inf too
     Clocks& c = clocks_;
     ++c.frameCount_;
     c.unscaledDeltaTime_ = realDeltaSeconds;

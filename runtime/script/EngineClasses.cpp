@@ -186,9 +186,12 @@ void registerStatics(ClassRegistry& reg) {
                         "frames run so far")
         .staticProperty("timeScale", +[] { return engine().clocks().timeScale(); },
                         +[](double s) {
-                            if (std::isnan(s)) throw EngineError("Time.timeScale must be a number, not NaN");
+                            if (!std::isfinite(s))
+                                throw EngineError("Time.timeScale must be a finite number from 0 to " +
+                                                  std::to_string(static_cast<int>(Clocks::kMaxTimeScale)) + ", not " +
+                                                  (std::isnan(s) ? "NaN" : s > 0 ? "inf" : "-inf"));
                             engine().clocks().setTimeScale(s);
-                        }, "game time speed (0 pauses; negative values count as 0)")
+                        }, "game time speed, 0 to 100 (0 pauses; negative values count as 0, larger ones as 100)")
         .staticProperty("fixedDeltaTime", +[] { return engine().clocks().fixedDeltaTime(); },
                         +[](double s) { engine().clocks().setFixedDeltaTime(s); }, "seconds per physics step")
         .staticProperty("maximumDeltaTime", +[] { return engine().clocks().maximumDeltaTime(); },

@@ -116,6 +116,21 @@ TEST_F(EngineClasses, TimeReadsTheClocksAndSetsTheTimeScale) {
     EXPECT_EQ(num("Time.myHelper"), 5);
 }
 
+TEST_F(EngineClasses, TimeScaleRefusesNonFiniteValuesAndClampsHugeOnesSoGameTimeStaysFinite) {
+    for (const char* value : {"math.huge", "-math.huge", "0/0"}) {
+        std::string error = errorOf(std::string("Time.timeScale = ") + value);
+        EXPECT_NE(error.find("Time.timeScale must be a finite number from 0 to 100"), std::string::npos) << error;
+    }
+    run("Time.timeScale = 1e308");
+    EXPECT_EQ(num("Time.timeScale"), 100);
+    engine.tick(0.25);
+    run("Time.timeScale = 1");
+    double before = num("Time.time");
+    EXPECT_TRUE(std::isfinite(before));
+    engine.tick(0.25);
+    EXPECT_NEAR(num("Time.time") - before, 0.25, 1e-9);
+}
+
 TEST_F(EngineClasses, LogWritesToTheEngineLogAndErrorsCarryTheScriptTraceback) {
     LogCapture log;
     run("Log.Info('hello') Log.Warning('careful')\nfunction report() Log.Error('bad ' .. 1) end report()");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -142,6 +143,21 @@ TEST_F(TweenBasics, TimeScaleZeroFreezesGameTimeTweensButNotRealTimeOnes) {
     engine.tick(kDt);
     EXPECT_FLOAT_EQ(game, 2.5f);
     EXPECT_FLOAT_EQ(real, 6.25f);
+}
+
+TEST_F(TweenBasics, OneFrameOfAnAbsurdTimeScaleLeavesGameTimeFiniteAndTweensMovingAfterwards) {
+    for (double scale : {1e308, std::numeric_limits<double>::infinity(), 1e6}) {
+        engine.clocks().setTimeScale(scale);
+        engine.tick(kDt);
+        EXPECT_TRUE(std::isfinite(engine.clocks().time())) << scale;
+        EXPECT_LE(engine.clocks().timeScale(), Clocks::kMaxTimeScale) << scale;
+        engine.clocks().setTimeScale(1);
+        float v = 0;
+        Tween t = floatTo(&v, 10, 1.0f).setEase(Ease::Linear);
+        frames(3, kDt);  // start + 0.25 s
+        EXPECT_FLOAT_EQ(v, 2.5f) << scale;
+        t.kill(false);
+    }
 }
 
 TEST_F(TweenBasics, TargetDestroyedMidTweenStopsQuietly) {

@@ -415,9 +415,15 @@ std::size_t Engine::activeComponentCount() const noexcept { return impl_->active
 // --- lifecycle -------------------------------------------------------------------------------------------------
 
 namespace {
+// Without recursion: a hierarchy may be far deeper than the native stack allows frames.
 void collectPreorder(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
-    out.emplace_back(&root);
-    for (int i = 0; i < root.childCount(); ++i) collectPreorder(*root.child(i), out);
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        out.emplace_back(o);
+        for (int i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
+    }
 }
 void collectComponents(SceneObject& o, std::vector<Ref<Component>>& out) {
     out.clear();

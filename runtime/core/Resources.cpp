@@ -65,17 +65,41 @@ bool Resources::isSafeRelativePath(std::string_view path) noexcept {
     return path.find(':') == std::string_view::npos;  // no drive letters
 }
 
+namespace {
+// True when `file`, with every link in it resolved, lies inside `root` (also resolved). The text of a path can
+// stay inside the folder while a link in it leads out, so only the resolved path can tell.
+bool resolvesInside(const fs::path& root, const fs::path& file) {
+    std::error_code ec;
+    fs::path realRoot = fs::canonical(root, ec);
+    if (ec) return false;
+    fs::path realFile = fs::canonical(file, ec);
+    if (ec) return false;
+    auto r = realRoot.begin(), f = realFile.begin();
+    for (; r != realRoot.end(); ++r, ++f) {
+        if (f == realFile.end() || *r != *f) return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::optional<std::string> Resources::resolve(std::string_view path, const std::vector<std::string>& extensions) const {
     if (!isSafeRelativePath(path)) return std::nullopt;
     fs::path base = fs::path(root_) / fs::path(std::string(path));
-    std::error_code ec;
-    if (fs::is_regular_file(base, ec)) return base.string();
-    {
-        for (const std::string& ext : extensions) {
-            fs::path candidate = base;
-            candidate += ext;
-            if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    auto accept = [&](const fs::path& candidate) -> std::optional<std::string> {
+        std::error_code ec;
+        if (!fs::is_regular_file(candidate, ec)) return std::nullopt;
+        if (!resolvesInside(root_, candidate)) {
+            Log::warning("resource '" + std::string(path) + "' is refused: " + candidate.string() +
+                         " leads outside the resource folder through a link");
+            return std::nullopt;
         }
+        return candidate.string();
+    };
+    if (auto found = accept(base)) return found;
+    for (const std::string& ext : extensions) {
+        fs::path candidate = base;
+        candidate += ext;
+        if (auto found = accept(candidate)) return found;
     }
     return std::nullopt;
 }

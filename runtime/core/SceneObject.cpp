@@ -25,8 +25,20 @@ SceneObject::SceneObject(const SceneObject& other)
       localScale_(other.localScale_) {}
 
 SceneObject::~SceneObject() {
-    // Children first, then components, mirroring creation order in reverse.
-    children_.clear();
+    // Children first, then components, mirroring creation order in reverse. The descendants are taken out of
+    // the tree and destroyed from a flat list, leaves before their parents: destroying them through their
+    // owners' destructors would nest one native frame per level, and hierarchies can be deeper than the stack.
+    if (!children_.empty()) {
+        std::vector<std::unique_ptr<SceneObject>> all;
+        for (auto& c : children_) all.push_back(std::move(c));
+        children_.clear();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            for (auto& c : all[i]->children_) all.push_back(std::move(c));
+            all[i]->children_.clear();
+        }
+        // Reverse breadth-first order: every object goes after all of its descendants.
+        while (!all.empty()) all.pop_back();
+    }
     components_.clear();
 }
 
@@ -64,9 +76,29 @@ void SceneObject::setActive(bool active) {
     }
 }
 
+namespace {
+// A scratch stack for the walks below, kept between calls so that they allocate nothing in the steady state;
+// each walk uses the part above where it started, so a walk inside a walk is safe.
+std::vector<SceneObject*>& walkStack() {
+    thread_local std::vector<SceneObject*> stack;
+    return stack;
+}
+}  // namespace
+
 void SceneObject::updateActiveInHierarchy(bool parentActive) {
     activeInHierarchy_ = parentActive && activeSelf_;
-    for (auto& c : children_) c->updateActiveInHierarchy(activeInHierarchy_);
+    if (children_.empty()) return;
+    auto& stack = walkStack();
+    const std::size_t base = stack.size();
+    stack.push_back(this);
+    while (stack.size() > base) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->children_) {
+            c->activeInHierarchy_ = o->activeInHierarchy_ && c->activeSelf_;
+            if (!c->children_.empty()) stack.push_back(c.get());
+        }
+    }
 }
 
 // --- tree ------------------------------------------------------------------------------------------------------
@@ -142,7 +174,9 @@ std::string SceneObject::path() const {
 
 std::unique_ptr<SceneObject> SceneObject::detach() {
     auto& list = siblings();
-    for (auto it = list.begin(); it != list.end(); ++it) {
+    // From the end: teardown and scene unloading take the last sibling first, which makes that constant time.
+    for (auto it = list.end(); it != list.begin();) {
+        --it;
         if (it->get() == this) {
             std::unique_ptr<SceneObject> self = std::move(*it);
             list.erase(it);
@@ -155,8 +189,15 @@ std::unique_ptr<SceneObject> SceneObject::detach() {
 }
 
 void SceneObject::setSceneRecursive(Scene* scene) {
-    scene_ = scene;
-    for (auto& c : children_) c->setSceneRecursive(scene);
+    auto& stack = walkStack();
+    const std::size_t base = stack.size();
+    stack.push_back(this);
+    while (stack.size() > base) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = scene;
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
 }
 
 void SceneObject::attachTo(SceneObject* parent, Scene* scene, std::unique_ptr<SceneObject> self, int index) {
@@ -227,7 +268,17 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
 void SceneObject::markPlacementDirty() {
     worldDirty_ = true;
     ++placementVersion_;
-    for (auto& c : children_) c->markPlacementDirty();
+    if (children_.empty()) return;
+    auto& stack = walkStack();
+    const std::size_t base = stack.size();
+    for (auto& c : children_) stack.push_back(c.get());
+    while (stack.size() > base) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->worldDirty_ = true;
+        ++o->placementVersion_;
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
 }
 
 void SceneObject::setLocalPosition(const Vector3& p) {
@@ -250,10 +301,17 @@ void SceneObject::setLocalScale(const Vector3& s) {
 }
 
 const Matrix4x4& SceneObject::localToWorldMatrix() const {
-    if (worldDirty_) {
-        Matrix4x4 local = Matrix4x4::trs(localPosition_, localRotation_, localScale_);
-        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        worldDirty_ = false;
+    if (!worldDirty_) return localToWorld_;
+    // The dirty ancestors, nearest first, then computed from the top down (no recursion: see ~SceneObject).
+    auto& stack = walkStack();
+    const std::size_t base = stack.size();
+    for (const SceneObject* o = this; o && o->worldDirty_; o = o->parent_) stack.push_back(const_cast<SceneObject*>(o));
+    while (stack.size() > base) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        Matrix4x4 local = Matrix4x4::trs(o->localPosition_, o->localRotation_, o->localScale_);
+        o->localToWorld_ = o->parent_ ? o->parent_->localToWorld_ * local : local;
+        o->worldDirty_ = false;
     }
     return localToWorld_;
 }
@@ -272,7 +330,9 @@ void SceneObject::setPosition(const Vector3& world) {
 }
 
 Quaternion SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    Quaternion q = localRotation_;
+    for (const SceneObject* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    return q;
 }
 
 void SceneObject::setRotation(const Quaternion& world) {

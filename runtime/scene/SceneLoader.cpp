@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "runtime/core/Component.h"
@@ -99,6 +100,82 @@ const ClassInfo* valueClassOf(const ClassRegistry& registry, const TypeDesc* des
     return nullptr;
 }
 
+// Builds the document like the library's own parser and keeps track of where it is, so that an error found
+// while reading (bad syntax, a number too large for a double) can name the scene object it is in.
+class TrackingDomBuilder {
+public:
+    explicit TrackingDomBuilder(Json& root) : dom_(root, true) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const std::string& text) { return dom_.number_float(v, text); }
+    bool string(std::string& v) {
+        if (!frames_.empty() && frames_.back().sceneObject && frames_.back().key == "name") frames_.back().name = v;
+        return dom_.string(v);
+    }
+    bool binary(Json::binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) {
+        frames_.push_back(Frame{true, opensSceneObject(), false, {}, {}});
+        return dom_.start_object(n);
+    }
+    bool key(std::string& k) {
+        frames_.back().key = k;
+        return dom_.key(k);
+    }
+    bool end_object() {
+        frames_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) {
+        bool objects = false;
+        if (!frames_.empty() && frames_.back().isObject) {
+            const Frame& parent = frames_.back();
+            objects = (frames_.size() == 1 && parent.key == "objects") || (parent.sceneObject && parent.key == "children");
+        }
+        frames_.push_back(Frame{false, false, objects, {}, {}});
+        return dom_.start_array(n);
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return dom_.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        errorPath_.clear();
+        for (const Frame& f : frames_) {
+            if (f.sceneObject) errorPath_ += "/" + (f.name.empty() ? std::string("(unnamed)") : f.name);
+        }
+        errorByte_ = position;
+        return dom_.parse_error(position, token, ex);
+    }
+
+    // Where the last error was found: the object path ("" outside any object) and the byte offset.
+    const std::string& errorPath() const noexcept { return errorPath_; }
+    std::size_t errorByte() const noexcept { return errorByte_; }
+
+private:
+    struct Frame {
+        bool isObject;
+        bool sceneObject;       // an object entry of the file (a root, a prefab's object or a child)
+        bool holdsSceneObjects; // an array of object entries ("objects" or "children")
+        std::string key;        // the last key read in this object
+        std::string name;       // a scene object's "name", once read
+    };
+    bool opensSceneObject() const {
+        if (frames_.empty()) return false;
+        const Frame& parent = frames_.back();
+        if (parent.isObject) return frames_.size() == 1 && parent.key == "object";
+        return parent.holdsSceneObjects;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    std::vector<Frame> frames_;
+    std::string errorPath_;
+    std::size_t errorByte_ = 0;
+};
+
 }  // namespace
 
 // One load: the parsed file, the objects made so far, and where in the file we are for messages.
@@ -116,17 +193,22 @@ public:
 
     // Parses and checks the top level; returns the object entries in file order.
     std::vector<const Json*> parse(std::string_view text) {
+        TrackingDomBuilder builder(document_);
         try {
-            document_ = Json::parse(text.begin(), text.end());
-        } catch (const Json::parse_error& e) {
+            Json::sax_parse(text.begin(), text.end(), &builder);
+        } catch (const Json::exception& e) {
+            // Syntax errors, and numbers a double cannot hold (a 400-digit integer). The library's text starts
+            // with "[json.exception.parse_error.101] parse error at line 3, column 7:"; keep the part after the
+            // bracket, and give the position ourselves when it has none.
             std::string what = e.what();
-            // The library's text starts with "[json.exception.parse_error.101] parse error at line 3, column 7:";
-            // keep the part after the bracket, and give the position ourselves when it has none.
             std::size_t bracket = what.find("] ");
             if (bracket != std::string::npos) what = what.substr(bracket + 2);
-            if (what.find("line ") == std::string::npos)
-                what = lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
-            throw SceneFileError(fileName_ + ": not valid JSON: " + what);
+            if (what.find("line ") == std::string::npos) {
+                std::size_t byte = builder.errorByte();
+                what = lineAndColumn(text, byte > 0 ? byte - 1 : 0) + ": " + what;
+            }
+            std::string where = builder.errorPath().empty() ? "" : "object " + inQuotes(builder.errorPath()) + ": ";
+            throw SceneFileError(fileName_ + ": " + where + "not valid JSON: " + what);
         }
         if (!document_.is_object())
             fail("", "the file must hold a JSON object with \"objects\" (a scene) or \"object\" (a prefab), not " +
@@ -165,19 +247,26 @@ public:
 
     // Builds every root detached and inactive; nothing runs a hook yet.
     void build(const std::vector<const Json*>& roots) {
-        std::vector<std::string> rootNames;
+        try {
+            buildRoots(roots);
+        } catch (const Json::exception& e) {
+            // The checks above should leave the library nothing to complain about; if it does, say where.
+            fail(currentPath_, std::string("unexpected value: ") + e.what());
+        }
+    }
+
+    void buildRoots(const std::vector<const Json*>& roots) {
+        std::unordered_set<std::string> rootNames;
         for (const Json* entry : roots) {
             std::string name = objectName(*entry, "");
-            for (const std::string& taken : rootNames) {
-                if (taken == name) fail("/" + name, "two root objects are named " + inQuotes(name) +
-                                                        "; paths in references would be ambiguous");
-            }
-            rootNames.push_back(name);
+            if (!rootNames.insert(name).second)
+                fail("/" + name, "two root objects are named " + inQuotes(name) +
+                                     "; paths in references would be ambiguous");
             SceneObject* root = SceneObject::create(name);
             // Inactive from the start, so that no component hook runs before the whole file is applied.
             root->setActive(false);
             created_.push_back(root);  // before building, so that a failure below discards it
-            bool active = buildObject(*root, *entry, "/" + name, true);
+            bool active = buildObject(*root, *entry, "/" + name, true, 1);
             rootActive_.push_back(active);
         }
         // An authoring reset reads its neighbours (a sequence collects its tweeners and their isReverse, a
@@ -185,6 +274,7 @@ public:
         // reset get their fields now; then each one with a reset, children before parents, is reset and
         // then given its own file fields, which win over what the reset chose.
         std::vector<const PendingComponent*> resets;
+        currentPath_.clear();
         for (const PendingComponent& p : components_) {
             const Json* reset = findKey(*p.entry, "reset");
             if (reset && !reset->is_boolean())
@@ -277,7 +367,8 @@ private:
     }
 
     // Returns the object's own active flag.
-    bool buildObject(SceneObject& object, const Json& entry, const std::string& path, bool isRoot) {
+    bool buildObject(SceneObject& object, const Json& entry, const std::string& path, bool isRoot, int depth) {
+        currentPath_ = path;
         bool active = true;
         for (const auto& [key, value] : entry.items()) {
             if (key == "name" || key == "children" || key == "components") continue;
@@ -309,18 +400,18 @@ private:
         }
         if (const Json* children = findKey(entry, "children")) {
             if (!children->is_array()) fail(path, "\"children\" must be an array of objects");
-            std::vector<std::string> names;
+            if (!children->empty() && depth >= SceneLoader::kMaxDepth)
+                fail(path, "objects nest more than " + std::to_string(SceneLoader::kMaxDepth) +
+                               " levels deep; the engine's tree walks are not made for deeper trees");
+            std::unordered_set<std::string> names;
             for (const Json& c : *children) {
                 std::string name = objectName(c, path);
                 std::string childPath = path + "/" + name;
-                for (const std::string& n : names) {
-                    if (n == name)
-                        fail(childPath, "two children of " + inQuotes(path) + " are named " + inQuotes(name) +
-                                            "; paths in references would be ambiguous");
-                }
-                names.push_back(name);
+                if (!names.insert(name).second)
+                    fail(childPath, "two children of " + inQuotes(path) + " are named " + inQuotes(name) +
+                                        "; paths in references would be ambiguous");
                 SceneObject* child = SceneObject::create(name, &object);
-                buildObject(*child, c, childPath, false);
+                buildObject(*child, c, childPath, false, depth + 1);
             }
         }
         return active;
@@ -364,6 +455,7 @@ private:
     }
 
     void applyFields(const PendingComponent& p) {
+        currentPath_ = p.objectPath;
         const Json* fields = findKey(*p.entry, "fields");
         if (!fields) return;
         std::string where = "component " + inQuotes(p.className) + ": ";
@@ -498,6 +590,7 @@ private:
     std::vector<PendingComponent> components_;
     std::unordered_map<std::string, Ref<SceneObject>> ids_;
     std::unordered_map<std::string, Ref<SceneObject>> paths_;
+    std::string currentPath_;  // the object being built or given its fields, for unexpected errors
 };
 
 SceneLoader::SceneLoader(const ClassRegistry& registry) : registry_(registry) {}

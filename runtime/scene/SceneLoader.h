@@ -17,6 +17,10 @@ class SceneObject;
 
 class SceneLoader {
 public:
+    // The deepest nesting a file may have: a root is level 1, its children level 2. Deeper files are refused
+    // with the path of the object whose children would be too deep.
+    static constexpr int kMaxDepth = 256;
+
     explicit SceneLoader(const ClassRegistry& registry);
 
     // Replaces the loaded scenes by the file's scene; objects that survive scene loads stay. When the file

@@ -167,6 +167,62 @@ TEST(SceneTree, ResourcesLoadByPathAndRefuseToLeaveTheRoot) {
     fs::remove_all(root);
 }
 
+// Links inside the resource folder may lead anywhere; only where they resolve to counts.
+TEST(SceneTree, ResourcesRefuseLinksThatLeaveTheRootAndFollowOnesThatStayInside) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::temp_directory_path() / "quarn_resources_links_test";
+    fs::remove_all(base);
+    fs::path root = base / "resources";
+    fs::create_directories(root / "text");
+    fs::create_directories(base / "outside");
+    std::ofstream(base / "outside" / "secret.txt") << "no";
+    std::ofstream(root / "text" / "inside.txt") << "yes";
+    fs::create_symlink(base / "outside" / "secret.txt", root / "text" / "leak.txt");
+    fs::create_directory_symlink(base / "outside", root / "linked_dir");
+    fs::create_symlink(fs::path("inside.txt"), root / "text" / "alias.txt");
+    RuntimeSettings settings;
+    settings.resourceRoot = root.string();
+    Engine engine(settings);
+    LogCapture log;
+    for (const char* path : {"text/leak.txt", "text/leak", "linked_dir/secret.txt"}) {
+        EXPECT_EQ(engine.resources().load<TextAsset>(path), nullptr) << path;
+        EXPECT_FALSE(engine.resources().resolve(path, {".txt"})) << path;
+    }
+    ASSERT_FALSE(log.entries().empty());
+    EXPECT_NE(log.entries().back().message.find("outside the resource folder"), std::string::npos)
+        << log.entries().back().message;
+    auto* alias = engine.resources().load<TextAsset>("text/alias");
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->text(), "yes");
+    fs::remove_all(base);
+}
+
+// Far deeper than the native stack has room for one frame per level (a script can build such a chain).
+TEST(SceneTree, AVeryDeepHierarchyCanBeMovedDeactivatedAndDestroyed) {
+    constexpr int kDepth = 200000;
+    Engine engine;
+    Journal journal;
+    SceneObject* root = SceneObject::create("root");
+    SceneObject* leaf = root;
+    for (int i = 0; i < kDepth; ++i) leaf = SceneObject::create("n", leaf);
+    leaf->addComponent<Recorder>(&journal, "leaf");
+    root->setLocalPosition(Vector3(1, 2, 3));
+    expectNear(leaf->position(), Vector3(1, 2, 3));
+    root->setActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    root->setActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    Ref<SceneObject> leafRef(leaf);
+    engine.destroy(root);
+    engine.tick(0.016);
+    EXPECT_EQ(leafRef.get(), nullptr);
+    EXPECT_EQ(journal.lines.back(), "leaf:destroy");
+
+    // Left for the engine's own teardown as well.
+    SceneObject* second = SceneObject::create("second");
+    for (int i = 0; i < kDepth; ++i) second = SceneObject::create("n", second);
+}
+
 TEST(SceneTree, MathHelpersFollowTheWidgetArithmetic) {
     struct Row { float in; int round; int trunc; };
     for (Row r : {Row{2.5f, 2, 2}, Row{3.5f, 4, 3}, Row{-2.5f, -2, -2}, Row{3.9f, 4, 3}, Row{-3.9f, -4, -3}}) {

@@ -320,6 +320,68 @@ TEST_F(SceneLoaderTest, MissingFileIsNamed) {
     }
 }
 
+// A chain of `depth` nested objects named n1/n2/...; the innermost carries `innermost` as extra keys.
+std::string nestedFile(int depth, const std::string& innermost = "") {
+    std::string text = R"({ "objects": [ )";
+    for (int i = 1; i <= depth; ++i) {
+        text += R"({ "name": "n)" + std::to_string(i) + "\"";
+        if (i < depth) text += R"(, "children": [ )";
+    }
+    text += innermost;
+    for (int i = 1; i <= depth; ++i) text += i < depth ? " } ] " : " } ";
+    return text + "] }";
+}
+
+TEST_F(SceneLoaderTest, NestingDeeperThanTheLimitIsRefusedNamingTheObjectAndLeavesNothing) {
+    const int limit = rt::SceneLoader::kMaxDepth;
+    auto roots = instantiate(nestedFile(limit));
+    ASSERT_EQ(roots.size(), 1u);
+    SceneObject* leaf = roots[0];
+    while (leaf->childCount() > 0) leaf = leaf->child(0);
+    EXPECT_EQ(leaf->name(), "n" + std::to_string(limit));
+    engine_->destroyNow(roots[0]);
+
+    int rootsBefore = totalRoots();
+    for (int depth : {limit + 1, 20000}) {
+        std::string message = failureOf(nestedFile(depth));
+        EXPECT_NE(message.find("test.json: object \"/n1/n2/n3/"), std::string::npos) << message.substr(0, 200);
+        EXPECT_NE(message.find("/n" + std::to_string(limit) + "\": objects nest more than " + std::to_string(limit)),
+                  std::string::npos) << message.substr(0, 200);
+        EXPECT_EQ(totalRoots(), rootsBefore);
+    }
+}
+
+TEST_F(SceneLoaderTest, NumbersTooLargeForADoubleNameTheFileAndTheObject) {
+    const std::string huge(400, '7');
+    struct Case {
+        std::string text;
+        std::string where;
+    };
+    const Case cases[] = {
+        {R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "class": "game.Turret",
+            "fields": { "ammo": )" + huge + " } } ] } ] } ] }", "object \"/A/B\""},
+        {R"({ "objects": [ { "name": "A", "position": [)" + huge + ", 0] } ] }", "object \"/A\""},
+        {R"({ "object": { "name": "P", "scale": [1e999, 1] } })", "object \"/P\""},
+    };
+    for (const Case& c : cases) {
+        std::string message = failureOf(c.text);
+        EXPECT_EQ(message.rfind("test.json: " + c.where + ": not valid JSON: line ", 0), 0u) << message;
+        EXPECT_NE(message.find("number overflow"), std::string::npos) << message;
+    }
+}
+
+TEST_F(SceneLoaderTest, ManyRootsLoadAndADuplicateNameAmongThemIsStillFound) {
+    const int n = 60000;
+    std::string text = R"({ "objects": [ )";
+    for (int i = 0; i < n; ++i) text += R"({ "name": "R)" + std::to_string(i) + "\" }, ";
+    std::string good = text + R"({ "name": "Last" } ] })";
+    EXPECT_EQ(instantiate(good).size(), static_cast<std::size_t>(n + 1));
+    int rootsBefore = totalRoots();
+    std::string message = failureOf(text + R"({ "name": "R17" } ] })");
+    EXPECT_NE(message.find("two root objects are named \"R17\""), std::string::npos) << message;
+    EXPECT_EQ(totalRoots(), rootsBefore);
+}
+
 struct BadFile {
     const char* label;
     const char* text;

@@ -5,6 +5,9 @@
 #include "runtime/script/ClassRegistry.h"
 #include "runtime/script/LuaError.h"
 
+#include <optional>
+#include <string>
+
 namespace quarn::rt::detail {
 
 int BindingCore::acquire(lua_State* Ls, int idx) {
@@ -124,8 +127,24 @@ void BindingCore::pushMetatable(lua_State* Ls, int slot) {
     lua_rawgeti(Ls, LUA_REGISTRYINDEX, metaRefBySlot[static_cast<std::size_t>(slot)]);
 }
 
+BindingCore::CallDepthScope::CallDepthScope(BindingCore& c) : core(c) {
+    if (core.callDepth >= kMaxCallDepth) {
+        throw EngineError("calls from the engine into Lua are nested " + std::to_string(kMaxCallDepth) +
+                          " deep: a script reaches itself again through the engine without end (a listener that "
+                          "invokes its own event, or callbacks that call each other)");
+    }
+    ++core.callDepth;
+}
+
 void BindingCore::protectedCall(lua_State* Ls, int nargs, int nresults) {
     const int fn = lua_gettop(Ls) - nargs;
+    std::optional<CallDepthScope> depth;
+    try {
+        depth.emplace(*this);
+    } catch (...) {
+        lua_settop(Ls, fn - 1);  // the function and its arguments, as a failed call leaves the stack
+        throw;
+    }
     lua_rawgeti(Ls, LUA_REGISTRYINDEX, tracebackRef);
     lua_insert(Ls, fn);
     lastTrace.clear();

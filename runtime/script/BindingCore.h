@@ -19,6 +19,7 @@ namespace quarn::rt {
 class ClassInfo;
 class ClassRegistry;
 struct FieldInfo;
+struct MemberInfo;
 class Component;
 
 namespace detail {
@@ -73,6 +74,21 @@ struct BindingCore : std::enable_shared_from_this<BindingCore> {
     std::size_t functionCount = 0;  // function slots with holders
     std::size_t slotCount = 0;      // used slots
     std::size_t delegateCount = 0;
+
+    // Engine -> Lua -> engine nesting: every call into Lua from C++ counts one level while it runs. A script
+    // that reaches itself again through the engine (a listener invoking its own event) would otherwise recurse
+    // until the native stack overflows; past kMaxCallDepth the call is refused with an error instead.
+    static constexpr int kMaxCallDepth = 256;
+    int callDepth = 0;
+    struct CallDepthScope {
+        BindingCore& core;
+        explicit CallDepthScope(BindingCore& c);  // throws EngineError past kMaxCallDepth
+        ~CallDepthScope() { --core.callDepth; }
+        CallDepthScope(const CallDepthScope&) = delete;
+        CallDepthScope& operator=(const CallDepthScope&) = delete;
+    };
+    // The bound member running now (innermost), so that what it hands to Lua can be named after it.
+    const MemberInfo* currentMember = nullptr;
 
     std::string lastTrace;  // written by the message handler
     std::vector<int> moduleStack;

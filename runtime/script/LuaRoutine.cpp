@@ -109,6 +109,7 @@ RoutineWait LuaRoutine::resume() {
     lua_State* co = lua_tothread(L, -1);
     lua_pop(L, 1);  // the reference keeps the thread alive
     if (!co) return RoutineWait::done();
+    detail::BindingCore::CallDepthScope depth(core);  // a routine started from Lua runs at once, nested
     const int nargs = started_ ? 0 : argCount_;
     started_ = true;
     const int status = lua_resume(co, nargs);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/core/Errors.h"
+#include "runtime/script/ClassInfo.h"
 #include "runtime/script/LuaFunction.h"
 
 namespace quarn::rt::detail {
@@ -17,6 +19,7 @@ public:
     };
 
     std::vector<Listener> listeners;
+    std::string name;  // see nameIfUnnamed
     std::size_t live = 0;
     int invoking = 0;
     bool dirty = false;
@@ -128,10 +131,24 @@ void ScriptEventBase::shareFrom(const ScriptEventBase& other) {
 
 const void* ScriptEventBase::identity() const { return &ensureCore(); }
 
+void ScriptEventBase::nameIfUnnamed(const MemberInfo& member) {
+    ScriptEventCore& c = ensureCore();
+    if (!c.name.empty()) return;
+    c.name = member.owner ? member.owner->fullName() + "." + member.name : member.name;
+}
+
+std::string ScriptEventBase::name() const { return core_ ? core_->name : std::string(); }
+
 void ScriptEventBase::invokeWith(const void* args) {
     if (!core_ || core_->live == 0) return;
     std::shared_ptr<ScriptEventCore> keep = core_;  // a listener may drop this event's last handle
     ScriptEventCore& c = *keep;
+    if (c.invoking >= kMaxNestedInvocations) {
+        throw EngineError((c.name.empty() ? std::string("an event") : "the event " + c.name) +
+                          " was invoked from inside its own listeners " + std::to_string(kMaxNestedInvocations) +
+                          " times over: a listener that invokes its own event (or events that invoke each other) "
+                          "would recurse without end");
+    }
     struct Pass {
         ScriptEventCore& c;
         explicit Pass(ScriptEventCore& core) : c(core) { ++c.invoking; }

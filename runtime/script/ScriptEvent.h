@@ -15,12 +15,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <type_traits>
 
 #include "runtime/script/ScriptCallback.h"
 
 namespace quarn::rt {
+
+struct MemberInfo;
 
 namespace detail {
 
@@ -53,6 +56,14 @@ public:
     bool sharesWith(const ScriptEventBase& other) const noexcept { return core_ && core_ == other.core_; }
     // Identifies the listener list (after making sure there is one).
     const void* identity() const;
+    // Names the listener list after the member that handed it to scripts, unless it has a name already.
+    void nameIfUnnamed(const MemberInfo& member);
+    // "Button.onClick", or empty for an event no property has handed out.
+    std::string name() const;
+
+    // Invocations of one event nested inside its own listeners, at most; the next one raises EngineError
+    // naming the event instead of recursing until the native stack overflows.
+    static constexpr int kMaxNestedInvocations = 64;
 
 protected:
     ScriptEventBase() noexcept;

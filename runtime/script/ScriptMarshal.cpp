@@ -121,7 +121,18 @@ void pushLuaErrorMessage(lua_State* L, const LuaError& e) {
 }  // namespace
 
 int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, BoundBody body) {
+    struct MemberScope {
+        BindingCore* core;
+        const MemberInfo* outer;
+        MemberScope(BindingCore* c, const MemberInfo* m) : core(c), outer(c ? c->currentMember : nullptr) {
+            if (core) core->currentMember = m;
+        }
+        ~MemberScope() {
+            if (core) core->currentMember = outer;
+        }
+    };
     try {
+        MemberScope member(core, &info);
         return body(L, info, core);
     } catch (const ArgumentError& e) {
         pushArgumentMessage(L, &info, e);
@@ -278,7 +289,10 @@ void pushEvent(lua_State* L, BindingCore* core, int slot, int fallbackSlot, cons
     void* p = newValueBox(L, core, slot, cls->valueSize());
     cls->hooks().construct(p);  // an empty handle: no listener list is made
     finishValueBox(L, core, slot);
-    cls->hooks().asEvent(p)->shareFrom(event);
+    ScriptEventBase* pushed = cls->hooks().asEvent(p);
+    pushed->shareFrom(event);
+    // An event a property hands out is named after it ("Button.onClick"), for errors about the event.
+    if (const MemberInfo* m = core->currentMember; m && m->kind == MemberKind::Field) pushed->nameIfUnnamed(*m);
 }
 
 void pushEnum(lua_State* L, BindingCore* core, int slot, std::int64_t value) {

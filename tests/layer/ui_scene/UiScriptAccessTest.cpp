@@ -133,6 +133,27 @@ TEST_F(UiScriptAccess, CanvasCameraFaderAndControlsAreReachable) {
     EXPECT_FALSE(list->getComponent<rt::Button>()->interactable());
 }
 
+TEST_F(UiScriptAccess, AClickListenerThatClicksItsOwnButtonGetsAnErrorNamingTheEvent) {
+    rt::SceneObject* go = rt::SceneObject::create("Ok", canvas);
+    rt::UiRect::of(*go);
+    auto* button = go->addComponent<rt::Button>();
+    frame();
+    run(R"(
+        local b = canvasObject:FindChild("Ok"):GetComponent(Button)
+        clicks = 0
+        b.onClick:AddListener(function() clicks = clicks + 1 b.onClick:Invoke() end)
+    )");
+    try {
+        button->press();
+        FAIL() << "the recursion was not stopped";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("the event Button.onClick was invoked from inside its own listeners"),
+                  std::string::npos)
+            << e.what();
+    }
+    run("assert(clicks == 64, clicks)");
+}
+
 struct BadCall {
     const char* code;
     const char* member;  // the message names it

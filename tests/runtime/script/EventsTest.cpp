@@ -241,3 +241,45 @@ TEST_F(Callbacks, CallbacksOutliveTheirStateAndAreThenSkipped) {
     kept();       // skipped: the raw state is gone
     c->callDone();
 }
+
+// Each way a script can reach itself again through the engine ends in a Lua error (never a native stack
+// overflow), the state stays usable, and the error names what recursed.
+TEST_F(Events, RecursionThroughEventsAndCallbacksIsStoppedWithAnErrorNamingTheEvent) {
+    Counter* c = makeCounter();
+    struct Case {
+        const char* label;
+        const char* setup;    // leaves `start`, a function that begins the recursion
+        const char* names;    // the error names this
+    };
+    const Case cases[] = {
+        {"listener invoking its own event", "c.onPing:AddListener(function() c.onPing:Invoke() end)\n"
+                                            "start = function() c.onPing:Invoke() end",
+         "the event Counter.onPing was invoked from inside its own listeners 64 times over"},
+        {"listener calling a method that invokes its event", "c.onCount:AddListener(function(n) c:Fire(n + 1) end)\n"
+                                                             "start = function() c:Fire(1) end",
+         "the event Counter.onCount was invoked from inside its own listeners"},
+        {"two events invoking each other", "local e1, e2 = ScriptEvent.New(), ScriptEvent.New()\n"
+                                           "e1:AddListener(function() e2:Invoke() end)\n"
+                                           "e2:AddListener(function() e1:Invoke() end)\n"
+                                           "start = function() e1:Invoke() end",
+         "an event was invoked from inside its own listeners"},
+        {"callback calling the method that calls it", "c.onDone = function() c:CallDone() end\n"
+                                                      "start = function() c:CallDone() end",
+         "calls from the engine into Lua are nested 256 deep"},
+    };
+    for (const Case& k : cases) {
+        run(std::string("c.onPing:RemoveAllListeners() c.onCount:RemoveAllListeners() c.onDone = nil\n") + k.setup);
+        std::string error = errorOf("start()");
+        EXPECT_NE(error.find(k.names), std::string::npos) << k.label << ": " << error.substr(0, 300);
+        run("ok_after = 1 + 1");  // the state still runs code
+        EXPECT_EQ(num("ok_after"), 2) << k.label;
+    }
+    // Nesting that ends on its own is not affected.
+    run(R"(
+        c.onCount:RemoveAllListeners()
+        depth = 0
+        c.onCount:AddListener(function(n) depth = n if n < 50 then c:Fire(n + 1) end end)
+        c:Fire(1)
+        assert(depth == 50, depth)
+    )");
+}

@@ -232,6 +232,9 @@ int QuarnEngine::luaObjectsRefInfo(lua_State* L) {
 }
 
 void QuarnEngine::onUpdate() {
+    // References that C++ dropped since the last frame (listeners of destroyed widgets, finished callbacks):
+    // without this, only a script calling lbind_quarn.collect() would ever release them.
+    if (lua) lua->collect(rt::LuaState::kCollectBudgetPerFrame);
     if (core_) core_->onFrameRun();
 }
 

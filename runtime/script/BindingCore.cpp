@@ -80,16 +80,20 @@ void BindingCore::pushRef(lua_State* Ls, int slot) {
     lua_remove(Ls, -2);
 }
 
-void BindingCore::collect() {
+void BindingCore::collect(std::size_t budget) {
     if (closed || !L) {
         releaseQueue.clear();
         return;
     }
-    if (releaseQueue.empty()) return;
+    if (releaseQueue.empty() || budget == 0) return;
     lua_rawgeti(L, LUA_REGISTRYINDEX, refsRef);
     lua_rawgeti(L, LUA_REGISTRYINDEX, funcIdsRef);
     const int refs = lua_gettop(L) - 1, ids = refs + 1;
-    for (int slot : releaseQueue) {
+    // From the back, so that a partial collect leaves the rest in place without moving it; the queue keeps its
+    // capacity, so steady-state frames allocate nothing here.
+    for (std::size_t n = 0; n < budget && !releaseQueue.empty(); ++n) {
+        const int slot = releaseQueue.back();
+        releaseQueue.pop_back();
         RefSlot& s = slots[slot];
         s.queued = false;
         if (!s.used || s.holders > 0) continue;  // taken again before the release came
@@ -105,7 +109,6 @@ void BindingCore::collect() {
         --slotCount;
         freeSlots.push_back(slot);
     }
-    releaseQueue.clear();
     lua_pop(L, 2);
 }
 

@@ -103,7 +103,8 @@ struct BindingCore : std::enable_shared_from_this<BindingCore> {
     void addHolder(int slot) noexcept;
     void dropHolder(int slot) noexcept;
     void pushRef(lua_State* L, int slot);
-    void collect();
+    // Releases at most `budget` of the queued references (the newest first); all of them by default.
+    void collect(std::size_t budget = static_cast<std::size_t>(-1));
 
     // --- classes
     // Nearest registered class for an engine type; throws EngineError when there is none.

@@ -764,6 +764,8 @@ void LuaState::release(LuaFunction& fn) noexcept { fn.release(); }
 // --- housekeeping -----------------------------------------------------------------------------------------------
 
 void LuaState::collect() { core_->collect(); }
+void LuaState::collect(std::size_t budget) { core_->collect(budget); }
+std::size_t LuaState::queuedReleaseCount() const noexcept { return core_->releaseQueue.size(); }
 
 void LuaState::stepCollect() {
     BindingCore& c = *core_;

@@ -95,6 +95,12 @@ public:
     // --- housekeeping
     // Releases the references queued for release (functions and routine threads dropped from C++).
     void collect();
+    // The same for at most `budget` of them: the bounded step a host runs every frame, so that references
+    // are released without any script asking (each costs a few table writes).
+    void collect(std::size_t budget);
+    static constexpr std::size_t kCollectBudgetPerFrame = 4096;
+    // References waiting for collect().
+    std::size_t queuedReleaseCount() const noexcept;
     // One step of the incremental sweep of script-held engine objects: looks at a bounded number of back-map
     // entries (stepCollectBudget(), 256 by default) from where the last step stopped and removes those whose
     // object has been destroyed. Allocates nothing.

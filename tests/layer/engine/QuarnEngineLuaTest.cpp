@@ -60,6 +60,30 @@ TEST_F(HostLuaTest, ObjectInfoCountsFollowTheBinding) {
               "true");
 }
 
+// A game whose screens come and go with listeners never calls lbind_quarn.collect(): the host releases what
+// C++ dropped by itself, frame by frame, so the reference table stays the size of what is alive.
+TEST_F(HostLuaTest, ListenersOfDestroyedObjectsAreReleasedWithoutTheGameCallingCollect) {
+    start(R"(
+        Game = { frame = 0 }
+        function Game.Tick(frame)
+            Game.frame = frame
+            collectgarbage()  -- Lua's own collector, so that the script-side event handles go in step
+            if Game.screen then Object.Destroy(Game.screen) end
+            Game.screen = SceneObject.New("screen")
+            for i = 1, 20 do
+                local row = SceneObject.New("row", Game.screen)
+                row:AddComponent(Button).onClick:AddListener(function() return i end)
+            end
+        end
+    )");
+    tick(5);
+    rt::LuaState& lua = *QuarnEngine::GetLuaState();
+    const std::size_t settled = lua.functionRefMapCount();
+    tick(300);  // 6,000 listeners made and dropped
+    EXPECT_LE(lua.functionRefMapCount(), settled + 40);
+    EXPECT_LE(lua.queuedReleaseCount(), 40u);
+}
+
 TEST_F(HostLuaTest, LbindQuarnAndPlatformTaskTablesHoldWhatScriptsUse) {
     start();
     EXPECT_EQ(luaValue("type(lbind_quarn.collect)"), "function");

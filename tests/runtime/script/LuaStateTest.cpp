@@ -139,6 +139,22 @@ TEST_F(State, FunctionReferencesAreSharedCountedAndReleasedByCollect) {
     EXPECT_EQ(lua->functionRefMapCount(), 1u);
 }
 
+TEST_F(State, ABoundedCollectReleasesAtMostItsBudgetAndLeavesTheRestQueued) {
+    run("fns = {} for i = 1, 10 do fns['f' .. i] = function() return i end end");
+    std::vector<LuaFunction> held;
+    for (int i = 1; i <= 10; ++i) held.push_back(lua->getFunction("fns.f" + std::to_string(i)));
+    LuaFunction kept = lua->getFunction("fns.f1");
+    held.clear();
+    EXPECT_EQ(lua->queuedReleaseCount(), 9u);  // fns.f1 is held by `kept` too
+    lua->collect(3);
+    EXPECT_EQ(lua->queuedReleaseCount(), 6u);
+    EXPECT_EQ(lua->functionRefMapCount(), 7u);
+    lua->collect(100);
+    EXPECT_EQ(lua->queuedReleaseCount(), 0u);
+    EXPECT_EQ(lua->functionRefMapCount(), 1u);  // fns[1] is still held
+    EXPECT_TRUE(kept.valid());
+}
+
 TEST_F(State, DelegatesAreCountedWhileCallbacksAndListenersHoldLuaFunctions) {
     Counter* c = makeCounter();
     EXPECT_EQ(lua->delegateMapCount(), 0u);

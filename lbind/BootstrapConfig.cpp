@@ -117,6 +117,16 @@ BootstrapConfig BootstrapConfig::load(const GameFolders& folders, std::string_vi
 
     BootstrapConfig config;
     config.sourcePath_ = path;
+    for (pugi::xml_attribute attribute = root.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        std::string_view name = attribute.name();
+        if (name != "sandbox")
+            reader.fail(root, "unknown attribute \"" + std::string(name) + "\" of <bootstrap>; the one attribute is "
+                              "sandbox=\"true\" or \"false\"");
+        std::string_view value = attribute.value();
+        if (value != "true" && value != "false")
+            reader.fail(root, "sandbox=\"" + std::string(value) + "\" must be \"true\" or \"false\"");
+        config.sandbox_ = value == "true";
+    }
     bool sawTick = false;
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;

@@ -28,12 +28,16 @@ public:
     const std::vector<BootstrapStep>& steps() const { return steps_; }
     // Dotted global path such as "Game.Tick"; empty when the bootstrap names none.
     const std::string& tickFunction() const { return tickFunction_; }
+    // <bootstrap sandbox="true">: the VM starts without the libraries that reach the machine (io, os, ffi,
+    // debug, native modules, bytecode); for content that is not the game's own.
+    bool sandbox() const { return sandbox_; }
 
 private:
     std::string sourcePath_;
     std::vector<std::string> searchDirectories_;
     std::vector<BootstrapStep> steps_;
     std::string tickFunction_;
+    bool sandbox_ = false;
 };
 
 }  // namespace quarn::lbind

@@ -10,7 +10,9 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <exception>
 
 namespace quarn::lbind {
@@ -54,6 +56,52 @@ int refuseWrite(lua_State* L) {
     return luaL_error(L, "%s is read-only (cannot set '%s')", kCoreTableName, key);
 }
 
+// The sandbox's module loader: Lua source files only (no bytecode: a crafted one can break out of the VM),
+// found on the search path fixed at start-up (upvalue 1), whatever a script later writes into package.path.
+int sandboxLoader(lua_State* L) {
+    std::string name = luaL_checkstring(L, 1);
+    for (char& c : name)
+        if (c == '.') c = '/';  // so no ".." can survive into the path
+    const char* templates = lua_tostring(L, lua_upvalueindex(1));
+    std::string tried;
+    for (const char* start = templates; *start;) {
+        const char* end = std::strchr(start, ';');
+        std::string candidate(start, end ? static_cast<std::size_t>(end - start) : std::strlen(start));
+        start = end ? end + 1 : start + candidate.size();
+        if (candidate.empty()) continue;
+        for (std::size_t at; (at = candidate.find('?')) != std::string::npos;) candidate.replace(at, 1, name);
+        if (FILE* f = std::fopen(candidate.c_str(), "r")) {
+            std::fclose(f);
+            if (luaL_loadfilex(L, candidate.c_str(), "t") != 0)
+                return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1),
+                                  candidate.c_str(), lua_tostring(L, -1));
+            return 1;
+        }
+        tried += "\n\tno file '" + candidate + "'";
+    }
+    lua_pushstring(L, tried.c_str());
+    return 1;
+}
+
+// What a sandboxed VM has: the base library without file access and with text-only loading, string, table,
+// math, bit, coroutine, and require for Lua modules of the game folders. The JIT compiler stays on, its
+// module does not.
+constexpr const char* kSandboxSetup = R"LUA(
+local loader = ...
+local raw_load = load
+dofile, loadfile = nil, nil
+load = function(chunk, name, mode, env) return raw_load(chunk, name, "t", env) end
+loadstring = function(text, name) return raw_load(text, name, "t") end
+jit = nil
+for _, name in ipairs({ "io", "os", "debug", "ffi", "jit", "jit.util", "jit.opt", "jit.profile" }) do
+  package.loaded[name] = nil
+end
+package.loadlib = nil
+package.cpath = ""
+for name in pairs(package.preload) do package.preload[name] = nil end
+package.loaders = { package.loaders[1], loader }
+)LUA";
+
 struct StateSetup {
     const char* luaSearchPath;
     const char* nativeSearchPath;
@@ -64,8 +112,15 @@ struct StateSetup {
     const char* bootstrapFile;
     bool usePacket;
     bool pcEncryptConfig;
+    bool sandbox;
     int tracebackRef;
 };
+
+void openLibrary(lua_State* L, lua_CFunction open, const char* name) {
+    lua_pushcfunction(L, open);
+    lua_pushstring(L, name);
+    lua_call(L, 1, 0);
+}
 
 void setStringField(lua_State* L, const char* name, const char* value) {
     lua_pushstring(L, value);
@@ -80,13 +135,30 @@ void setBooleanField(lua_State* L, const char* name, bool value) {
 // Run under lua_cpcall so that running out of memory here is an error we report, not a panic.
 int setUpState(lua_State* L) {
     auto* setup = static_cast<StateSetup*>(lua_touserdata(L, 1));
-    luaL_openlibs(L);
+    if (setup->sandbox) {
+        openLibrary(L, luaopen_base, "");
+        openLibrary(L, luaopen_package, LUA_LOADLIBNAME);
+        openLibrary(L, luaopen_table, LUA_TABLIBNAME);
+        openLibrary(L, luaopen_string, LUA_STRLIBNAME);
+        openLibrary(L, luaopen_math, LUA_MATHLIBNAME);
+        openLibrary(L, luaopen_bit, LUA_BITLIBNAME);
+        openLibrary(L, luaopen_jit, LUA_JITLIBNAME);
+    } else {
+        luaL_openlibs(L);
+    }
 
     // Replace the defaults outright: a game must not pick up modules from the machine or from LUA_PATH.
     lua_getglobal(L, "package");
     setStringField(L, "path", setup->luaSearchPath);
     setStringField(L, "cpath", setup->nativeSearchPath);
     lua_pop(L, 1);
+
+    if (setup->sandbox) {
+        if (luaL_loadbuffer(L, kSandboxSetup, std::strlen(kSandboxSetup), "=lbind sandbox") != 0) lua_error(L);
+        lua_pushstring(L, setup->luaSearchPath);
+        lua_pushcclosure(L, sandboxLoader, 1);
+        lua_call(L, 1, 0);
+    }
 
     lua_newtable(L);  // lbind_core, an empty proxy
     lua_newtable(L);  // its metatable
@@ -98,6 +170,7 @@ int setUpState(lua_State* L) {
     setStringField(L, "bootstrap_file", setup->bootstrapFile);
     setBooleanField(L, "use_packet", setup->usePacket);
     setBooleanField(L, "pc_encrypt_confg", setup->pcEncryptConfig);
+    setBooleanField(L, "sandbox", setup->sandbox);
     lua_pushcfunction(L, scriptLog);
     lua_setfield(L, -2, "log");
     lua_setfield(L, -2, "__index");
@@ -198,6 +271,7 @@ bool CoreEngine::startUp(const CoreStartArguments& arguments) {
                      config.sourcePath().c_str(),
                      arguments.usePacket,
                      arguments.pcEncryptConfig,
+                     config.sandbox(),
                      LUA_NOREF};
     if (lua_cpcall(state_, setUpState, &setup) != 0) {
         const char* message = lua_tostring(state_, -1);
@@ -220,7 +294,7 @@ bool CoreEngine::startUp(const CoreStartArguments& arguments) {
 
     for (const BootstrapStep& step : config.steps()) {
         if (step.kind == BootstrapStep::Kind::Script) {
-            if (luaL_loadfile(state_, step.file.c_str()) != 0) {
+            if (luaL_loadfilex(state_, step.file.c_str(), config.sandbox() ? "t" : nullptr) != 0) {
                 const char* message = lua_tostring(state_, -1);
                 CoreLog::error("core_engine_init failed: script \"" + step.name + "\" cannot be loaded: " +
                                (message ? message : "(no message)"));

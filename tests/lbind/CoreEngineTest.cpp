@@ -303,6 +303,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "bootstrap.xml",
                     {"bootstrap.xml:3: malformed XML"},
                     0},
+        FailureCase{"sandbox_not_a_boolean",
+                    {{Root::Readonly, "bootstrap.xml", "<bootstrap sandbox=\"yes\"/>"}},
+                    "bootstrap.xml",
+                    {"bootstrap.xml:1: sandbox=\"yes\" must be \"true\" or \"false\""},
+                    0},
+        FailureCase{"unknown_root_attribute",
+                    {{Root::Readonly, "bootstrap.xml", "<bootstrap sandboxed=\"true\"/>"}},
+                    "bootstrap.xml",
+                    {"unknown attribute \"sandboxed\" of <bootstrap>"},
+                    0},
         FailureCase{"wrong_root_element",
                     {{Root::Readonly, "bootstrap.xml", "<config/>"}},
                     "bootstrap.xml",
@@ -598,6 +608,78 @@ TEST_F(CoreEngineTest, SteadyStateFramesAllocateNothing) {
 
     EXPECT_EQ(heapAllocations, 0u);
     EXPECT_EQ(g_luaAllocator.allocations, 0u);
+}
+
+}  // namespace
+}  // namespace quarn::test
+
+namespace quarn::test {
+namespace {
+
+// Content that is not the game's own runs in a VM without the libraries that reach the machine.
+TEST_F(CoreEngineTest, SandboxedBootstrapStartsTheVmWithoutMachineAccess) {
+    game.write(Root::Readonly, "bootstrap.xml",
+               "<bootstrap sandbox=\"true\"><scripts><script path=\"scripts/main.lua\"/></scripts>"
+               "<tick function=\"Game.Tick\"/></bootstrap>");
+    game.write(Root::Readonly, "scripts/util.lua", "return { origin = 'util' }");
+    game.write(Root::Readonly, "scripts/evil.lua", "return string.dump(function() return 1 end)");
+    game.write(Root::Readonly, "scripts/main.lua", R"(
+        local gone = {}
+        for _, name in ipairs({ "io", "os", "ffi", "debug", "jit", "dofile", "loadfile" }) do
+            if _G[name] ~= nil then gone[#gone + 1] = name .. " is still there" end
+        end
+        if package.loadlib ~= nil then gone[#gone + 1] = "package.loadlib is still there" end
+        for _, name in ipairs({ "ffi", "io", "os", "debug", "jit.util" }) do
+            if pcall(require, name) then gone[#gone + 1] = "require('" .. name .. "') works" end
+        end
+        missing = table.concat(gone, ", ")
+        util_origin = require("util").origin
+        -- A changed search path leads nowhere new: the loader keeps the one fixed at start-up.
+        package.path = "/?.lua;/etc/?"
+        package.loaded.util = nil
+        util_again = require("util").origin
+        local bytecode = string.dump(function() return 1 end)
+        bytecode_refused = load(bytecode) == nil and loadstring(bytecode) == nil
+        text_loads = load("return 6 * 7")() == 42 and loadstring("return 1")() == 1
+        kept = type(string.format) == "function" and type(table.concat) == "function" and
+               type(math.floor) == "function" and type(coroutine.wrap) == "function" and type(bit.band) == "function"
+        sandbox_flag = lbind_core.sandbox
+        Game = { Tick = function() end }
+    )");
+    ASSERT_NE(start(game), 0) << coreLogText();
+    lua_State* L = g_callback.state;
+    EXPECT_EQ(globalString(L, "missing"), "");
+    EXPECT_EQ(globalString(L, "util_origin"), "util");
+    EXPECT_EQ(globalString(L, "util_again"), "util");
+    lua_getglobal(L, "bytecode_refused");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_getglobal(L, "text_loads");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_getglobal(L, "kept");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_getglobal(L, "sandbox_flag");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_pop(L, 4);
+}
+
+TEST_F(CoreEngineTest, TheGamesOwnBootstrapKeepsEveryLibrary) {
+    game.write(Root::Readonly, "bootstrap.xml", "<bootstrap sandbox=\"false\"><scripts>"
+                                                "<script path=\"scripts/main.lua\"/></scripts></bootstrap>");
+    game.write(Root::Readonly, "scripts/main.lua",
+               "all = io ~= nil and os ~= nil and debug ~= nil and require('ffi') ~= nil and "
+               "package.loadlib ~= nil and not lbind_core.sandbox");
+    ASSERT_NE(start(game), 0) << coreLogText();
+    lua_getglobal(g_callback.state, "all");
+    EXPECT_TRUE(lua_toboolean(g_callback.state, -1));
+    lua_pop(g_callback.state, 1);
+}
+
+TEST_F(CoreEngineTest, ASandboxedScriptFileMayNotBeBytecode) {
+    game.write(Root::Readonly, "bootstrap.xml", "<bootstrap sandbox=\"true\"><scripts>"
+                                                "<script path=\"scripts/main.lua\"/></scripts></bootstrap>");
+    game.write(Root::Readonly, "scripts/main.lua", std::string("\x1bLJ\x02\x00", 5));
+    EXPECT_EQ(start(game), 0);
+    EXPECT_TRUE(coreLogged(2, "script \"scripts/main.lua\" cannot be loaded")) << coreLogText();
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ if(QUARN_SANITIZE)
                          -fno-sanitize-recover=undefined)
   target_link_options(quarn_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(QUARN_BUILD_FUZZ)
+  # Coverage for libFuzzer in every library; only the fuzz targets link libFuzzer's main. clang 14 cannot
+  # assemble some files with both coverage and its function-type check, so that one check is left out.
+  target_compile_options(quarn_build_flags INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
+endif()
 
 # quarn_add_library(<name> SOURCES ... DEPS ...): a static runtime or layer library. Every one is installed and
 # exported (cmake/QuarnPackage.cmake): its name goes into the global property QUARN_EXPORT_TARGETS.

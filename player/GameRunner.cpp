@@ -245,6 +245,7 @@ int runGame(const PlayerOptions& options) {
                 std::cout.flush();
             }
         }
+        if (options.onFrame) options.onFrame(frame, engine);
 
         if (!QuarnEngine::lastStartError().empty()) {
             std::fprintf(stderr, "quarn-player: the script host failed to start: %s\n",

@@ -1,11 +1,16 @@
 #pragma once
 // The command line of quarn-player, parsed into one value. Parsing never touches the file system.
+#include <functional>
 #include <optional>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "runtime/core/RuntimeSettings.h"
+
+namespace quarn::rt {
+class Engine;
+}
 
 namespace quarn::player {
 
@@ -37,6 +42,9 @@ struct PlayerOptions {
     std::vector<double> dumpTreeTimes;  // print the scene tree after the first frame reaching each game time
     std::vector<std::pair<float, float>> whyClicks;  // explain these screen points after the last frame
     bool wantsPictures() const { return !screenshots.empty() || screenshotEvery > 0; }
+    // Called after every frame with the frame number (1 for the first) and the engine; for programs that run a
+    // game in-process and watch it (the soak benchmark). Not a command-line option.
+    std::function<void(long long frame, rt::Engine& engine)> onFrame;
 
     // api
     std::string outputDirectory;

@@ -17,6 +17,12 @@
 
 namespace quarn::rt {
 
+namespace {
+// Scripts can make any value of the enumeration (FontStyle.IntToEnum(255)); only its bold and italic bits pick
+// one of the four faces.
+int styleSlot(FontStyle style) { return static_cast<int>(static_cast<unsigned>(style) & 3u); }
+}  // namespace
+
 using text_internal::glyphKey;
 
 namespace {
@@ -105,7 +111,7 @@ struct Font::Impl {
   }
 
   GlyphMetrics render(FT_UInt glyphIndex, int size, FontStyle style) {
-    const StyleFace& sf = styles[static_cast<int>(style)];
+    const StyleFace& sf = styles[styleSlot(style)];
     FT_Face face = sized(sf.face, size);
     if (FT_Error error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) {
       throw FontError("cannot load glyph " + std::to_string(glyphIndex) + " of font \"" + family +
@@ -231,7 +237,7 @@ const std::string& Font::familyName() const { return impl_->family; }
 const FontFiles& Font::files() const { return impl_->files; }
 
 bool Font::isSynthesised(FontStyle style) const {
-  const Impl::StyleFace& sf = impl_->styles[static_cast<int>(style)];
+  const Impl::StyleFace& sf = impl_->styles[styleSlot(style)];
   return sf.synthBold || sf.synthItalic;
 }
 
@@ -250,7 +256,7 @@ const GlyphMetrics& Font::glyph(char32_t ch, int size, FontStyle style) {
   } else if (isHighSurrogate(ch) || ch > 0x10FFFF) {
     m = impl_->render(0, size, style);  // the missing-character box
   } else {
-    FT_Face face = impl_->faces[static_cast<std::size_t>(impl_->styles[static_cast<int>(style)].face)].face;
+    FT_Face face = impl_->faces[static_cast<std::size_t>(impl_->styles[styleSlot(style)].face)].face;
     m = impl_->render(FT_Get_Char_Index(face, ch), size, style);
   }
   return impl_->table.insert(key, m);
@@ -308,7 +314,7 @@ bool Font::getCharacterInfo(char16_t ch, CharacterInfo& out, int size, FontStyle
 }
 
 FontLineMetrics Font::lineMetrics(int size, FontStyle style) const {
-  FT_Face face = impl_->faces[static_cast<std::size_t>(impl_->styles[static_cast<int>(style)].face)].face;
+  FT_Face face = impl_->faces[static_cast<std::size_t>(impl_->styles[styleSlot(style)].face)].face;
   float scale = static_cast<float>(size) / static_cast<float>(face->units_per_EM);
   FontLineMetrics m;
   m.ascent = static_cast<float>(face->ascender) * scale;

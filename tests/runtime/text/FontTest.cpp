@@ -262,3 +262,21 @@ TEST(Font, PreparedGlyphsAreDrawnIntoTheTextureWhereTheirCoordinatesPoint) {
 
 }  // namespace
 }  // namespace quarn::rt
+
+namespace quarn::rt {
+namespace {
+
+// Found by fuzzing the script members: scripts can make any value of the enumeration (FontStyle.IntToEnum(255)),
+// and the font indexed its four faces with it. Only the bold and italic bits count.
+TEST(Font, AStyleValueOutsideTheEnumerationUsesItsBoldAndItalicBits) {
+  auto font = Font::load(kDejaVuRegular);
+  const FontStyle odd = static_cast<FontStyle>(255);
+  EXPECT_EQ(font->lineMetrics(40, odd).lineHeight, font->lineMetrics(40, FontStyle::BoldAndItalic).lineHeight);
+  EXPECT_TRUE(font->isSynthesised(odd));
+  font->requestCharactersInTexture(u"l", 40, odd);
+  CharacterInfo info;
+  EXPECT_TRUE(font->getCharacterInfo(u'l', info, 40, odd));
+}
+
+}  // namespace
+}  // namespace quarn::rt

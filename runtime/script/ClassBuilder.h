@@ -183,7 +183,12 @@ struct ValueConstructor {
         auto args = ArgList<A...>::read(L, core, 1);
         void* p = newValueBox(L, core, typeSlot<T>(), sizeof(T));
         applyStored<decltype(args), A...>(args, std::index_sequence_for<A...>{}, [&](auto&&... a) {
-            new (p) T(std::forward<decltype(a)>(a)...);
+            // Aggregates by braces: not every compiler takes parentheses for them (C++20's aggregate init).
+            if constexpr (std::is_constructible_v<T, A...>) {
+                new (p) T(std::forward<decltype(a)>(a)...);
+            } else {
+                new (p) T{std::forward<decltype(a)>(a)...};
+            }
         });
         finishValueBox(L, core, typeSlot<T>());
         return 1;
@@ -485,7 +490,7 @@ public:
     ClassBuilder& constructor(std::string doc = {}, std::vector<std::string> params = {}) {
         static_assert(detail::isValueClass<T>() || detail::isEventClass<T>(),
                       "constructor<>() is for value classes and events; engine objects use constructWith()");
-        static_assert(std::is_constructible_v<T, A...>);
+        static_assert(std::is_constructible_v<T, A...> || (std::is_aggregate_v<T> && requires(A... a) { T{a...}; }));
         MethodInfo& m = detail::addMethod(*info_, "New", std::move(doc), std::move(params), MemberKind::Constructor);
         std::vector<const TypeDesc*> ps;
         detail::ArgList<A...>::describe(ps);

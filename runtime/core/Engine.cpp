@@ -83,6 +83,7 @@ struct Engine::Impl {
     struct TreeWalk {
         std::vector<Ref<SceneObject>> objects;
         std::vector<Ref<Component>> comps;
+        std::vector<SceneObject*> stack;  // collectPreorder's scratch
     };
     std::vector<std::unique_ptr<TreeWalk>> treeWalks;
     std::size_t treeDepth = 0;
@@ -97,6 +98,7 @@ struct Engine::Impl {
         ~TreeWalkLease() {
             walk_->objects.clear();
             walk_->comps.clear();
+            walk_->stack.clear();
             --impl_.treeDepth;
         }
         TreeWalkLease(const TreeWalkLease&) = delete;
@@ -415,9 +417,11 @@ std::size_t Engine::activeComponentCount() const noexcept { return impl_->active
 // --- lifecycle -------------------------------------------------------------------------------------------------
 
 namespace {
-// Without recursion: a hierarchy may be far deeper than the native stack allows frames.
-void collectPreorder(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
-    std::vector<SceneObject*> stack{&root};
+// Without recursion: a hierarchy may be far deeper than the native stack allows frames. `stack` is scratch
+// space, passed in so that a caller which keeps it allocates nothing once it has grown.
+void collectPreorder(SceneObject& root, std::vector<Ref<SceneObject>>& out, std::vector<SceneObject*>& stack) {
+    stack.clear();
+    stack.push_back(&root);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -436,7 +440,7 @@ void Engine::activateTree(SceneObject& root) {
     Impl::TreeWalkLease walk(*impl_);
     std::vector<Ref<SceneObject>>& objects = (*walk).objects;
     std::vector<Ref<Component>>& comps = (*walk).comps;
-    collectPreorder(root, objects);
+    collectPreorder(root, objects, (*walk).stack);
     for (auto& ref : objects) {
         SceneObject* o = ref.get();
         if (!o || !o->activeInHierarchy_) continue;
@@ -452,7 +456,7 @@ void Engine::deactivateTree(SceneObject& root) {
     Impl::TreeWalkLease walk(*impl_);
     std::vector<Ref<SceneObject>>& objects = (*walk).objects;
     std::vector<Ref<Component>>& comps = (*walk).comps;
-    collectPreorder(root, objects);
+    collectPreorder(root, objects, (*walk).stack);
     for (auto& ref : objects) {
         SceneObject* o = ref.get();
         if (!o || o->activeInHierarchy_) continue;
@@ -527,7 +531,8 @@ void Engine::teardownComponent(Component& c) {
 
 void Engine::teardown(SceneObject& object) {
     std::vector<Ref<SceneObject>> objects;
-    collectPreorder(object, objects);
+    std::vector<SceneObject*> stack;
+    collectPreorder(object, objects, stack);
     for (auto& ref : objects) ref->destroying_ = true;
     std::vector<Ref<Component>> comps;
     // Disable everything first, then the destruction hooks, so no destruction hook sees a half-enabled tree.

@@ -220,17 +220,25 @@ void SceneObject::attachTo(SceneObject* parent, Scene* scene, std::unique_ptr<Sc
 }
 
 void SceneObject::notifyParentChanged() {
-    // Recursive rather than with a stack of its own, so that re-parenting allocates nothing; by index, since a
-    // hook may add components or children.
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        try {
-            c->onParentChanged();
-        } catch (const std::exception& e) {
-            Log::exception(std::string(c->type().name) + " parent change: " + e.what());
+    // Without recursion (a moved subtree may be deeper than the native stack) and on the shared scratch stack,
+    // so that re-parenting allocates nothing; in preorder, each object's components by index, since a hook may
+    // add components or children (an object's children are taken after its hooks have run).
+    auto& stack = walkStack();
+    const std::size_t base = stack.size();
+    stack.push_back(this);
+    while (stack.size() > base) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            try {
+                c->onParentChanged();
+            } catch (const std::exception& e) {
+                Log::exception(std::string(c->type().name) + " parent change: " + e.what());
+            }
         }
+        for (std::size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->notifyParentChanged();
 }
 
 void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {

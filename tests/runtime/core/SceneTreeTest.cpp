@@ -208,6 +208,14 @@ TEST(SceneTree, AVeryDeepHierarchyCanBeMovedDeactivatedAndDestroyed) {
     leaf->addComponent<Recorder>(&journal, "leaf");
     root->setLocalPosition(Vector3(1, 2, 3));
     expectNear(leaf->position(), Vector3(1, 2, 3));
+    // Moving the whole chain under another object tells every one of its objects about the new parent.
+    SceneObject* holder = SceneObject::create("holder");
+    holder->setLocalPosition(Vector3(10, 0, 0));
+    root->setParent(holder, false);
+    EXPECT_EQ(root->parent(), holder);
+    expectNear(leaf->position(), Vector3(11, 2, 3));
+    root->setParent(nullptr, true);
+    expectNear(leaf->position(), Vector3(11, 2, 3));
     root->setActive(false);
     EXPECT_FALSE(leaf->activeInHierarchy());
     root->setActive(true);

@@ -77,7 +77,7 @@ TEST_F(HostLuaTest, ListenersOfDestroyedObjectsAreReleasedWithoutTheGameCallingC
         end
     )");
     tick(5);
-    rt::LuaState& lua = *QuarnEngine::GetLuaState();
+    rt::LuaState& lua = *QuarnEngine::luaState();
     const std::size_t settled = lua.functionRefMapCount();
     tick(300);  // 6,000 listeners made and dropped
     EXPECT_LE(lua.functionRefMapCount(), settled + 40);

@@ -28,9 +28,10 @@ protected:
             rt::Texture(n, 2).writePng((root / ("internal/ui/res/login/geer_bat_" + std::to_string(n) + ".png")).string());
         }
         rt::Texture(6, 6).writePng((root / "tactics.png").string());
+        // Copies, not links: resources refuse a link that leads outside the resource folder.
         for (int n = 0; n < 4; ++n) {
-            fs::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                               root / ("fonts/f" + std::to_string(n) + ".ttf"));
+            fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          root / ("fonts/f" + std::to_string(n) + ".ttf"));
         }
         engine.resources().setRoot(root.string());
         engine.service<rt::UiService>();  // layout, and the loaders of sprites and fonts

@@ -127,6 +127,12 @@ struct Harness {
         }
         members = luaL_ref(L, LUA_REGISTRYINDEX);
     }
+    // At exit, before the leak check: what the scripts still hold lives in LuaJIT's own heap, which the leak
+    // checker does not scan, so closing the state is what tells a real leak from a handle Lua still owns.
+    ~Harness() {
+        lua.reset();  // the wrapper never closes the raw state
+        lua_close(L);
+    }
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ void FilledBarFollowHelper::follow() {
     const rt::Vector3 p = rt::approximately(fixedPos_, rt::Vector3::zero()) ? t->position() : fixedPos_;
     if (c->renderMode() == rt::CanvasRenderMode::ScreenSpaceOverlay) {
         const rt::Vector3 s = project(p);
-        element->owner().setPosition(rt::Vector3(s.x + offset.x, s.y + offset.y, 0.0f));
+        placeInWorld(*element, rt::Vector3(s.x + offset.x, s.y + offset.y, 0.0f));
     } else {
         placeInCanvas(*element, *c, p);
     }

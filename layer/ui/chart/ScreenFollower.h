@@ -42,6 +42,8 @@ protected:
     // that screen point from the canvas's camera onto the canvas's plane, and sets the element's local position
     // to the hit in the canvas rect's local units (the origin when the ray misses) plus offset.
     void placeInCanvas(rt::UiRect& element, rt::Canvas& where, const rt::Vector3& world) const;
+    // Sets the element's world position, as SceneObject::setPosition does.
+    void placeInWorld(rt::UiRect& element, const rt::Vector3& world) const;
     // The screen point of `world` seen by targetCamera.
     rt::Vector3 project(const rt::Vector3& world) const;
 };

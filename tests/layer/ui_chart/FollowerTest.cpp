@@ -9,6 +9,7 @@
 #include "layer/ui/chart/FilledBarFollowHelper.h"
 #include "layer/ui/chart/PosConvertHelper.h"
 #include "runtime/core/Log.h"
+#include "runtime/ui/RectUtility.h"
 
 namespace quarn::test {
 namespace {
@@ -115,6 +116,36 @@ TEST_F(FollowerTest, BothFollowersPlaceTheElementInEveryCanvasMode) {
         EXPECT_FALSE(near3(bar.owner().localPosition(), barBefore, 0.1f));
         EXPECT_TRUE(near3(label.owner().localPosition(), local, kPixels));
         target->setPosition(p);
+    }
+}
+
+TEST_F(FollowerTest, TheElementKeepsUpWhenTheCanvasOrItsParentMoves) {
+    // Overlay: the element's world position is the screen point plus offset wherever its parent is.
+    rt::Canvas& hud = makeCanvas("hud", rt::CanvasRenderMode::ScreenSpaceOverlay);
+    rt::SceneObject* panel = rt::SceneObject::create("panel", &hud.owner());
+    rt::UiRect::of(*panel);
+    rt::UiRect& bar = makeElement("bar", *panel);
+    follower<FilledBarFollowHelper>(bar, &hud);
+    const rt::Vector2 s = screenOf(target->position());
+    for (rt::Vector3 at : {rt::Vector3(30, -45.5f, 0), rt::Vector3(-210.25f, 80, 3)}) {
+        panel->setLocalPosition(at);
+        panel->setLocalScale({at.x > 0 ? 1.5f : 0.75f, 1.25f, 1});
+        frame();
+        EXPECT_TRUE(near3(bar.owner().position(), {s.x - 12.5f, s.y + 40, 0}, kPixels));
+    }
+
+    // World space: the canvas turns and moves; the element stays over the target in the canvas's plane.
+    rt::Canvas& board = makeCanvas("board", rt::CanvasRenderMode::WorldSpace, cam);
+    rt::UiRect& label = makeElement("label", board.owner());
+    follower<FilledBarFollowHelper>(label, &board);
+    board.owner().setLocalScale({0.05f, 0.05f, 0.05f});
+    for (rt::Vector3 euler : {rt::Vector3(0, 0, 0), rt::Vector3(10, -25, 5)}) {
+        board.owner().setPosition({-1.5f, 0.5f, 45 + euler.y});
+        board.owner().setEulerAngles(euler);
+        frame();
+        rt::Vector2 want;
+        ASSERT_TRUE(rt::RectUtility::screenPointToLocalPointInRectangle(board.uiRect(), s, cam, want));
+        EXPECT_TRUE(near3(label.owner().localPosition(), {want.x - 12.5f, want.y + 40, 0}, kPixels));
     }
 }
 

@@ -4,11 +4,12 @@
 // "at rest" runs the same phase with nothing changed, which should cost only the queue and canvas checks.
 //
 // Screen-space followers: 200 bars, each a FilledBarFollowHelper following one of 200 3D targets seen by a turned,
-// swaying perspective camera, on an overlay, a camera and a world-space canvas. One frame's follower work (the
-// 200 update hooks, called as the engine calls them) is set against the best plain code for the same 200 rect
-// updates: a loop over raw pointers that projects each target and places its bar, with the canvas's inverse
-// placement and plane worked out once per frame. Both move the camera first, so that every bar moves. The follower scene sits under an
-// inactive root while the layout benchmarks run, so they see only their own tree.
+// swaying perspective camera, on an overlay, a camera and a world-space canvas. One frame's follower work (the 200
+// update hooks, called as the engine calls them) is set against the best plain code for the same 200 rect updates: a
+// loop over raw pointers that projects each target and places its bar, with the canvas's inverse placement and plane
+// worked out once per frame. Both move the camera first, so that every bar moves. The follower scene sits under an
+// inactive root while the layout benchmarks run, so they see only their own tree. A radar chart's frames (its mesh
+// is rebuilt every frame) are counted for allocations only.
 #include "bench/support/BenchSupport.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
 #include "layer/ui/chart/FilledBarFollowHelper.h"
+#include "layer/ui/chart/RadarChart.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Image.h"
@@ -224,6 +226,24 @@ struct FollowerScene {
     }
 };
 
+// A six-axis radar chart on its own overlay canvas; it rebuilds its mesh every frame.
+struct ChartScene {
+    SceneObject* root = nullptr;
+    quarn::RadarChart* chart = nullptr;
+
+    ChartScene() {
+        root = SceneObject::create("chart");
+        root->setActive(false);
+        SceneObject* c = SceneObject::create("canvas", root);
+        c->addComponent<Canvas>();
+        SceneObject* o = SceneObject::create("stats", c);
+        chart = o->addComponent<quarn::RadarChart>();
+        chart->pointCount = 6;
+        chart->initPoint();
+        chart->setRadarData(1.0f, 0.5f, 0.25f, 1.0f, 0.125f, 0.75f);
+    }
+};
+
 FollowerScene& followerScene() {
     fixture();  // the one engine, made first
     static FollowerScene s;
@@ -305,6 +325,18 @@ int main(int argc, char** argv) {
     std::snprintf(figures, sizeof figures,
                   "heap allocations in 100 frames with %d followers in each of the 3 canvas modes", kFollowers);
     quarn::bench::printCountGoal("followers_frame_allocations", double(followAllocations), "<=", 0, figures);
+
+    ChartScene chart;
+    chart.root->setActive(true);
+    for (int i = 0; i < 3; ++i) f.engine.tick(1.0 / 60.0);
+    const std::uint64_t rebuildsBefore = chart.chart->rebuildCount();
+    std::uint64_t chartAllocations = quarn::bench::countAllocations([&] {
+        for (int i = 0; i < 100; ++i) f.engine.tick(1.0 / 60.0);
+    });
+    std::snprintf(figures, sizeof figures, "heap allocations in 100 frames of a six-axis radar chart (%llu rebuilds)",
+                  static_cast<unsigned long long>(chart.chart->rebuildCount() - rebuildsBefore));
+    quarn::bench::printCountGoal("radar_chart_frame_allocations", double(chartAllocations), "<=", 0, figures);
+    chart.root->setActive(false);
     for (int m = 0; m < kModes; ++m) {
         const double follow = quarn::bench::nanosPerIteration(std::string("followers_") + kModeNames[m]);
         const double plain = quarn::bench::nanosPerIteration(std::string("plain_rects_") + kModeNames[m]);

@@ -3,9 +3,12 @@
 // succeeds or fails with a Lua error message, never crashes (this runs under the sanitizers), and frames still
 // run with the components in whatever state the calls left them.
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include "ChartTestSupport.h"
 #include "runtime/core/Log.h"
+#include "runtime/script/LuaState.h"
+#include "runtime/script/ScriptModule.h"
 #include "tests/support/ScriptMemberSweep.h"
 
 namespace quarn::test {
@@ -16,9 +19,7 @@ TEST_F(ChartTest, EveryChartMemberSurvivesWrongArgumentsNilAndDestroyedObjects) 
     rt::LogCapture quiet;
     for (int round = 0; round < 2; ++round) {
         MemberSweepOptions options;
-        rt::ClassRegistry engineOnly;
-        rt::registerEngineClasses(engineOnly);
-        options.skipClasses = classNamesOf(engineOnly);
+        options.skipClasses = classNamesOf(*rt::registryFor({&rt::scriptModule}));
         // Charts and followers want a canvas above them and a main camera.
         options.makeHolder = R"LUA(
             local eye = SceneObject.New('eye', nil):AddComponent(Camera)

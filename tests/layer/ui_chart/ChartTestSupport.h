@@ -1,40 +1,28 @@
 #pragma once
 // Shared pieces of the chart and follower tests: a fresh engine with the UI service on the default 1080 x 1920
-// screen, cameras and canvases in each render mode, and a Lua state bound to the engine, UI and chart classes.
+// screen, cameras and canvases in each render mode, and a Lua state bound to the chart module's classes.
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
-#include "layer/ui/chart/UiChartClasses.h"
+#include "layer/ui/chart/UiChartModule.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/math/Vector3.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/EngineClasses.h"
-#include "runtime/script/LuaError.h"
-#include "runtime/script/LuaState.h"
+#include "runtime/script/ModuleRegistry.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/UiRect.h"
 #include "runtime/ui/UiService.h"
-#include "runtime/ui/script/UiScriptClasses.h"
+#include "tests/support/ScriptHost.h"
 
 namespace quarn::test {
 
-inline std::shared_ptr<const rt::ClassRegistry> chartRegistry() {
-    static const std::shared_ptr<const rt::ClassRegistry> registry = [] {
-        auto made = std::make_shared<rt::ClassRegistry>();
-        rt::registerEngineClasses(*made);
-        rt::registerUiClasses(*made);
-        registerUiChartClasses(*made);
-        made->finalize();
-        return std::shared_ptr<const rt::ClassRegistry>(std::move(made));
-    }();
-    return registry;
-}
+inline std::shared_ptr<const rt::ClassRegistry> chartRegistry() { return rt::registryFor({&layerUiChartModule}); }
 
 // Vectors compared to within `tolerance` on every axis, with the values in the message.
 inline ::testing::AssertionResult near3(const rt::Vector3& got, const rt::Vector3& want, float tolerance) {
@@ -53,10 +41,7 @@ protected:
     rt::Engine engine;
 
     void SetUp() override { engine.service<rt::UiService>(); }
-    void TearDown() override {
-        lua_.reset();
-        if (L_) lua_close(L_);
-    }
+    void TearDown() override { host_.reset(); }
 
     void frame() { engine.tick(1.0 / 60.0); }
 
@@ -90,35 +75,20 @@ protected:
         return r;
     }
 
-    // --- Lua
-    void bindLua() {
-        L_ = luaL_newstate();
-        luaL_openlibs(L_);
-        lua_ = std::make_unique<rt::LuaState>(L_);
-        lua_->bindClasses(chartRegistry());
-        lua_->start();
-    }
-    void run(const std::string& code) { lua_->runChunk(code, "=test"); }
+    // --- Lua: a state bound to the chart module's classes (and the engine and UI classes it needs)
+    void bindLua() { host_ = std::make_unique<ScriptHost>(std::initializer_list<rt::ModuleRef>{&layerUiChartModule}); }
+    void run(const std::string& code) { host_->run(code); }
     // The message of the Lua error `code` raises ("" when it runs through).
     std::string errorOf(const std::string& code) {
-        try {
-            run(code);
-        } catch (const rt::LuaError& e) {
-            return e.what();
-        }
-        return "";
+        const std::string e = host_->errorOf(code);
+        return e == "<no error>" ? std::string() : e;
     }
-    template <class T>
-    void setGlobal(const char* name, T* object) {
-        lua_->pushObject(object);
-        lua_setglobal(L_, name);
-    }
-    lua_State* raw() const { return L_; }
-    rt::LuaState& lua() { return *lua_; }
+    void setGlobal(const char* name, rt::Object* object) { host_->setGlobal(name, object); }
+    lua_State* raw() const { return host_->raw(); }
+    rt::LuaState& lua() { return host_->lua(); }
 
 private:
-    lua_State* L_ = nullptr;
-    std::unique_ptr<rt::LuaState> lua_;
+    std::unique_ptr<ScriptHost> host_;
 };
 
 }  // namespace quarn::test

@@ -8,6 +8,7 @@
 #include "ChartTestSupport.h"
 #include "layer/ui/chart/FilledBarFollowHelper.h"
 #include "layer/ui/chart/PosConvertHelper.h"
+#include "runtime/core/Errors.h"
 #include "runtime/core/Log.h"
 #include "runtime/ui/RectUtility.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 // Keeps a UI element over the on-screen position of a 3D object, every frame, such as a health bar above a
-// unit. StartTrace resolves the camera and the canvas; from then on each frame (and right away whenever the
+// unit. startTrace() resolves the camera and the canvas; from then on each frame (and right away whenever the
 // component is enabled, so the element is in place before it is first drawn) the target's world position is
 // projected with targetCamera: on an overlay canvas the element's world position becomes the screen point plus
 // offset (world units are pixels there); on a camera or world-space canvas its local position becomes the
 // point in the canvas's space plus offset, which is right when the element is a direct child of the canvas.
 //
-// StopFloat freezes the follower at the target's current world position (fixedPos): the element then stays
+// stopFloat() freezes the follower at the target's current world position (fixedPos): the element then stays
 // over that world point, still moving with the camera. The zero vector means not frozen, so freezing a target
 // that stands exactly at the world origin leaves the follower following.
 //

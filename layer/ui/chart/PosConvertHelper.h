@@ -1,5 +1,5 @@
 #pragma once
-// Places a UI element once over the on-screen position of a 3D object, each time a script calls StartTrace:
+// Places a UI element once over the on-screen position of a 3D object, each time startTrace() is called:
 // the target's world position is projected with targetCamera and turned into a point in the canvas's space
 // (for every canvas render mode), which becomes the element's local position plus offset. That is right when
 // the element is a direct child of the canvas. Main thread only.

@@ -1,8 +1,8 @@
 #pragma once
 // An image graphic that draws a filled polygon for a set of stat values. Each of the pointCount axes ends at a
-// point on a circle of radius 100 around the chart's centre (InitPoint: point 0 straight up, the others
+// point on a circle of radius 100 around the chart's centre (initPoint(): point 0 straight up, the others
 // counter-clockwise), and a handler on each axis marks its value as a fraction of the axis length
-// (InitHandlers, SetRadarData). The polygon's corners are the handlers' current local positions: the chart
+// (initHandlers(), setRadarData()). The polygon's corners are the handlers' current local positions: the chart
 // marks its mesh dirty every frame, so whatever moves a handler is drawn on the next frame.
 //
 // The mesh is one vertex per handler (the chart's colour, texture coordinate (0, 0)) and the fan of triangles
@@ -13,7 +13,7 @@
 // Fewer live handlers than pointCount leave triangles without vertices, and then nothing is drawn.
 //
 // The axis points and the handlers are child objects of the chart, destroyed with it. Every field comes from the
-// scene; scripts see only SetRadarData, InitPoint and InitHandlers. Main thread only.
+// scene; scripts see only the three operations below. Main thread only.
 
 #include <vector>
 
@@ -39,7 +39,7 @@ public:
 
     RadarChart() = default;
 
-    // handlerRatios becomes exactly these six values, in order; then InitHandlers. The values only take effect
+    // handlerRatios becomes exactly these six values, in order; then initHandlers(). The values only take effect
     // on a six-axis chart (see initHandlers).
     void setRadarData(float param1, float param2, float param3, float param4, float param5, float param6);
     // Destroys the old axis points at once and makes pointCount new ones ("Point0", "Point1", ...) on the circle.

@@ -23,8 +23,8 @@ class ScreenFollower : public rt::Component {
 public:
     rt::Ref<rt::UiRect> rect;            // the element that is moved
     rt::Ref<rt::SceneObject> target;     // the 3D object whose world position is followed
-    rt::Ref<rt::Camera> targetCamera;    // renders the target; unset: the main camera, resolved by StartTrace
-    rt::Ref<rt::Canvas> canvas;          // holds rect; unset: the nearest canvas above, resolved by StartTrace
+    rt::Ref<rt::Camera> targetCamera;    // renders the target; unset: the main camera, resolved by startTrace()
+    rt::Ref<rt::Canvas> canvas;          // holds rect; unset: the nearest canvas above, resolved by startTrace()
     rt::Vector2 offset;                  // screen pixels on an overlay canvas, the canvas's local units otherwise
 
     // The authoring reset: rect becomes the component's own rectangle.

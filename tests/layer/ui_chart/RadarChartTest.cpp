@@ -171,7 +171,7 @@ TEST_F(RadarChartTest, TheMeshIsOneVertexPerHandlerAndTheFanFromTheFirstCorner) 
     ASSERT_EQ(mesh.vertexCount(), 7);
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
-        const rt::UIVertex& v = mesh.vertices[i];
+        const rt::UiVertex& v = mesh.vertices[i];
         EXPECT_NEAR2(rt::Vector2(v.position.x, v.position.y), axisEnd(i, 7));
         EXPECT_EQ(v.position.z, 0.0f);
         EXPECT_EQ(v.color, rt::Color32(51, 102, 153, 204));

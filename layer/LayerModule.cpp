@@ -3,6 +3,7 @@
 #include "layer/audio/AudioModule.h"
 #include "layer/engine/EngineModule.h"
 #include "layer/platform/PlatformModule.h"
+#include "layer/ui/chart/UiChartModule.h"
 #include "layer/ui/input/UiInputModule.h"
 #include "layer/ui/scroll/UiScrollModule.h"
 #include "layer/ui/text/UiTextModule.h"
@@ -36,6 +37,7 @@ const rt::ModuleDescriptor& layerModule() {
                 &layerUiScrollModule,
                 &layerUiTextModule,
                 &layerUiInputModule,
+                &layerUiChartModule,
                 &layerViewModule,
                 &layerPlatformModule,
             },

@@ -2,14 +2,28 @@
 // (10 panels x 9 rows x 10 cells, every one with a UiRect and an image, all stretched to their parents) under a
 // root overlay canvas. "All dirty" resizes the screen, so every rect is laid out again and every mesh rebuilt;
 // "at rest" runs the same phase with nothing changed, which should cost only the queue and canvas checks.
+//
+// Screen-space followers: 200 bars, each a FilledBarFollowHelper following one of 200 3D targets seen by a turned,
+// swaying perspective camera, on an overlay, a camera and a world-space canvas. One frame's follower work (the 200
+// update hooks, called as the engine calls them) is set against the best plain code for the same 200 rect updates: a
+// loop over raw pointers that projects each target and places its bar, with the canvas's inverse placement and plane
+// worked out once per frame. Both move the camera first, so that every bar moves. The follower scene sits under an
+// inactive root while the layout benchmarks run, so they see only their own tree. A radar chart's frames (its mesh
+// is rebuilt every frame) are counted for allocations only.
 #include "bench/support/BenchSupport.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
+#include "layer/ui/chart/FilledBarFollowHelper.h"
+#include "layer/ui/chart/RadarChart.h"
+#include "runtime/ui/Camera.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/UiRect.h"
@@ -18,6 +32,7 @@
 namespace {
 
 using namespace quarn::rt;
+using quarn::FilledBarFollowHelper;
 
 constexpr int kPanels = 10, kRows = 9, kCells = 10;
 constexpr int kObjects = kPanels + kPanels * kRows + kPanels * kRows * kCells;  // 1,000
@@ -102,15 +117,175 @@ void layoutOneCellChanged(benchmark::State& state) {
     }
 }
 
+// --- screen-space followers -------------------------------------------------------------------------------------
+
+constexpr int kFollowers = 200;
+constexpr int kModes = 3;
+const char* const kModeNames[kModes] = {"overlay", "camera", "world"};
+
+struct FollowerScene {
+    struct Mode {
+        Canvas* canvas = nullptr;
+        std::vector<FilledBarFollowHelper*> followers;
+        std::vector<SceneObject*> bars;
+    };
+
+    SceneObject* root = nullptr;
+    Camera* camera = nullptr;
+    std::vector<SceneObject*> targets;
+    Mode modes[kModes];
+    Vector2 offset{0.0f, 40.0f};
+    float step = 0.01f;
+
+    FollowerScene() {
+        root = SceneObject::create("followers");
+        root->setActive(false);
+        SceneObject* eye = SceneObject::create("camera", root);
+        eye->setPosition({0.0f, 1.5f, -20.0f});
+        eye->setEulerAngles({4.0f, 8.0f, 0.0f});
+        camera = eye->addComponent<Camera>();
+        camera->setMainCamera(true);
+        for (int i = 0; i < kFollowers; ++i) {
+            SceneObject* t = SceneObject::create("unit", root);
+            t->setPosition({-8.0f + 16.0f * float(i % 20) / 19.0f, -12.0f + 24.0f * float(i / 20) / 9.0f,
+                            30.0f + float(i % 7) * 5.0f});
+            targets.push_back(t);
+        }
+        const CanvasRenderMode kinds[kModes] = {CanvasRenderMode::ScreenSpaceOverlay,
+                                                CanvasRenderMode::ScreenSpaceCamera, CanvasRenderMode::WorldSpace};
+        for (int m = 0; m < kModes; ++m) {
+            SceneObject* c = SceneObject::create(kModeNames[m], root);
+            Mode& mode = modes[m];
+            mode.canvas = c->addComponent<Canvas>();
+            mode.canvas->setWorldCamera(camera);
+            mode.canvas->setPlaneDistance(10.0f);
+            mode.canvas->setRenderMode(kinds[m]);
+            if (kinds[m] == CanvasRenderMode::WorldSpace) {
+                c->setPosition({0.0f, 0.0f, 40.0f});
+                c->setEulerAngles({0.0f, 15.0f, 0.0f});
+                c->setLocalScale({0.02f, 0.02f, 0.02f});
+            }
+            UiRect::of(*c);
+            for (int i = 0; i < kFollowers; ++i) {
+                SceneObject* bar = SceneObject::create("bar", c);
+                UiRect::of(*bar).setSizeDelta({80.0f, 12.0f});
+                bar->addComponent<Image>();
+                auto* f = bar->addComponent<FilledBarFollowHelper>();
+                f->rect = bar->getComponent<UiRect>();
+                f->target = targets[static_cast<std::size_t>(i)];
+                f->targetCamera = camera;
+                f->canvas = mode.canvas;
+                f->offset = offset;
+                mode.followers.push_back(f);
+                mode.bars.push_back(bar);
+            }
+        }
+    }
+
+    void setActive(bool active) { root->setActive(active); }
+
+    // The camera sways a little each frame, so every bar really moves (and the camera canvas with the camera).
+    void moveCamera() {
+        step = -step;
+        SceneObject& eye = camera->owner();
+        eye.setPosition(eye.position() + Vector3(step, 0.5f * step, 0.0f));
+    }
+
+    void followersFrame(int m) {
+        for (FilledBarFollowHelper* f : modes[m].followers) f->onUpdate();
+    }
+
+    // The plain code: raw pointers, the canvas's inverse placement and plane hoisted out of the loop.
+    void plainFrame(int m) {
+        Mode& mode = modes[m];
+        SceneObject& co = mode.canvas->owner();
+        if (m == 0) {
+            const Matrix4x4 toCanvas = co.worldToLocalMatrix();
+            for (int i = 0; i < kFollowers; ++i) {
+                const Vector3 s = camera->worldToScreenPoint(targets[std::size_t(i)]->position());
+                mode.bars[std::size_t(i)]->setLocalPosition(
+                    toCanvas.multiplyPoint3x4(Vector3(s.x + offset.x, s.y + offset.y, 0.0f)));
+            }
+            return;
+        }
+        mode.canvas->refreshPlacement();  // a camera canvas follows its camera
+        const Matrix4x4 toCanvas = co.worldToLocalMatrix();
+        const Vector3 normal = co.rotation() * Vector3::back();
+        const Vector3 origin = co.position();
+        for (int i = 0; i < kFollowers; ++i) {
+            const Vector3 s = camera->worldToScreenPoint(targets[std::size_t(i)]->position());
+            const Ray ray = camera->screenPointToRay(Vector2(s.x, s.y));
+            Vector2 local;
+            const float denom = Vector3::dot(ray.direction, normal);
+            if (std::fabs(denom) >= 1e-6f) {
+                const float t = Vector3::dot(origin - ray.origin, normal) / denom;
+                if (t >= 0.0f) local = toCanvas.multiplyPoint3x4(ray.getPoint(t)).toVector2();
+            }
+            mode.bars[std::size_t(i)]->setLocalPosition(Vector3(local.x + offset.x, local.y + offset.y, 0.0f));
+        }
+    }
+};
+
+// A six-axis radar chart on its own overlay canvas; it rebuilds its mesh every frame.
+struct ChartScene {
+    SceneObject* root = nullptr;
+    quarn::RadarChart* chart = nullptr;
+
+    ChartScene() {
+        root = SceneObject::create("chart");
+        root->setActive(false);
+        SceneObject* c = SceneObject::create("canvas", root);
+        c->addComponent<Canvas>();
+        SceneObject* o = SceneObject::create("stats", c);
+        chart = o->addComponent<quarn::RadarChart>();
+        chart->pointCount = 6;
+        chart->initPoint();
+        chart->setRadarData(1.0f, 0.5f, 0.25f, 1.0f, 0.125f, 0.75f);
+    }
+};
+
+FollowerScene& followerScene() {
+    fixture();  // the one engine, made first
+    static FollowerScene s;
+    return s;
+}
+
+void followersFrame(benchmark::State& state, int m) {
+    FollowerScene& s = followerScene();
+    s.setActive(true);
+    for (auto _ : state) {
+        s.moveCamera();
+        s.followersFrame(m);
+    }
+    s.setActive(false);
+}
+
+void plainFrame(benchmark::State& state, int m) {
+    FollowerScene& s = followerScene();
+    s.setActive(true);
+    for (auto _ : state) {
+        s.moveCamera();
+        s.plainFrame(m);
+    }
+    s.setActive(false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     quarn::bench::initialize(&argc, argv);
     const bool quick = quarn::bench::quickMode();
     Fixture& f = fixture();
-    for (auto* b : {benchmark::RegisterBenchmark("ui_layout_at_rest", layoutAtRest),
-                    benchmark::RegisterBenchmark("ui_layout_all_dirty", layoutAllDirty),
-                    benchmark::RegisterBenchmark("ui_layout_one_cell_changed", layoutOneCellChanged)}) {
+    FollowerScene& followers = followerScene();
+    std::vector<benchmark::internal::Benchmark*> all = {
+        benchmark::RegisterBenchmark("ui_layout_at_rest", layoutAtRest),
+        benchmark::RegisterBenchmark("ui_layout_all_dirty", layoutAllDirty),
+        benchmark::RegisterBenchmark("ui_layout_one_cell_changed", layoutOneCellChanged)};
+    for (int m = 0; m < kModes; ++m) {
+        all.push_back(benchmark::RegisterBenchmark((std::string("followers_") + kModeNames[m]).c_str(), followersFrame, m));
+        all.push_back(benchmark::RegisterBenchmark((std::string("plain_rects_") + kModeNames[m]).c_str(), plainFrame, m));
+    }
+    for (auto* b : all) {
         b->Unit(benchmark::kMicrosecond);
         b->MinTime(quick ? 0.2 : 2.0);
     }
@@ -133,6 +308,44 @@ int main(int argc, char** argv) {
     std::snprintf(figures, sizeof figures, "heap allocations in 10 passes that re-lay and rebuild all %d objects",
                   kObjects);
     quarn::bench::printCountGoal("ui_layout_all_dirty_allocations", double(dirtyAllocations), "<=", 0, figures);
+
+    // Whole frames with all 600 followers running and the camera moving: the steady state allocates nothing.
+    followers.setActive(true);
+    for (int i = 0; i < 3; ++i) {
+        followers.moveCamera();
+        f.engine.tick(1.0 / 60.0);
+    }
+    std::uint64_t followAllocations = quarn::bench::countAllocations([&] {
+        for (int i = 0; i < 100; ++i) {
+            followers.moveCamera();
+            f.engine.tick(1.0 / 60.0);
+        }
+    });
+    followers.setActive(false);
+    std::snprintf(figures, sizeof figures,
+                  "heap allocations in 100 frames with %d followers in each of the 3 canvas modes", kFollowers);
+    quarn::bench::printCountGoal("followers_frame_allocations", double(followAllocations), "<=", 0, figures);
+
+    ChartScene chart;
+    chart.root->setActive(true);
+    for (int i = 0; i < 3; ++i) f.engine.tick(1.0 / 60.0);
+    const std::uint64_t rebuildsBefore = chart.chart->rebuildCount();
+    std::uint64_t chartAllocations = quarn::bench::countAllocations([&] {
+        for (int i = 0; i < 100; ++i) f.engine.tick(1.0 / 60.0);
+    });
+    std::snprintf(figures, sizeof figures, "heap allocations in 100 frames of a six-axis radar chart (%llu rebuilds)",
+                  static_cast<unsigned long long>(chart.chart->rebuildCount() - rebuildsBefore));
+    quarn::bench::printCountGoal("radar_chart_frame_allocations", double(chartAllocations), "<=", 0, figures);
+    chart.root->setActive(false);
+    for (int m = 0; m < kModes; ++m) {
+        const double follow = quarn::bench::nanosPerIteration(std::string("followers_") + kModeNames[m]);
+        const double plain = quarn::bench::nanosPerIteration(std::string("plain_rects_") + kModeNames[m]);
+        if (follow <= 0.0 || plain <= 0.0) continue;
+        std::snprintf(figures, sizeof figures, "%.2f us for %d followers vs %.2f us for %d plain rect updates",
+                      follow / 1e3, kFollowers, plain / 1e3, kFollowers);
+        quarn::bench::printGoal(std::string("followers_") + kModeNames[m] + "_vs_plain_rects", follow / plain, "<=",
+                                2.0, figures);
+    }
 
     double rest = quarn::bench::nanosPerIteration("ui_layout_at_rest");
     double dirty = quarn::bench::nanosPerIteration("ui_layout_all_dirty");

@@ -8,6 +8,7 @@
 #include "runtime/text/Font.h"
 #include "runtime/text/TextGenerator.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/ui/LayoutController.h"
 #include "runtime/ui/UiRect.h"
 #include "runtime/ui/UiService.h"
 
@@ -44,6 +45,8 @@ void TextLabel::layoutChanged() {
     generated_ = false;
     layoutStamp_ = layoutStamp_.value + 1;
     setAllDirty();
+    // Its preferred size may have changed: layouts that read it look again.
+    if (SceneObject* o = sceneObject(); o && isActiveAndEnabled()) LayoutController::markLayout(*o);
 }
 
 void TextLabel::setText(std::string_view text) {
@@ -238,11 +241,13 @@ void TextLabel::onRectSizeChanged() {
 void TextLabel::onEnable() {
     Graphic::onEnable();
     if (UiService* s = UiService::current()) s->addTextLabel(*this);
+    if (SceneObject* o = sceneObject()) LayoutController::markLayout(*o);
 }
 
 void TextLabel::onDisable() {
     Graphic::onDisable();
     if (UiService* s = UiService::existing()) s->removeTextLabel(*this);
+    if (SceneObject* o = sceneObject()) LayoutController::markLayout(*o);
 }
 
 }  // namespace quarn::rt

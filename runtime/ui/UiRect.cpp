@@ -3,6 +3,7 @@
 #include "runtime/core/SceneObject.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/LayoutController.h"
 #include "runtime/ui/UiService.h"
 
 namespace quarn::rt {
@@ -122,6 +123,7 @@ void UiRect::rectChanged() const {
     for (int i = 0, n = o->componentCount(); i < n; ++i) {
         if (auto* g = objectCast<Graphic>(o->componentAt(i))) g->onRectSizeChanged();
     }
+    LayoutController::rectSizeChanged(*o);
     queueForLayout();
 }
 
@@ -271,14 +273,24 @@ Vector2 UiRect::worldToLocal(const Vector3& world) const {
 void UiRect::onEnable() {
     // Copies of templates and objects switched on join the next layout pass so their children are placed.
     queueForLayout();
+    if (SceneObject* o = sceneObject()) LayoutController::markParentLayout(o->parent());
+}
+
+void UiRect::onDisable() {
+    if (SceneObject* o = sceneObject()) LayoutController::markParentLayout(o->parent());
 }
 
 void UiRect::onParentChanged() {
+    // The group of the parent it left lays out without it.
+    if (UiRect* old = parentCacheValid_.value ? parentCache_->get() : nullptr) {
+        LayoutController::markParentLayout(old->sceneObject());
+    }
     layoutChangedSomewhere();
     parentCacheValid_ = false;
     clean_ = false;
     reparented_ = true;
     queueForLayout();
+    if (SceneObject* o = sceneObject()) LayoutController::markParentLayout(o->parent());
 }
 
 void UiRect::onDestroy() {
@@ -286,6 +298,7 @@ void UiRect::onDestroy() {
     layoutChangedSomewhere();
     SceneObject* o = sceneObject();
     if (!o) return;
+    LayoutController::markParentLayout(o->parent());
     for (int i = 0, n = o->childCount(); i < n; ++i) {
         if (UiRect* c = o->child(i)->getComponent<UiRect>()) {
             c->parentCacheValid_ = false;

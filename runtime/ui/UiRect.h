@@ -75,6 +75,7 @@ public:
     void forceUpdate() const { update(); }
 
     void onEnable() override;
+    void onDisable() override;
     void onParentChanged() override;
     void onDestroy() override;
 

@@ -10,6 +10,7 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/LayoutController.h"
 #include "runtime/ui/Mask.h"
 #include "runtime/ui/Material.h"
 #include "runtime/ui/RectMask.h"
@@ -50,6 +51,8 @@ UiService::UiService(Engine& engine) : engine_(engine) {
     stateQueue_.reserve(64);
     stateWork_.reserve(64);
     subtreeQueue_.reserve(16);
+    layoutQueue_.reserve(64);
+    layoutWork_.reserve(64);
     walkStack_.reserve(64);
 }
 
@@ -79,6 +82,7 @@ void UiService::onShutdown() {
     graphicQueue_.clear();
     stateQueue_.clear();
     subtreeQueue_.clear();
+    layoutQueue_.clear();
     canvases_.clear();
     cameras_.clear();
     masks_.clear();
@@ -93,6 +97,10 @@ void UiService::queueGraphicRebuild(const Graphic& graphic) { graphicQueue_.push
 void UiService::queueGraphicState(const Graphic& graphic) { stateQueue_.push_back(graphic.id()); }
 void UiService::queueSubtreeState(const SceneObject& root) { subtreeQueue_.push_back(SubtreeWork{root.id(), false}); }
 void UiService::queueSubtreeRebuild(const SceneObject& root) { subtreeQueue_.push_back(SubtreeWork{root.id(), true}); }
+
+void UiService::queueLayoutController(const LayoutController& controller) {
+    layoutQueue_.push_back(controller.id());
+}
 
 void UiService::addTextLabel(const TextLabel& label) { addId(textLabels_, label.id()); }
 void UiService::removeTextLabel(const TextLabel& label) { removeId(textLabels_, label.id()); }
@@ -144,6 +152,12 @@ void UiService::updateLayout() {
             }
         }
         processRects();
+        // Layouts resize rects, which can mark nested layouts: a few rounds settle any tree whose controllers
+        // agree; controllers that keep undoing each other are left for the next frame.
+        for (int round = 0; round < 8 && !layoutQueue_.empty(); ++round) {
+            processLayouts();
+            processRects();
+        }
         checkMasks();
         processSubtrees();
         processGraphics();
@@ -182,6 +196,34 @@ void UiService::processRects() {
         }
     }
     rectQueue_.clear();
+}
+
+void UiService::processLayouts() {
+    layoutWork_.clear();
+    for (ObjectId id : layoutQueue_) {
+        auto* c = resolve<LayoutController>(id);
+        if (!c || !c->sceneObject()) continue;
+        int depth = 0;
+        for (SceneObject* p = c->sceneObject()->parent(); p; p = p->parent()) ++depth;
+        layoutWork_.push_back(LayoutWork{depth, c->layoutOrder(), id});
+    }
+    layoutQueue_.clear();
+    // Parents before children: a parent's layout sizes the rects its children's layouts fill.
+    std::sort(layoutWork_.begin(), layoutWork_.end(), [](const LayoutWork& a, const LayoutWork& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
+    for (const LayoutWork& w : layoutWork_) {
+        auto* c = resolve<LayoutController>(w.controller);
+        if (!c || !c->queued_.value) continue;
+        try {
+            c->layoutNow();
+        } catch (const std::exception& e) {
+            c->queued_ = false;
+            logFailure("layout", *c, e);
+            continue;
+        }
+        ++stats_.layoutsApplied;
+    }
 }
 
 void UiService::checkMasks() {

@@ -26,6 +26,7 @@ class Material;
 class Component;
 class TextLabel;
 class Font;
+class LayoutController;
 
 class UiService final : public EngineService {
 public:
@@ -52,6 +53,8 @@ public:
     void queueSubtreeState(const SceneObject& root);
     // Something every graphic below `root` draws with changed (a canvas's scale factor): all of them rebuild.
     void queueSubtreeRebuild(const SceneObject& root);
+    // A layout group or fitter marked for layout (see LayoutController).
+    void queueLayoutController(const LayoutController& controller);
 
     // --- registries (enabled components of these kinds)
     void addCanvas(const Canvas& canvas);
@@ -78,11 +81,13 @@ public:
         int rectsUpdated = 0;
         int graphicsRebuilt = 0;
         int statesUpdated = 0;
+        int layoutsApplied = 0;
     };
     const Stats& lastStats() const noexcept { return stats_; }
     // Entries waiting for the next layout phase.
     std::size_t pendingRects() const noexcept { return rectQueue_.size(); }
     std::size_t pendingGraphics() const noexcept { return graphicQueue_.size(); }
+    std::size_t pendingLayouts() const noexcept { return layoutQueue_.size(); }
 
 private:
     struct SubtreeWork {
@@ -100,6 +105,7 @@ private:
     };
 
     void processRects();
+    void processLayouts();
     void processSubtrees();
     void processGraphics();
     void processStates();
@@ -112,6 +118,13 @@ private:
     std::vector<ObjectId> stateQueue_;
     std::vector<ObjectId> stateWork_;
     std::vector<SubtreeWork> subtreeQueue_;
+    struct LayoutWork {
+        int depth = 0;
+        int order = 0;
+        ObjectId controller;
+    };
+    std::vector<ObjectId> layoutQueue_;
+    std::vector<LayoutWork> layoutWork_;
     std::vector<SceneObject*> walkStack_;
     std::vector<ObjectId> canvases_;
     std::vector<ObjectId> cameras_;

@@ -15,10 +15,15 @@
 #include "runtime/text/TextSettings.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/ui/ContentSizeFitter.h"
 #include "runtime/ui/FontAsset.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/GridLayoutGroup.h"
 #include "runtime/ui/GroupFader.h"
+#include "runtime/ui/HorizontalLayoutGroup.h"
 #include "runtime/ui/Image.h"
+#include "runtime/ui/LayoutElement.h"
+#include "runtime/ui/LinearLayoutGroup.h"
 #include "runtime/ui/Mask.h"
 #include "runtime/ui/Material.h"
 #include "runtime/ui/RectMask.h"
@@ -27,6 +32,7 @@
 #include "runtime/ui/TextLabel.h"
 #include "runtime/ui/Texture.h"
 #include "runtime/ui/UiRect.h"
+#include "runtime/ui/VerticalLayoutGroup.h"
 #include "runtime/ui/controls/Button.h"
 #include "runtime/ui/controls/ScrollView.h"
 #include "runtime/ui/controls/Selectable.h"
@@ -253,6 +259,92 @@ void registerLayout(ClassRegistry& reg) {
         .method("ViewportToScreenPoint", &Camera::viewportToScreenPoint, "0..1 to pixels", {"position"});
 }
 
+void registerLayoutGroups(ClassRegistry& reg) {
+    reg.add<GridConstraint>("GridConstraint")
+        .doc("How a grid layout group picks its number of columns.")
+        .value("Flexible", GridConstraint::Flexible, "as many as fit in the rect's width")
+        .value("FixedColumnCount", GridConstraint::FixedColumnCount, "constraintCount columns")
+        .value("FixedRowCount", GridConstraint::FixedRowCount, "enough columns for constraintCount rows");
+    reg.add<FitMode>("FitMode")
+        .doc("What a content-size fitter makes one side of its rect.")
+        .value("Unconstrained", FitMode::Unconstrained, "left alone")
+        .value("MinSize", FitMode::MinSize, "the content's minimum size")
+        .value("PreferredSize", FitMode::PreferredSize, "the content's preferred size");
+
+    reg.add<LayoutController>("LayoutController")
+        .base<Component>()
+        .doc("Base of the layout groups and the content-size fitter. They lay out in the layout phase of a frame "
+             "in which something they depend on changed, never otherwise.")
+        .method("LayoutNow", &LayoutController::layoutNow, "lays out at once instead of in the layout phase")
+        .method("MarkForLayout", &LayoutController::markForLayout, "lays out in the next layout phase");
+
+    using G = LayoutGroup;
+    reg.add<G>("LayoutGroup")
+        .base<LayoutController>()
+        .doc("Base of the layout groups, which size and place the active children of their object that have a "
+             "UiRect and do not ignore layout. Placed children are anchored to the upper-left corner.")
+        .property("paddingLeft", &G::paddingLeft, &G::setPaddingLeft, "space inside the rect's left edge")
+        .property("paddingRight", &G::paddingRight, &G::setPaddingRight, "space inside the rect's right edge")
+        .property("paddingTop", &G::paddingTop, &G::setPaddingTop, "space inside the rect's top edge")
+        .property("paddingBottom", &G::paddingBottom, &G::setPaddingBottom, "space inside the rect's bottom edge")
+        .property("childAlignment", &G::childAlignment, &G::setChildAlignment,
+                  "a TextAnchor: where children that do not fill the rect sit")
+        .property("layoutChildCount", &G::layoutChildCount, "the number of children laid out");
+
+    using L = LinearLayoutGroup;
+    reg.add<L>("LinearLayoutGroup")
+        .base<LayoutGroup>()
+        .doc("Base of the horizontal and vertical layout groups: children in one line, spacing between them.")
+        .property("spacing", &L::spacing, &L::setSpacing, "space between neighbouring children")
+        .property("childControlWidth", &L::childControlWidth, &L::setChildControlWidth,
+                  "the group sets the children's widths from their layout sizes")
+        .property("childControlHeight", &L::childControlHeight, &L::setChildControlHeight,
+                  "the group sets the children's heights from their layout sizes")
+        .property("childForceExpandWidth", &L::childForceExpandWidth, &L::setChildForceExpandWidth,
+                  "children share surplus width as if flexible")
+        .property("childForceExpandHeight", &L::childForceExpandHeight, &L::setChildForceExpandHeight,
+                  "children fill the height as if flexible");
+    reg.add<HorizontalLayoutGroup>("HorizontalLayoutGroup")
+        .base<LinearLayoutGroup>()
+        .doc("Lays the children out left to right.");
+    reg.add<VerticalLayoutGroup>("VerticalLayoutGroup")
+        .base<LinearLayoutGroup>()
+        .doc("Lays the children out top to bottom.");
+
+    using Gr = GridLayoutGroup;
+    reg.add<Gr>("GridLayoutGroup")
+        .base<LayoutGroup>()
+        .doc("Lays the children out in equal cells, row by row from the upper left.")
+        .property("cellSize", +[](const Gr& g) { return g.cellSize(); }, &Gr::setCellSize,
+                  "the size every child is given")
+        .property("spacing", +[](const Gr& g) { return g.spacing(); }, &Gr::setSpacing,
+                  "space between columns (x) and rows (y)")
+        .property("constraint", &Gr::constraint, &Gr::setConstraint, "a GridConstraint")
+        .property("constraintCount", &Gr::constraintCount, &Gr::setConstraintCount,
+                  "columns or rows of a fixed constraint, at least 1")
+        .property("columnCount", &Gr::columnCount, "columns the children are laid out in now");
+
+    using E = LayoutElement;
+    reg.add<E>("LayoutElement")
+        .base<Component>()
+        .doc("Overrides the sizes layouts read from its object (a value below 0 is not set) or takes the object "
+             "out of its parent's layout.")
+        .property("ignoreLayout", &E::ignoreLayout, &E::setIgnoreLayout, "the parent's layout group leaves it alone")
+        .property("minWidth", &E::minWidth, &E::setMinWidth, "the least width a layout gives it")
+        .property("minHeight", &E::minHeight, &E::setMinHeight, "the least height a layout gives it")
+        .property("preferredWidth", &E::preferredWidth, &E::setPreferredWidth, "the width it asks for")
+        .property("preferredHeight", &E::preferredHeight, &E::setPreferredHeight, "the height it asks for")
+        .property("flexibleWidth", &E::flexibleWidth, &E::setFlexibleWidth, "its share of surplus width")
+        .property("flexibleHeight", &E::flexibleHeight, &E::setFlexibleHeight, "its share of surplus height");
+
+    using F = ContentSizeFitter;
+    reg.add<F>("ContentSizeFitter")
+        .base<LayoutController>()
+        .doc("Sizes its own rect to its content: the layout group on its object, else its text label.")
+        .property("horizontalFit", &F::horizontalFit, &F::setHorizontalFit, "a FitMode for the width")
+        .property("verticalFit", &F::verticalFit, &F::setVerticalFit, "a FitMode for the height");
+}
+
 void registerGraphics(ClassRegistry& reg) {
     reg.add<Graphic>("Graphic")
         .base<Component>()
@@ -430,6 +522,7 @@ void registerUiClasses(ClassRegistry& registry) {
     registerEnums(registry);
     registerAssets(registry);
     registerLayout(registry);
+    registerLayoutGroups(registry);
     registerGraphics(registry);
     registerPointerData(registry);
     registerControls(registry);

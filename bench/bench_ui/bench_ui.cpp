@@ -10,6 +10,9 @@
 // worked out once per frame. Both move the camera first, so that every bar moves. The follower scene sits under an
 // inactive root while the layout benchmarks run, so they see only their own tree. A radar chart's frames (its mesh
 // is rebuilt every frame) are counted for allocations only.
+//
+// Layout groups: a second tree of 1,001 rects in nested layout groups (a column of 10 rows of 9 columns of 10 leaves) is
+// measured at rest against one leaf's preferred height changing, which lays out the groups above it again.
 #include "bench/support/BenchSupport.h"
 
 #include <cmath>
@@ -25,9 +28,12 @@
 #include "layer/ui/chart/RadarChart.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/ui/HorizontalLayoutGroup.h"
 #include "runtime/ui/Image.h"
+#include "runtime/ui/LayoutElement.h"
 #include "runtime/ui/UiRect.h"
 #include "runtime/ui/UiService.h"
+#include "runtime/ui/VerticalLayoutGroup.h"
 
 namespace {
 
@@ -104,6 +110,70 @@ void layoutAllDirty(benchmark::State& state) {
     }
     state.counters["rects"] = f.ui.lastStats().rectsUpdated;
     state.counters["meshes"] = f.ui.lastStats().graphicsRebuilt;
+}
+
+constexpr int kGroupRows = 10, kGroupColumns = 9, kGroupLeaves = 10;
+constexpr int kGroupObjects = 1 + kGroupRows + kGroupRows * kGroupColumns + kGroupRows * kGroupColumns * kGroupLeaves;
+
+// In the first fixture's engine (one engine is current at a time), under a root rect of its own that the
+// screen does not size, so the first tree's figures stay as they were.
+struct GroupFixture {
+    Engine& engine = fixture().engine;
+    UiService& ui = engine.service<UiService>();
+    LayoutElement* leaf = nullptr;
+    bool tall = false;
+
+    GroupFixture() {
+        SceneObject* root = SceneObject::create("column");
+        UiRect::of(*root).setSizeDelta({1080, 1920});
+        root->addComponent<VerticalLayoutGroup>()->setSpacing(2);
+        for (int r = 0; r < kGroupRows; ++r) {
+            SceneObject* row = SceneObject::create("row", root);
+            UiRect::of(*row);
+            row->addComponent<HorizontalLayoutGroup>()->setPaddingLeft(4);
+            for (int c = 0; c < kGroupColumns; ++c) {
+                SceneObject* column = SceneObject::create("column", row);
+                UiRect::of(*column);
+                auto* g = column->addComponent<VerticalLayoutGroup>();
+                g->setChildForceExpandHeight(false);
+                g->setSpacing(1);
+                for (int l = 0; l < kGroupLeaves; ++l) {
+                    SceneObject* o = SceneObject::create("leaf", column);
+                    UiRect::of(*o);
+                    leaf = o->addComponent<LayoutElement>();
+                    leaf->setPreferredHeight(12);
+                    leaf->setMinWidth(8);
+                }
+            }
+        }
+        // Lay out and grow every queue once, then change a leaf both ways.
+        engine.tick(1.0 / 60.0);
+        for (int i = 0; i < 4; ++i) changeOneLeaf();
+    }
+
+    void changeOneLeaf() {
+        tall = !tall;
+        leaf->setPreferredHeight(tall ? 13.5f : 12.0f);
+        ui.updateLayout();
+    }
+};
+
+GroupFixture& groupFixture() {
+    static GroupFixture f;
+    return f;
+}
+
+void groupsAtRest(benchmark::State& state) {
+    GroupFixture& f = groupFixture();
+    for (auto _ : state) f.ui.updateLayout();
+    state.counters["layouts"] = f.ui.lastStats().layoutsApplied;
+}
+
+void groupsOneChildChanged(benchmark::State& state) {
+    GroupFixture& f = groupFixture();
+    for (auto _ : state) f.changeOneLeaf();
+    state.counters["layouts"] = f.ui.lastStats().layoutsApplied;
+    state.counters["rects"] = f.ui.lastStats().rectsUpdated;
 }
 
 // For scale: one cell resized, its own rect and mesh redone.
@@ -277,10 +347,13 @@ int main(int argc, char** argv) {
     const bool quick = quarn::bench::quickMode();
     Fixture& f = fixture();
     FollowerScene& followers = followerScene();
+    GroupFixture& g = groupFixture();
     std::vector<benchmark::internal::Benchmark*> all = {
         benchmark::RegisterBenchmark("ui_layout_at_rest", layoutAtRest),
         benchmark::RegisterBenchmark("ui_layout_all_dirty", layoutAllDirty),
-        benchmark::RegisterBenchmark("ui_layout_one_cell_changed", layoutOneCellChanged)};
+        benchmark::RegisterBenchmark("ui_layout_one_cell_changed", layoutOneCellChanged),
+        benchmark::RegisterBenchmark("ui_layout_groups_at_rest", groupsAtRest),
+        benchmark::RegisterBenchmark("ui_layout_groups_one_child_changed", groupsOneChildChanged)};
     for (int m = 0; m < kModes; ++m) {
         all.push_back(benchmark::RegisterBenchmark((std::string("followers_") + kModeNames[m]).c_str(), followersFrame, m));
         all.push_back(benchmark::RegisterBenchmark((std::string("plain_rects_") + kModeNames[m]).c_str(), plainFrame, m));
@@ -346,6 +419,21 @@ int main(int argc, char** argv) {
         quarn::bench::printGoal(std::string("followers_") + kModeNames[m] + "_vs_plain_rects", follow / plain, "<=",
                                 2.0, figures);
     }
+    g.ui.updateLayout();
+    std::uint64_t groupRestAllocations = quarn::bench::countAllocations([&] {
+        for (int i = 0; i < 100; ++i) g.ui.updateLayout();
+    });
+    std::uint64_t groupChangeAllocations = quarn::bench::countAllocations([&] {
+        for (int i = 0; i < 100; ++i) g.changeOneLeaf();
+    });
+    std::snprintf(figures, sizeof figures, "heap allocations in 100 layout passes of %d rects in layout groups at rest",
+                  kGroupObjects);
+    quarn::bench::printCountGoal("ui_layout_groups_at_rest_allocations", double(groupRestAllocations), "<=", 0,
+                                 figures);
+    std::snprintf(figures, sizeof figures,
+                  "heap allocations in 100 passes, each after one of %d rects in layout groups changed", kGroupObjects);
+    quarn::bench::printCountGoal("ui_layout_groups_one_child_changed_allocations", double(groupChangeAllocations),
+                                 "<=", 0, figures);
 
     double rest = quarn::bench::nanosPerIteration("ui_layout_at_rest");
     double dirty = quarn::bench::nanosPerIteration("ui_layout_all_dirty");
@@ -356,6 +444,15 @@ int main(int argc, char** argv) {
                       "ratio %.5f: %.3f us at rest vs %.1f us with all %d rects and meshes redone; one cell: %.3f us",
                       rest / dirty, rest / 1e3, dirty / 1e3, kObjects, one / 1e3);
         quarn::bench::printGoal("ui_layout_at_rest_vs_all_dirty", rest / dirty, "<=", 0.01, figures);
+    }
+    double groupRest = quarn::bench::nanosPerIteration("ui_layout_groups_at_rest");
+    double groupChange = quarn::bench::nanosPerIteration("ui_layout_groups_one_child_changed");
+    if (groupRest > 0.0 && groupChange > 0.0) {
+        std::snprintf(figures, sizeof figures,
+                      "%.3f us at rest vs %.1f us after one of %d rects in nested layout groups changed",
+                      groupRest / 1e3, groupChange / 1e3, kGroupObjects);
+        quarn::bench::printGoal("ui_layout_groups_at_rest_vs_one_child_changed", groupRest / groupChange, "<=", 0.01,
+                                figures);
     }
     return 0;
 }

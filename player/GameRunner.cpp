@@ -83,6 +83,12 @@ void locateCoreLibrary() {
 rt::RuntimeSettings settingsFor(const PlayerOptions& options, const fs::path& game) {
     rt::RuntimeSettings settings;
     settings.platform = options.platform;
+    settings.screenWidth = options.screenWidth;
+    settings.screenHeight = options.screenHeight;
+    settings.safeAreaLeft = options.safeAreaInsets[0];
+    settings.safeAreaTop = options.safeAreaInsets[1];
+    settings.safeAreaRight = options.safeAreaInsets[2];
+    settings.safeAreaBottom = options.safeAreaInsets[3];
     std::string root = withSlash(game.string());
     // The desktop rows use "./write/" and "./" relative to the game directory; the phone rows take these
     // engine paths instead.

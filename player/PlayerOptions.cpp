@@ -28,6 +28,24 @@ long long parseCount(const std::string& option, const std::string& text) {
     return value;
 }
 
+// Whole numbers separated by `separator`, each at least `least`: "1080x1920", "0,88,0,34".
+void parseInts(const std::string& option, const std::string& text, char separator, int* out, int count, int least,
+               const char* form) {
+    std::size_t start = 0;
+    for (int i = 0; i < count; ++i) {
+        std::size_t end = i + 1 < count ? text.find(separator, start) : text.size();
+        if (end == std::string::npos) fail(option + " needs " + form + ", got \"" + text + "\"");
+        std::string part = text.substr(start, end - start);
+        char* stop = nullptr;
+        errno = 0;
+        long value = std::strtol(part.c_str(), &stop, 10);
+        if (part.empty() || stop != part.c_str() + part.size() || errno == ERANGE || value < least || value > 100000)
+            fail(option + " needs " + form + ", got \"" + text + "\"");
+        out[i] = static_cast<int>(value);
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 const char* playerUsage() {
@@ -47,6 +65,9 @@ const char* playerUsage() {
            "  --strict          exit non-zero if any error or exception was logged\n"
            "  --realtime        pace frames to the wall clock instead of running as fast as possible\n"
            "  --audio-out FILE  write everything the game plays to FILE (16-bit stereo WAV)\n"
+           "  --screen WxH      the screen's size in pixels (default 1080x1920)\n"
+           "  --safe-area L,T,R,B\n"
+           "                    insets of the screen's safe area (a notch) in pixels (default 0,0,0,0)\n"
            "  --input FILE      play the pointer, touch and gyroscope input script FILE (times in real seconds)\n"
            "  --java-classpath PATH\n"
            "                    embed a JVM with PATH as its class path (':'-separated) for the Java bridge\n"
@@ -112,6 +133,13 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
         } else if (a == "--audio-out") {
             options.audioOut = value(i);
             if (options.audioOut.empty()) fail("--audio-out needs a file name");
+        } else if (a == "--screen") {
+            int size[2];
+            parseInts(a, value(i), 'x', size, 2, 1, "a size WIDTHxHEIGHT in pixels");
+            options.screenWidth = size[0];
+            options.screenHeight = size[1];
+        } else if (a == "--safe-area") {
+            parseInts(a, value(i), ',', options.safeAreaInsets, 4, 0, "four insets LEFT,TOP,RIGHT,BOTTOM in pixels");
         } else if (a == "--input") {
             options.inputScript = value(i);
             if (options.inputScript.empty()) fail("--input needs a file name");

@@ -45,6 +45,9 @@ struct PlayerOptions {
     // Called after every frame with the frame number (1 for the first) and the engine; for programs that run a
     // game in-process and watch it (the soak benchmark). Not a command-line option.
     std::function<void(long long frame, rt::Engine& engine)> onFrame;
+    int screenWidth = 1080;            // the screen's size in pixels
+    int screenHeight = 1920;
+    int safeAreaInsets[4] = {0, 0, 0, 0};  // left, top, right, bottom insets of the safe area, in pixels
 
     // api
     std::string outputDirectory;

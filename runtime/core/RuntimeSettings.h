@@ -24,6 +24,11 @@ struct RuntimeSettings {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float screenDpi = 440;
+    // Insets of the screen's safe area in pixels (a notch, rounded corners): none by default.
+    int safeAreaLeft = 0;
+    int safeAreaTop = 0;
+    int safeAreaRight = 0;
+    int safeAreaBottom = 0;
     // The engine's player class on the Java side and its static field that holds the current activity.
     std::string javaPlayerClass = "com.quarn.player.QuarnPlayer";
     std::string javaActivityField = "currentActivity";

@@ -1,5 +1,7 @@
 #include "runtime/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "runtime/core/Engine.h"
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
@@ -22,6 +24,33 @@ Vector2 Canvas::screenSize() {
         return {static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight)};
     }
     return {1080.0f, 1920.0f};
+}
+
+Rect Canvas::safeArea() {
+    Vector2 screen = screenSize();
+    float left = 0, top = 0, right = 0, bottom = 0;
+    if (Engine* e = Engine::tryCurrent()) {
+        const RuntimeSettings& s = e->settings();
+        left = static_cast<float>(std::max(0, s.safeAreaLeft));
+        top = static_cast<float>(std::max(0, s.safeAreaTop));
+        right = static_cast<float>(std::max(0, s.safeAreaRight));
+        bottom = static_cast<float>(std::max(0, s.safeAreaBottom));
+    }
+    auto span = [](float size, float start, float end, float& from, float& length) {
+        if (start + end > size) {
+            // Insets that overlap meet where they would split the screen.
+            float total = start + end;
+            from = total > 0.0f ? size * start / total : 0.0f;
+            length = 0.0f;
+        } else {
+            from = start;
+            length = size - start - end;
+        }
+    };
+    float x, w, y, h;
+    span(screen.x, left, right, x, w);
+    span(screen.y, bottom, top, y, h);
+    return Rect(x, y, w, h);
 }
 
 Canvas* Canvas::rootCanvas() const {

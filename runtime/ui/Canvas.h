@@ -10,6 +10,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Transient.h"
+#include "runtime/math/Rect.h"
 #include "runtime/math/Vector2.h"
 
 namespace quarn::rt {
@@ -28,6 +29,9 @@ public:
     static Canvas* findFor(const SceneObject& object);
     // The screen size in pixels from the engine's settings (1080 x 1920 unless set otherwise).
     static Vector2 screenSize();
+    // The screen without the safe-area insets of the engine's settings, in pixels from the bottom-left corner;
+    // insets larger than the screen leave an empty area at the screen's middle, never a negative one.
+    static Rect safeArea();
 
     // Render mode, world camera and scale factor of the root canvas (this one's own when it is the root).
     CanvasRenderMode renderMode() const;

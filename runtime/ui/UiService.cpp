@@ -6,6 +6,7 @@
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Camera.h"
@@ -83,6 +84,7 @@ void UiService::onShutdown() {
     stateQueue_.clear();
     subtreeQueue_.clear();
     layoutQueue_.clear();
+    screenWatchers_.clear();
     canvases_.clear();
     cameras_.clear();
     masks_.clear();
@@ -100,6 +102,27 @@ void UiService::queueSubtreeRebuild(const SceneObject& root) { subtreeQueue_.pus
 
 void UiService::queueLayoutController(const LayoutController& controller) {
     layoutQueue_.push_back(controller.id());
+}
+
+void UiService::addScreenWatcher(const LayoutController& controller) { addId(screenWatchers_, controller.id()); }
+void UiService::removeScreenWatcher(const LayoutController& controller) {
+    removeId(screenWatchers_, controller.id());
+}
+
+void UiService::checkScreen() {
+    const RuntimeSettings& s = engine_.settings();
+    ScreenSeen now{s.screenWidth, s.screenHeight, s.safeAreaLeft, s.safeAreaTop, s.safeAreaRight, s.safeAreaBottom};
+    if (now == screenSeen_) return;
+    screenSeen_ = now;
+    for (std::size_t i = 0; i < screenWatchers_.size(); ++i) {
+        auto* c = resolve<LayoutController>(screenWatchers_[i]);
+        if (!c) continue;
+        try {
+            c->layoutNow();
+        } catch (const std::exception& e) {
+            logFailure("layout", *c, e);
+        }
+    }
 }
 
 void UiService::addTextLabel(const TextLabel& label) { addId(textLabels_, label.id()); }
@@ -141,6 +164,7 @@ void UiService::updateLayout() {
     updating_ = true;
     stats_ = Stats{};
     try {
+        checkScreen();
         // Root canvases first: a changed screen resizes their rects, which queues the children.
         for (std::size_t i = 0; i < canvases_.size(); ++i) {
             if (Canvas* c = resolve<Canvas>(canvases_[i])) {

@@ -55,6 +55,10 @@ public:
     void queueSubtreeRebuild(const SceneObject& root);
     // A layout group or fitter marked for layout (see LayoutController).
     void queueLayoutController(const LayoutController& controller);
+    // Controllers that depend on the screen's size or safe area (canvas scalers, safe-area rects): the layout
+    // phase lays them out when either changed, before it places the root canvases.
+    void addScreenWatcher(const LayoutController& controller);
+    void removeScreenWatcher(const LayoutController& controller);
 
     // --- registries (enabled components of these kinds)
     void addCanvas(const Canvas& canvas);
@@ -124,6 +128,13 @@ private:
         ObjectId controller;
     };
     std::vector<ObjectId> layoutQueue_;
+    std::vector<ObjectId> screenWatchers_;
+    struct ScreenSeen {
+        int width = -1, height = -1, left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const ScreenSeen&) const = default;
+    };
+    ScreenSeen screenSeen_;
+    void checkScreen();
     std::vector<LayoutWork> layoutWork_;
     std::vector<SceneObject*> walkStack_;
     std::vector<ObjectId> canvases_;

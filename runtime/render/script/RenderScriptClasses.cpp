@@ -10,6 +10,7 @@
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/render/RenderService.h"
 #include "runtime/script/ClassBuilder.h"
+#include "runtime/ui/Canvas.h"
 
 namespace quarn::rt {
 
@@ -36,7 +37,11 @@ void capture(std::string_view path) {
 
 void registerRenderClasses(ClassRegistry& reg) {
     reg.addStatic("Screen")
-        .doc("The picture of the game's screen.")
+        .doc("The game's screen: its size, its safe area and its picture.")
+        .staticProperty("width", +[] { return static_cast<int>(Canvas::screenSize().x); }, "in pixels")
+        .staticProperty("height", +[] { return static_cast<int>(Canvas::screenSize().y); }, "in pixels")
+        .staticProperty("safeArea", +[] { return Canvas::safeArea(); },
+                        "the screen without its notch and corner insets, in pixels from the lower-left corner")
         .staticMethod("Capture", +[](std::string_view path) { capture(path); },
                       "writes this frame as a PNG file at path, relative to the writable folder, when the frame "
                       "has been drawn",

@@ -15,6 +15,7 @@
 #include "runtime/text/TextSettings.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/ui/CanvasScaler.h"
 #include "runtime/ui/ContentSizeFitter.h"
 #include "runtime/ui/FontAsset.h"
 #include "runtime/ui/Graphic.h"
@@ -28,6 +29,7 @@
 #include "runtime/ui/Material.h"
 #include "runtime/ui/RectMask.h"
 #include "runtime/core/Errors.h"
+#include "runtime/ui/SafeAreaRect.h"
 #include "runtime/ui/Sprite.h"
 #include "runtime/ui/TextLabel.h"
 #include "runtime/ui/Texture.h"
@@ -336,6 +338,27 @@ void registerLayoutGroups(ClassRegistry& reg) {
         .property("preferredHeight", &E::preferredHeight, &E::setPreferredHeight, "the height it asks for")
         .property("flexibleWidth", &E::flexibleWidth, &E::setFlexibleWidth, "its share of surplus width")
         .property("flexibleHeight", &E::flexibleHeight, &E::setFlexibleHeight, "its share of surplus height");
+
+    reg.add<CanvasScaleMode>("CanvasScaleMode")
+        .doc("How a canvas scaler sets its canvas's scale factor.")
+        .value("ConstantPixelSize", CanvasScaleMode::ConstantPixelSize, "scaleFactor, whatever the screen")
+        .value("ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize,
+               "the screen against referenceResolution, by matchWidthOrHeight");
+    using C = CanvasScaler;
+    reg.add<C>("CanvasScaler")
+        .base<LayoutController>()
+        .doc("Sets the scale factor of the root canvas on its object from the screen's size.")
+        .property("scaleMode", &C::scaleMode, &C::setScaleMode, "a CanvasScaleMode")
+        .property("scaleFactor", &C::scaleFactor, &C::setScaleFactor, "the factor of constant pixel size, above 0")
+        .property("referenceResolution", +[](const C& c) { return c.referenceResolution(); },
+                  &C::setReferenceResolution, "the screen size the UI was made for, in pixels")
+        .property("matchWidthOrHeight", &C::matchWidthOrHeight, &C::setMatchWidthOrHeight,
+                  "0 scales with the width, 1 with the height, between them a blend")
+        .method("ScaleFor", &C::scaleFor, "the factor for a screen of `screen` pixels", {"screen"});
+    reg.add<SafeAreaRect>("SafeAreaRect")
+        .base<LayoutController>()
+        .doc("Fits its rect to the screen's safe area; put it on a child of a root screen-space canvas and anchor "
+             "the UI that must stay clear of the notch inside it.");
 
     using F = ContentSizeFitter;
     reg.add<F>("ContentSizeFitter")

@@ -2,12 +2,16 @@
 // frame, bad values raise errors naming the member, and a scene file places a fitted list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ModuleRegistry.h"
+#include "runtime/math/Rect.h"
+#include "runtime/ui/Canvas.h"
 #include "runtime/ui/ContentSizeFitter.h"
 #include "runtime/ui/UiRect.h"
 #include "runtime/ui/VerticalLayoutGroup.h"
@@ -86,6 +90,28 @@ TEST_F(LayoutScriptSceneTest, SceneFilesPlaceAFittedListWithAnIgnoredBadge) {
     EXPECT_EQ(list->getComponent<rt::VerticalLayoutGroup>()->layoutChildCount(), 2);
     EXPECT_EQ(list->getComponent<rt::ContentSizeFitter>()->verticalFit(), rt::FitMode::PreferredSize);
     EXPECT_EQ(list->child(1)->getComponent<rt::UiRect>()->sizeDelta(), rt::Vector2(8, 8));
+}
+
+TEST_F(LayoutScriptSceneTest, SceneFilesPlaceAScaledCanvasWithASafeArea) {
+    engine.settings().safeAreaTop = 120;
+    rt::SceneLoader loader(*rt::registryFor({&rt::uiModule}));
+    auto roots = loader.instantiateText(R"({
+      "objects": [
+        { "name": "Canvas", "components": [
+            { "class": "Canvas" },
+            { "class": "CanvasScaler", "fields": { "scaleMode": "ScaleWithScreenSize",
+                                                   "referenceResolution": [540, 1920], "matchWidthOrHeight": 0.5 } } ],
+          "children": [ { "name": "Safe", "components": [ { "class": "UiRect" }, { "class": "SafeAreaRect" } ] } ] } ]
+    })", "scenes/canvas.json");
+    frame();
+    // 1080x1920 against 540x1920: twice as wide, as high; half way between on a logarithmic scale is sqrt(2).
+    auto* canvas = roots[0]->getComponent<rt::Canvas>();
+    EXPECT_NEAR(canvas->scaleFactor(), std::sqrt(2.0f), 1e-5f);
+    rt::Rect safe = roots[0]->child(0)->getComponent<rt::UiRect>()->rect();
+    EXPECT_NEAR(safe.height, (1920 - 120) / std::sqrt(2.0f), 1e-2f);
+    EXPECT_NE(host.errorOf("SceneObject.New('c', nil):AddComponent(CanvasScaler).matchWidthOrHeight = 2")
+                  .find("matchWidthOrHeight"),
+              std::string::npos);
 }
 
 }  // namespace

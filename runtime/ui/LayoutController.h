@@ -29,7 +29,7 @@ public:
 
     // The controllers of `object` and of the groups it is a layout child of, up the tree.
     static void markLayout(SceneObject& object);
-    // `child` joined, left or changed under `parent`: the groups from `parent` up are marked.
+    // A child joined, left or changed under `parent`: the groups from `parent` up are marked.
     static void markParentLayout(SceneObject* parent);
     // Something about the rect of `object` changed size: its own controllers and, unless a group above is
     // placing it right now, the groups it is a child of.

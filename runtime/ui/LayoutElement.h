@@ -40,7 +40,7 @@ public:
 
 private:
     void set(float& field, float value);
-    // The parent's groups always look again; the object's own controllers too unless only ignoreLayout changed.
+    // The object's own controllers and the groups above it look again.
     void changed();
 
     bool ignoreLayout_ = false;

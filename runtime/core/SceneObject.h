@@ -81,8 +81,11 @@ public:
     // --- components
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
-        return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->frameHooks_ = detail::frameHooksOf<T>();  // exact even for a class without QUARN_OBJECT
+        return static_cast<T*>(addComponent(std::move(component)));
     }
+    // A component made by its type's factory or copied keeps the hooks of its type().
     Component* addComponent(std::unique_ptr<Component> component);
     int componentCount() const noexcept { return static_cast<int>(components_.size()); }
     Component* componentAt(int index) const;

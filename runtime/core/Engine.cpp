@@ -615,6 +615,7 @@ void Engine::destroyNow(Object* object) {
                 if (it->get() == c) {
                     std::unique_ptr<Component> self = std::move(*it);
                     list.erase(it);
+                    ++owner->componentsVersion_;
                     retire(std::move(self));
                     break;
                 }

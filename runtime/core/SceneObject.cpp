@@ -383,6 +383,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
     if (raw->frameHooks_ == Component::kFrameHooksUnknown) raw->frameHooks_ = raw->type().frameHooks;
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (activeInHierarchy_) Engine::current().activateComponent(*raw);
     return raw;
 }

@@ -1,6 +1,8 @@
 // Mixing cost: 64 looping sources for one second of 48 kHz stereo output, against a plain loop that sums the same
 // decoded samples with the same volumes, offsets and wrap-around, both in the mixer's block size. A second pair
-// does the same with clips that need resampling (44.1 and 22.05 kHz), reported for information. A third run plays
+// does the same with clips that need resampling (44.1 and 22.05 kHz), against a plain loop that resamples with the
+// same linear interpolation (32.32 fixed-point position, the next frame wrapping to the first) and sums; the plain
+// sum of those clips is kept for information. A third run plays
 // the same 64 clips on audio source components in an engine, heard through a listener and mixed by the audio
 // service at the end of each of 60 frames, to show that the component path adds nothing that matters.
 
@@ -170,6 +172,79 @@ void BM_PlainSum(benchmark::State& state, bool resampled) {
     }
 }
 
+// The resampling baseline: per source, walk a 32.32 fixed-point position by rate / output rate, blend each frame
+// with the next (the first frame after the last, as the clips loop) and add the result times the volume; runs are
+// cut where the next frame would wrap, so the inner loop has no branch.
+void BM_PlainResample(benchmark::State& state) {
+    constexpr int kBits = 32;
+    constexpr std::uint64_t kUnit = std::uint64_t{1} << kBits;
+    std::vector<Source> sources = makeSources(true);
+    std::vector<std::uint64_t> positions;
+    std::vector<std::uint64_t> steps;
+    for (const Source& s : sources) {
+        positions.push_back(static_cast<std::uint64_t>(std::llround(s.startSeconds * s.clip->sampleRate())) << kBits);
+        steps.push_back(static_cast<std::uint64_t>(
+            std::llround(static_cast<double>(s.clip->sampleRate()) / kOutputRate * static_cast<double>(kUnit))));
+    }
+    std::vector<float> out(static_cast<std::size_t>(kBlock) * 2);
+    auto frac = [](std::uint64_t p) {
+        return static_cast<float>(static_cast<std::uint32_t>(p) >> 8) * (1.0f / 16777216.0f);
+    };
+    for (auto _ : state) {
+        for (int done = 0; done < kOutputRate; done += kBlock) {
+            const int n = std::min(kBlock, kOutputRate - done);
+            std::fill(out.begin(), out.begin() + 2 * n, 0.0f);
+            for (std::size_t k = 0; k < sources.size(); ++k) {
+                const AudioClip& clip = *sources[k].clip;
+                const float* s = clip.data();
+                const auto frames = static_cast<std::uint64_t>(clip.frameCount());
+                const std::uint64_t end = frames << kBits, last = end - kUnit;
+                const bool stereo = clip.channels() == 2;
+                const float g = sources[k].volume;
+                const std::uint64_t step = steps[k];
+                std::uint64_t pos = positions[k];
+                float* o = out.data();
+                int j = 0;
+                while (j < n) {
+                    if (pos >= end) pos -= end;
+                    if (pos < last) {
+                        const std::uint64_t reach = (last - pos + step - 1) / step;
+                        const int run = static_cast<int>(std::min<std::uint64_t>(reach, n - j));
+                        if (stereo) {
+                            for (int i = 0; i < run; ++i, pos += step) {
+                                const float* a = s + 2 * (pos >> kBits);
+                                const float f = frac(pos);
+                                o[2 * (j + i)] += (a[0] + (a[2] - a[0]) * f) * g;
+                                o[2 * (j + i) + 1] += (a[1] + (a[3] - a[1]) * f) * g;
+                            }
+                        } else {
+                            for (int i = 0; i < run; ++i, pos += step) {
+                                const float* a = s + (pos >> kBits);
+                                const float x = (a[0] + (a[1] - a[0]) * frac(pos)) * g;
+                                o[2 * (j + i)] += x;
+                                o[2 * (j + i) + 1] += x;
+                            }
+                        }
+                        j += run;
+                    } else {
+                        const int w = stereo ? 2 : 1;
+                        const float* a = s + w * (frames - 1);
+                        const float f = frac(pos);
+                        const float l = a[0] + (s[0] - a[0]) * f;
+                        o[2 * j] += l * g;
+                        o[2 * j + 1] += (stereo ? a[1] + (s[1] - a[1]) * f : l) * g;
+                        pos += step;
+                        ++j;
+                    }
+                }
+                positions[k] = pos;
+            }
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
 // Google Benchmark appends the minimum time to the run's name.
 double nanos(const char* name, double minTime) {
     char full[128];
@@ -178,16 +253,21 @@ double nanos(const char* name, double minTime) {
     return ns >= 0 ? ns : quarn::bench::nanosPerIteration(name);
 }
 
-void printRatio(const char* goal, const char* mixName, const char* sumName, double minTime) {
+void printRatio(const char* goal, const char* mixName, const char* sumName, double minTime, bool information = false) {
     double mix = nanos(mixName, minTime);
     double sum = nanos(sumName, minTime);
     if (mix <= 0 || sum <= 0) {
-        std::printf("GOAL %s: not measured (benchmark %s or %s did not run)\n", goal, mixName, sumName);
+        std::printf("%s %s: not measured (benchmark %s or %s did not run)\n", information ? "information" : "GOAL", goal,
+                    mixName, sumName);
         return;
     }
     char figures[160];
     std::snprintf(figures, sizeof figures, "%.2f ms vs %.2f ms per second of output", mix / 1e6, sum / 1e6);
-    quarn::bench::printGoal(goal, mix / sum, "<=", 2, figures);
+    if (information) {
+        std::printf("information: %s: %.2fx  (%s)\n", goal, mix / sum, figures);
+    } else {
+        quarn::bench::printGoal(goal, mix / sum, "<=", 2, figures);
+    }
 }
 
 }  // namespace
@@ -207,13 +287,18 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("plain_sum_64_sources_resampled", BM_PlainSum, true)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(minTime);
+    benchmark::RegisterBenchmark("plain_resample_64_sources", BM_PlainResample)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minTime);
     benchmark::RegisterBenchmark("engine_64_audio_sources_48k", BM_EngineSources)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(minTime);
     quarn::bench::runAll();
     printRatio("audio_mix_64_sources_vs_plain_sum", "mix_64_sources_48k", "plain_sum_64_sources_48k", minTime);
+    printRatio("audio_mix_64_resampled_sources_vs_plain_resample", "mix_64_sources_resampled",
+               "plain_resample_64_sources", minTime);
     printRatio("audio_mix_64_resampled_sources_vs_plain_sum", "mix_64_sources_resampled",
-               "plain_sum_64_sources_resampled", minTime);
+               "plain_sum_64_sources_resampled", minTime, true);
     printRatio("audio_engine_64_sources_vs_plain_sum", "engine_64_audio_sources_48k", "plain_sum_64_sources_48k",
                minTime);
     return 0;

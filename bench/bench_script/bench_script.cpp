@@ -1,6 +1,9 @@
 // The script binding against hand-written baselines in the same run: a Lua -> C++ method call and a property
-// read and write on a component (against raw lua_CFunctions that check their userdata with luaL_checkudata and
-// do the same work), and pushing an already-pushed object back to Lua keeping its identity (against a
+// read and write on a component, against the best hand-written checked binding: `__index` is the methods table
+// itself (a method call is one table lookup and one C call), properties are one C `__index` / `__newindex` call,
+// and every C function checks its userdata by comparing the metatable with the one it holds as an upvalue. The
+// older baseline (one C `__index` for methods and properties alike, luaL_checkudata) is kept for information.
+// Also pushing an already-pushed object back to Lua keeping its identity (against a
 // weak-table cache lookup). Also the wall time of binding every registered class into a fresh state.
 #include <lua.hpp>
 
@@ -93,6 +96,71 @@ void pushRaw(lua_State* L, BenchComponent* c) {
     lua_setmetatable(L, -2);
 }
 
+// --- the fair baseline ---------------------------------------------------------------------------------------------
+// Upvalue 1 of every function is the class's metatable; a userdata with any other metatable is an argument error.
+
+BenchComponent* fairSelf(lua_State* L) {
+    void* p = lua_touserdata(L, 1);
+    if (p == nullptr || !lua_getmetatable(L, 1) || !lua_rawequal(L, -1, lua_upvalueindex(1))) {
+        luaL_typerror(L, 1, "FairBenchComponent");
+    }
+    lua_pop(L, 1);
+    return *static_cast<BenchComponent**>(p);
+}
+
+int fairAdd(lua_State* L) {
+    BenchComponent* c = fairSelf(L);
+    int n = static_cast<int>(luaL_checknumber(L, 2));
+    lua_pushnumber(L, c->add(n));
+    return 1;
+}
+
+int fairIndex(lua_State* L) {
+    BenchComponent* c = fairSelf(L);
+    const char* key = luaL_checkstring(L, 2);
+    if (std::strcmp(key, "speed") == 0) {
+        lua_pushnumber(L, c->speed);
+        return 1;
+    }
+    return luaL_error(L, "no field %s", key);
+}
+
+int fairNewIndex(lua_State* L) {
+    BenchComponent* c = fairSelf(L);
+    const char* key = luaL_checkstring(L, 2);
+    if (std::strcmp(key, "speed") == 0) {
+        c->speed = static_cast<float>(luaL_checknumber(L, 3));
+        return 0;
+    }
+    return luaL_error(L, "no field %s", key);
+}
+
+// One metatable for methods (`__index` = the methods table) and one for properties (`__index` = a C function): a
+// hand-written binding cannot route a methods table's fallback back to the object, so each side gets the layout
+// that is fastest for it.
+void pushFair(lua_State* L, BenchComponent* c, bool properties) {
+    *static_cast<BenchComponent**>(lua_newuserdata(L, sizeof(BenchComponent*))) = c;
+    const char* name = properties ? "FairBenchComponentProperties" : "FairBenchComponentMethods";
+    if (luaL_newmetatable(L, name)) {
+        const int mt = lua_gettop(L);
+        if (properties) {
+            lua_pushvalue(L, mt);
+            lua_pushcclosure(L, &fairIndex, 1);
+            lua_setfield(L, mt, "__index");
+        } else {
+            lua_newtable(L);
+            lua_pushvalue(L, mt);
+            lua_pushcclosure(L, &fairAdd, 1);
+            lua_setfield(L, -2, "Add");
+            lua_setfield(L, mt, "__index");
+        }
+        lua_pushvalue(L, mt);
+        lua_pushcclosure(L, &fairNewIndex, 1);
+        lua_setfield(L, mt, "__newindex");
+    }
+    lua_setmetatable(L, -2);
+}
+
 constexpr const char* kLoops = R"LUA(
 local N = ...
 return {
@@ -109,9 +177,12 @@ struct World {
     std::unique_ptr<LuaState> lua;
     BenchComponent* bound = nullptr;
     BenchComponent* raw = nullptr;
+    BenchComponent* fair = nullptr;
     int loopsRef = LUA_NOREF;
     int boundRef = LUA_NOREF;
     int rawRef = LUA_NOREF;
+    int fairMethodsRef = LUA_NOREF;
+    int fairPropertiesRef = LUA_NOREF;
     int weakRef = LUA_NOREF;
 
     World() {
@@ -123,6 +194,7 @@ struct World {
         lua->bindClasses(std::shared_ptr<const ClassRegistry>(registry));
         bound = SceneObject::create("bound")->addComponent<BenchComponent>();
         raw = SceneObject::create("raw")->addComponent<BenchComponent>();
+        fair = SceneObject::create("fair")->addComponent<BenchComponent>();
 
         luaL_loadbuffer(L, kLoops, std::strlen(kLoops), "=loops");
         lua_pushinteger(L, kCallsPerIteration);
@@ -132,6 +204,10 @@ struct World {
         boundRef = luaL_ref(L, LUA_REGISTRYINDEX);
         pushRaw(L, raw);
         rawRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        pushFair(L, fair, false);
+        fairMethodsRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        pushFair(L, fair, true);
+        fairPropertiesRef = luaL_ref(L, LUA_REGISTRYINDEX);
 
         // The identity baseline: a weak-valued cache keyed by the object's address.
         lua_newtable(L);
@@ -170,6 +246,18 @@ void BM_MethodCall(benchmark::State& state) {
 void BM_MethodCallRaw(benchmark::State& state) {
     World& w = world();
     for (auto _ : state) w.runLoop("method", w.rawRef);
+}
+void BM_MethodCallFair(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.runLoop("method", w.fairMethodsRef);
+}
+void BM_PropertyReadFair(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.runLoop("read", w.fairPropertiesRef);
+}
+void BM_PropertyWriteFair(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) w.runLoop("write", w.fairPropertiesRef);
 }
 void BM_PropertyRead(benchmark::State& state) {
     World& w = world();
@@ -231,11 +319,11 @@ void goal(const char* goalName, Body ours, Body raw, double target) {
     quarn::bench::printGoal(goalName, p.ours / p.raw, "<=", target, figures);
 }
 
-// The same comparison with the JIT off (the interpreter alone runs where no JIT is allowed, as on iOS).
-void interpreterFigure(const char* name, Body ours, Body raw) {
+// A comparison printed for information only (the JIT off, where no JIT is allowed, as on iOS; the older baseline).
+void informationFigure(const char* name, Body ours, Body raw) {
     Pair p = measure(ours, raw);
-    std::printf("interpreter only, %s: %.2fx  (%.1f ns vs %.1f ns per operation)\n", name, p.ours / p.raw, p.ours,
-                p.raw);
+    std::printf("information: %s: %.2fx  (%.1f ns vs %.1f ns per operation, fastest of %d rounds)\n", name,
+                p.ours / p.raw, p.ours, p.raw, p.rounds);
 }
 
 void pushIdentityLoop(World& w) {
@@ -282,9 +370,12 @@ int main(int argc, char** argv) {
     const double minTime = quarn::bench::quickMode() ? 0.2 : 1.0;
     benchmark::RegisterBenchmark("method_call", BM_MethodCall)->MinTime(minTime);
     benchmark::RegisterBenchmark("method_call_raw", BM_MethodCallRaw)->MinTime(minTime);
+    benchmark::RegisterBenchmark("method_call_fair", BM_MethodCallFair)->MinTime(minTime);
     benchmark::RegisterBenchmark("property_read", BM_PropertyRead)->MinTime(minTime);
+    benchmark::RegisterBenchmark("property_read_fair", BM_PropertyReadFair)->MinTime(minTime);
     benchmark::RegisterBenchmark("property_read_raw", BM_PropertyReadRaw)->MinTime(minTime);
     benchmark::RegisterBenchmark("property_write", BM_PropertyWrite)->MinTime(minTime);
+    benchmark::RegisterBenchmark("property_write_fair", BM_PropertyWriteFair)->MinTime(minTime);
     benchmark::RegisterBenchmark("property_write_raw", BM_PropertyWriteRaw)->MinTime(minTime);
     benchmark::RegisterBenchmark("push_identity", BM_PushIdentity)->MinTime(minTime);
     benchmark::RegisterBenchmark("push_weak_table", BM_PushWeakTable)->MinTime(minTime);
@@ -295,21 +386,27 @@ int main(int argc, char** argv) {
 
     const Body method = [](World& w) { w.runLoop("method", w.boundRef); };
     const Body methodRaw = [](World& w) { w.runLoop("method", w.rawRef); };
+    const Body methodFair = [](World& w) { w.runLoop("method", w.fairMethodsRef); };
     const Body read = [](World& w) { w.runLoop("read", w.boundRef); };
     const Body readRaw = [](World& w) { w.runLoop("read", w.rawRef); };
+    const Body readFair = [](World& w) { w.runLoop("read", w.fairPropertiesRef); };
     const Body write = [](World& w) { w.runLoop("write", w.boundRef); };
     const Body writeRaw = [](World& w) { w.runLoop("write", w.rawRef); };
+    const Body writeFair = [](World& w) { w.runLoop("write", w.fairPropertiesRef); };
 
     std::printf("binding %zu registered classes into a fresh state: %.3f ms\n", classCount, bindMs);
     luaL_dostring(world().L, "jit.off() jit.flush()");
-    interpreterFigure("method call", method, methodRaw);
-    interpreterFigure("property read", read, readRaw);
-    interpreterFigure("property write", write, writeRaw);
+    informationFigure("interpreter only, method call vs fair", method, methodFair);
+    informationFigure("interpreter only, property read vs fair", read, readFair);
+    informationFigure("interpreter only, property write vs fair", write, writeFair);
     luaL_dostring(world().L, "jit.on()");
 
-    goal("script_method_call_vs_raw_cfunction", method, methodRaw, 1.25);
-    goal("script_property_read_vs_raw", read, readRaw, 1.25);
-    goal("script_property_write_vs_raw", write, writeRaw, 1.25);
+    informationFigure("method call vs C __index and luaL_checkudata", method, methodRaw);
+    informationFigure("property read vs C __index and luaL_checkudata", read, readRaw);
+    informationFigure("property write vs C __newindex and luaL_checkudata", write, writeRaw);
+    goal("script_method_call_vs_fair_binding", method, methodFair, 1.0);
+    goal("script_property_read_vs_fair_binding", read, readFair, 1.0);
+    goal("script_property_write_vs_fair_binding", write, writeFair, 1.0);
     goal("script_push_identity_vs_weak_table", &pushIdentityLoop, &pushWeakLoop, 1.25);
     return 0;
 }

@@ -13,8 +13,15 @@
 //
 // Layout groups: a second tree of 1,001 rects in nested layout groups (a column of 10 rows of 9 columns of 10 leaves) is
 // measured at rest against one leaf's preferred height changing, which lays out the groups above it again.
+//
+// A resting screen: whole engine frames (the engine made from the UI module: input, event system, layout) over a
+// canvas of image-and-button widgets with nothing moving, no input and the pointer resting over the screen.
+// Goals: a frame of 50,000 such buttons against 50,000 plain virtual calls, and the per-widget cost at 50,000
+// against 1,000. Both sizes live in one engine, one canvas switched on at a time, timed in alternating rounds.
 #include "bench/support/BenchSupport.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -22,6 +29,10 @@
 #include <vector>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/Module.h"
+#include "runtime/input/InputService.h"
+#include "runtime/ui/controls/Button.h"
+#include "runtime/ui/script/UiModule.h"
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
 #include "layer/ui/chart/FilledBarFollowHelper.h"
@@ -340,6 +351,98 @@ void plainFrame(benchmark::State& state, int m) {
     s.setActive(false);
 }
 
+// --- the resting screen ----------------------------------------------------------------------------------------
+
+constexpr int kFewButtons = 1000, kManyButtons = 50000;
+
+struct RestingScreen {
+    Engine engine{RuntimeSettings{}, resolveModules({&uiModule})};
+    SceneObject* few = nullptr;
+    SceneObject* many = nullptr;
+
+    // A canvas filled by a grid of `count` buttons, each with its image as the target graphic.
+    SceneObject* canvasOf(int count) {
+        SceneObject* root = SceneObject::create("canvas");
+        root->addComponent<Canvas>();
+        const int columns = count <= kFewButtons ? 25 : 200;
+        const int rows = (count + columns - 1) / columns;
+        for (int i = 0; i < count; ++i) {
+            SceneObject* o = SceneObject::create("button", root);
+            UiRect& r = UiRect::of(*o);
+            const float c = float(i % columns), w = float(i / columns);
+            r.setAnchorMin({c / columns, w / rows});
+            r.setAnchorMax({(c + 1) / columns, (w + 1) / rows});
+            r.setSizeDelta({-1, -1});
+            o->addComponent<Image>();
+            o->addComponent<Button>();
+        }
+        return root;
+    }
+
+    RestingScreen() {
+        few = canvasOf(kFewButtons);
+        many = canvasOf(kManyButtons);
+        engine.service<InputService>().injectMouseMove({540.0f, 960.0f});
+        show(few);
+    }
+
+    void show(SceneObject* canvas) {
+        few->setActive(canvas == few);
+        many->setActive(canvas == many);
+        for (int i = 0; i < 5; ++i) engine.tick(1.0 / 60);  // first frames, layout, hover settle
+    }
+};
+
+// The baseline of a frame: one plain virtual call per widget, over objects spread on the heap as widgets are.
+struct PlainWidget {
+    virtual ~PlainWidget() = default;
+    virtual void frame() { ++frames; }
+    unsigned frames = 0;
+};
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+template <class Fn>
+double nanosPer(int repeats, Fn&& fn) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) fn();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / repeats;
+}
+
+void restingScreenGoals(bool quick) {
+    RestingScreen screen;
+    std::vector<std::unique_ptr<PlainWidget>> plain;
+    for (int i = 0; i < kManyButtons; ++i) plain.push_back(std::make_unique<PlainWidget>());
+    const int rounds = quick ? 7 : 21;
+    constexpr int kFrames = 20;
+    std::vector<double> fewFrames, manyFrames, plainCalls;
+    for (int r = 0; r < rounds; ++r) {
+        screen.show(screen.few);
+        fewFrames.push_back(nanosPer(kFrames, [&] { screen.engine.tick(1.0 / 60); }));
+        screen.show(screen.many);
+        manyFrames.push_back(nanosPer(kFrames, [&] { screen.engine.tick(1.0 / 60); }));
+        plainCalls.push_back(nanosPer(kFrames, [&] {
+            for (auto& w : plain) w->frame();
+            benchmark::ClobberMemory();
+        }));
+    }
+    const double few = median(fewFrames), many = median(manyFrames), calls = median(plainCalls);
+    char figures[240];
+    std::snprintf(figures, sizeof figures,
+                  "%.1f us per frame of %d resting buttons vs %.1f us for as many plain virtual calls; median of %d "
+                  "alternating rounds of %d frames",
+                  many / 1e3, kManyButtons, calls / 1e3, rounds, kFrames);
+    quarn::bench::printGoal("ui_resting_50000_buttons_vs_virtual_calls", many / calls, "<=", 1.0, figures);
+    const double perFew = few / kFewButtons, perMany = many / kManyButtons;
+    std::snprintf(figures, sizeof figures,
+                  "%.2f ns vs %.2f ns per button and frame (%.1f us at %d, %.1f us at %d)", perMany, perFew,
+                  many / 1e3, kManyButtons, few / 1e3, kFewButtons);
+    quarn::bench::printGoal("ui_resting_per_button_50000_vs_1000", perMany / perFew, "<=", 1.1, figures);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -454,5 +557,6 @@ int main(int argc, char** argv) {
         quarn::bench::printGoal("ui_layout_groups_at_rest_vs_one_child_changed", groupRest / groupChange, "<=", 0.01,
                                 figures);
     }
+    restingScreenGoals(quick);
     return 0;
 }

@@ -1,5 +1,7 @@
-// Text layout against its floor: laying out 10,000 glyphs of mixed text with cached glyphs, compared with just
-// summing FreeType's advances for the same characters in the same run. And the ellipsis widget: cutting a
+// Text layout against its floor: laying out 10,000 glyphs of mixed text with cached glyphs and wrapping, compared
+// in the same run with the plainest layout that still makes the same output: advances and quad boxes read from a
+// flat table filled once, four vertices written per glyph with ink, a line break only at '\n'. Summing FreeType's
+// uncached advances is kept as an information line. And the ellipsis widget: cutting a
 // 200-character text to its label with SetTextWithEllipsis, compared with one layout of the same text with the
 // label's settings (the cut point comes from that one layout, not from laying the text out per character).
 #include "bench/support/BenchSupport.h"
@@ -56,6 +58,11 @@ struct Fixture {
   std::shared_ptr<Font> font = Font::load(kFontPath);
   TextSettings settings;
   TextGenerator generator;
+  // The flat-table baseline: metrics of every code unit of the text, indexed by the code unit.
+  std::vector<GlyphMetrics> table = std::vector<GlyphMetrics>(0x10000);
+  std::vector<GlyphVertex> quads;
+  float lineHeight = 0.0f;
+  float invAtlasW = 0.0f, invAtlasH = 0.0f;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
 
@@ -72,6 +79,11 @@ struct Fixture {
     }
     FT_Set_Pixel_Sizes(face, 0, kSize);
     generator.populate(text, settings);  // prepare every glyph and grow the buffers
+    for (char16_t u : text) table[u] = font->glyph(u, kSize, FontStyle::Normal);
+    lineHeight = font->lineMetrics(kSize).lineHeight;
+    invAtlasW = 1.0f / static_cast<float>(font->atlasWidth());
+    invAtlasH = 1.0f / static_cast<float>(font->atlasHeight());
+    quads.resize(text.size() * 4);
   }
   ~Fixture() {
     FT_Done_Face(face);
@@ -103,6 +115,54 @@ void freetypeAdvanceSum(benchmark::State& state) {
       FT_Get_Advance(f.face, FT_Get_Char_Index(f.face, cp), FT_LOAD_NO_HINTING, &advance);
       sum += advance;
     }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+// The fair floor of layout: pen advance from the flat table and one quad per glyph with ink, in the generator's
+// vertex format and corner order; no wrapping, alignment or markup.
+void flatTableQuads(benchmark::State& state) {
+  Fixture& f = fixture();
+  const Color white{1.0f, 1.0f, 1.0f, 1.0f};
+  std::size_t written = 0;
+  for (auto _ : state) {
+    GlyphVertex* out = f.quads.data();
+    float x = 0.0f, baseline = -f.lineHeight;
+    for (char16_t u : f.text) {
+      if (u == u'\n') {
+        x = 0.0f;
+        baseline -= f.lineHeight;
+        continue;
+      }
+      const GlyphMetrics& g = f.table[u];
+      if (g.hasInk()) {
+        const float x0 = x + static_cast<float>(g.minX), x1 = x + static_cast<float>(g.maxX);
+        const float y0 = baseline + static_cast<float>(g.minY), y1 = baseline + static_cast<float>(g.maxY);
+        const float u0 = static_cast<float>(g.atlasX) * f.invAtlasW;
+        const float u1 = static_cast<float>(g.atlasX + g.width()) * f.invAtlasW;
+        const float v0 = static_cast<float>(g.atlasY) * f.invAtlasH;
+        const float v1 = static_cast<float>(g.atlasY + g.height()) * f.invAtlasH;
+        out[0] = {{x0, y1, 0.0f}, white, {u0, v0}};
+        out[1] = {{x1, y1, 0.0f}, white, {u1, v0}};
+        out[2] = {{x1, y0, 0.0f}, white, {u1, v1}};
+        out[3] = {{x0, y0, 0.0f}, white, {u0, v1}};
+        out += 4;
+      }
+      x += static_cast<float>(g.advance);
+    }
+    written = static_cast<std::size_t>(out - f.quads.data()) / 4;
+    benchmark::DoNotOptimize(f.quads.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["quads"] = static_cast<double>(written);
+}
+
+// The fair floor of measuring: the advances of the same code units summed from the flat table.
+void flatTableAdvanceSum(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    int sum = 0;
+    for (char16_t u : f.text) sum += f.table[u].advance;
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -188,6 +248,8 @@ int main(int argc, char** argv) {
   // The full run measures longer, which steadies the ratio on a busy machine.
   const bool quick = quarn::bench::quickMode();
   for (auto* b : {benchmark::RegisterBenchmark("text_layout_10000_glyphs", layoutCached),
+                  benchmark::RegisterBenchmark("flat_table_quads_10000_glyphs", flatTableQuads),
+                  benchmark::RegisterBenchmark("flat_table_advance_sum_10000_glyphs", flatTableAdvanceSum),
                   benchmark::RegisterBenchmark("freetype_advance_sum_10000_glyphs", freetypeAdvanceSum),
                   benchmark::RegisterBenchmark("character_info_sum_10000_glyphs", characterInfoSum),
                   benchmark::RegisterBenchmark("ellipsis_200_chars", ellipsisCut),
@@ -219,19 +281,31 @@ int main(int argc, char** argv) {
   }
 
   double layout = quarn::bench::nanosPerIteration("text_layout_10000_glyphs") / kGlyphs;
+  double flat = quarn::bench::nanosPerIteration("flat_table_quads_10000_glyphs") / kGlyphs;
+  double flatSum = quarn::bench::nanosPerIteration("flat_table_advance_sum_10000_glyphs") / kGlyphs;
   double advances = quarn::bench::nanosPerIteration("freetype_advance_sum_10000_glyphs") / kGlyphs;
   double measure = quarn::bench::nanosPerIteration("character_info_sum_10000_glyphs") / kGlyphs;
-  if (advances <= 0.0) {
-    std::printf("the FreeType baseline did not run (filtered out?): no goal figures\n");
-    return 0;
+  if (layout > 0.0 && flat > 0.0) {
+    std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per glyph (wrapped layout vs flat-table quads)", layout,
+                  flat);
+    quarn::bench::printGoal("text_layout_vs_flat_table_quads", layout / flat, "<=", 3.0, figures);
   }
-  if (layout > 0.0) {
-    std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per glyph", layout, advances);
-    quarn::bench::printGoal("text_layout_vs_advance_sum", layout / advances, "<=", 3.0, figures);
+  if (advances > 0.0) {
+    // The old floor, for information: FreeType's uncached advance for every glyph.
+    if (layout > 0.0) {
+      std::printf("information: text layout vs FreeType uncached advance sum: %.2fx  (%.1f ns vs %.1f ns per glyph)\n",
+                  layout / advances, layout, advances);
+    }
+    if (measure > 0.0) {
+      std::printf("information: character info sum vs FreeType uncached advance sum: %.2fx  (%.1f ns vs %.1f ns per "
+                  "code unit)\n",
+                  measure / advances, measure, advances);
+    }
   }
-  if (measure > 0.0) {
-    std::snprintf(figures, sizeof figures, "%.1f ns vs %.1f ns per code unit", measure, advances);
-    quarn::bench::printGoal("character_info_sum_vs_advance_sum", measure / advances, "<=", 1.0, figures);
+  if (measure > 0.0 && flatSum > 0.0) {
+    std::snprintf(figures, sizeof figures, "%.2f ns vs %.2f ns per code unit (prepare and sum vs flat-table sum)",
+                  measure, flatSum);
+    quarn::bench::printGoal("character_info_sum_vs_flat_table_sum", measure / flatSum, "<=", 2.0, figures);
   }
   return 0;
 }

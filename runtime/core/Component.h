@@ -72,7 +72,10 @@ private:
     bool startQueued_ = false;
     bool destroyQueued_ = false;
     bool destroying_ = false;
-    int activeListIndex_ = -1;  // slot in the engine's list of enabled components
+    bool listed_ = false;              // counted among the engine's started, enabled components
+    int frameSlot_[3] = {-1, -1, -1};  // slot in each of the engine's per-frame hook lists
+    unsigned frameHooks_ = kFrameHooksUnknown;  // FrameHookBits of the class it was made as
+    static constexpr unsigned kFrameHooksUnknown = ~0u;
 };
 
 }  // namespace quarn::rt

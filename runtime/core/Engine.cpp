@@ -20,9 +20,12 @@ namespace quarn::rt {
 namespace {
 Engine* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 50;
-// Component::activeListIndex_: >= 0 a slot of the active list, kNotListed none, <= kPendingBase a pending slot.
+// Component::frameSlot_[k]: >= 0 a slot of hook list k, kNotListed none, <= kPendingBase a pending slot.
 constexpr int kNotListed = -1;
 constexpr int kPendingBase = -2;
+// The per-frame hook lists, in the order of Component::frameSlot_.
+constexpr std::size_t kFixedList = 0, kUpdateList = 1, kLateList = 2;
+constexpr unsigned kListHook[3] = {kFixedUpdateHook, kUpdateHook, kLateUpdateHook};
 
 int kindBit(RoutineWait::Kind k) { return 1 << static_cast<int>(k); }
 
@@ -60,9 +63,13 @@ struct Engine::Impl {
     std::vector<Declared> declared;  // empty for a bare engine
     bool fromModules = false;
     std::string moduleNames;
-    std::vector<Component*> activeList;  // started, enabled components on active objects; null slots await compaction
-    std::vector<Component*> pendingActive;  // enabled while a pass ran; merged into activeList after it
-    bool activeListDirty = false;
+    // One per per-frame hook: the started, enabled components on active objects whose class implements the hook.
+    struct HookList {
+        std::vector<Component*> list;     // null slots await compaction
+        std::vector<Component*> pending;  // enabled while a pass ran; merged into the list after it
+        bool dirty = false;
+    };
+    std::array<HookList, 3> hookLists;
     int iterating = 0;
     std::size_t activeCount = 0;
 
@@ -129,7 +136,7 @@ Engine::Engine(const RuntimeSettings& settings)
     scenes_.push_back(std::make_unique<Scene>("Persistent", true));
     scenes_.push_back(std::make_unique<Scene>("Untitled"));
     activeScene_ = scenes_.back().get();
-    impl_->activeList.reserve(1024);
+    for (Impl::HookList& h : impl_->hookLists) h.list.reserve(1024);
 }
 
 Engine::~Engine() {
@@ -285,12 +292,12 @@ namespace {
 }  // namespace
 
 // The per-frame hot loop: the hook is a template argument so each call is one plain virtual call.
-template <void (Component::*Hook)()>
+template <void (Component::*Hook)(), std::size_t k>
 void Engine::runActiveList() {
-    // Components enabled during the pass wait in pendingActive, so the list cannot reallocate under us and
+    // Components enabled during the pass wait in the pending list, so the list cannot reallocate under us and
     // the data pointer can stay in a register.
-    Component* const* list = impl_->activeList.data();
-    const std::size_t n = impl_->activeList.size();
+    Component* const* list = impl_->hookLists[k].list.data();
+    const std::size_t n = impl_->hookLists[k].list.size();
     ++impl_->iterating;
     for (std::size_t i = 0; i < n; ++i) {
         // Only started components are in the list, so the loop reads nothing of a component but its vtable.
@@ -331,7 +338,7 @@ void Engine::tick(double realDeltaSeconds) {
         }
         c.inFixedStep_ = true;
         c.fixedTime_ += c.fixedDeltaTime_;
-        runActiveList<&Component::onFixedUpdate>();
+        runActiveList<&Component::onFixedUpdate, kFixedList>();
         runServices(FramePhase::PhysicsStep);
         resumeRoutines(kindBit(RoutineWait::Kind::FixedStep));
         c.inFixedStep_ = false;
@@ -342,14 +349,14 @@ void Engine::tick(double realDeltaSeconds) {
     phase_ = Phase::FirstFrame;
     runFirstFrameHooks();
     phase_ = Phase::Update;
-    runActiveList<&Component::onUpdate>();
+    runActiveList<&Component::onUpdate, kUpdateList>();
     phase_ = Phase::Routines;
     resumeRoutines(kindBit(RoutineWait::Kind::NextFrame) | kindBit(RoutineWait::Kind::GameSeconds) |
                    kindBit(RoutineWait::Kind::RealSeconds));
     phase_ = Phase::Tween;
     runServices(FramePhase::Tween);
     phase_ = Phase::LateUpdate;
-    runActiveList<&Component::onLateUpdate>();
+    runActiveList<&Component::onLateUpdate, kLateList>();
     phase_ = Phase::Layout;
     runServices(FramePhase::Layout);
     phase_ = Phase::Render;
@@ -374,26 +381,28 @@ void Engine::callHook(Component& c, void (Component::*hook)()) {
 
 void Engine::compactActiveList() {
     if (impl_->iterating > 0) return;
-    auto& list = impl_->activeList;
-    if (!impl_->pendingActive.empty()) {
-        for (Component* c : impl_->pendingActive) {
-            if (c) {
-                c->activeListIndex_ = static_cast<int>(list.size());
-                list.push_back(c);
+    for (std::size_t k = 0; k < impl_->hookLists.size(); ++k) {
+        Impl::HookList& h = impl_->hookLists[k];
+        if (!h.pending.empty()) {
+            for (Component* c : h.pending) {
+                if (c) {
+                    c->frameSlot_[k] = static_cast<int>(h.list.size());
+                    h.list.push_back(c);
+                }
+            }
+            h.pending.clear();
+        }
+        if (!h.dirty) continue;
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < h.list.size(); ++i) {
+            if (Component* c = h.list[i]) {
+                c->frameSlot_[k] = static_cast<int>(out);
+                h.list[out++] = c;
             }
         }
-        impl_->pendingActive.clear();
+        h.list.resize(out);
+        h.dirty = false;
     }
-    if (!impl_->activeListDirty) return;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (Component* c = list[i]) {
-            c->activeListIndex_ = static_cast<int>(out);
-            list[out++] = c;
-        }
-    }
-    list.resize(out);
-    impl_->activeListDirty = false;
 }
 
 void Engine::runFirstFrameHooks() {
@@ -479,15 +488,20 @@ void Engine::activateComponent(Component& c) {
 }
 
 void Engine::addToActiveList(Component& c) {
-    if (c.activeListIndex_ != kNotListed) return;
+    if (c.listed_) return;
+    c.listed_ = true;
     ++impl_->activeCount;
-    if (impl_->iterating > 0) {
-        c.activeListIndex_ = kPendingBase - static_cast<int>(impl_->pendingActive.size());
-        impl_->pendingActive.push_back(&c);
-        return;
+    for (std::size_t k = 0; k < impl_->hookLists.size(); ++k) {
+        if (!(c.frameHooks_ & kListHook[k])) continue;
+        Impl::HookList& h = impl_->hookLists[k];
+        if (impl_->iterating > 0) {
+            c.frameSlot_[k] = kPendingBase - static_cast<int>(h.pending.size());
+            h.pending.push_back(&c);
+        } else {
+            c.frameSlot_[k] = static_cast<int>(h.list.size());
+            h.list.push_back(&c);
+        }
     }
-    c.activeListIndex_ = static_cast<int>(impl_->activeList.size());
-    impl_->activeList.push_back(&c);
 }
 
 void Engine::enableComponent(Component& c) {
@@ -505,15 +519,21 @@ void Engine::enableComponent(Component& c) {
 void Engine::disableComponent(Component& c) {
     if (!c.enabledState_) return;
     c.enabledState_ = false;
-    if (c.activeListIndex_ >= 0) {
-        impl_->activeList[static_cast<std::size_t>(c.activeListIndex_)] = nullptr;
-        impl_->activeListDirty = true;
+    if (c.listed_) {
+        c.listed_ = false;
         --impl_->activeCount;
-    } else if (c.activeListIndex_ <= kPendingBase) {
-        impl_->pendingActive[static_cast<std::size_t>(kPendingBase - c.activeListIndex_)] = nullptr;
-        --impl_->activeCount;
+        for (std::size_t k = 0; k < impl_->hookLists.size(); ++k) {
+            Impl::HookList& h = impl_->hookLists[k];
+            const int slot = c.frameSlot_[k];
+            if (slot >= 0) {
+                h.list[static_cast<std::size_t>(slot)] = nullptr;
+                h.dirty = true;
+            } else if (slot <= kPendingBase) {
+                h.pending[static_cast<std::size_t>(kPendingBase - slot)] = nullptr;
+            }
+            c.frameSlot_[k] = kNotListed;
+        }
     }
-    c.activeListIndex_ = kNotListed;
     stopAllRoutines(c);
     callHook(c, &Component::onDisable);
     // The null slot is compacted after the next pass over the list; compacting here would make tearing down
@@ -595,6 +615,7 @@ void Engine::destroyNow(Object* object) {
                 if (it->get() == c) {
                     std::unique_ptr<Component> self = std::move(*it);
                     list.erase(it);
+                    ++owner->componentsVersion_;
                     retire(std::move(self));
                     break;
                 }

@@ -153,7 +153,7 @@ private:
     void retire(std::unique_ptr<Component> component);
     void callHook(Component& c, void (Component::*hook)());
     void runFirstFrameHooks();
-    template <void (Component::*Hook)()>
+    template <void (Component::*Hook)(), std::size_t List>
     void runActiveList();
     void compactActiveList();
     void runDeferredDestruction();

@@ -380,8 +380,10 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
                           "' while it is being destroyed");
     }
     Component* raw = component.get();
+    if (raw->frameHooks_ == Component::kFrameHooksUnknown) raw->frameHooks_ = raw->type().frameHooks;
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (activeInHierarchy_) Engine::current().activateComponent(*raw);
     return raw;
 }
@@ -476,6 +478,7 @@ SceneObject* SceneObject::copy(const SceneObject& source, SceneObject* parent, b
             std::unique_ptr<SceneObject> o(new SceneObject(src));
             for (const auto& c : src.components_) {
                 std::unique_ptr<Component> cc(static_cast<Component*>(c->cloneObject()));
+                cc->frameHooks_ = cc->type().frameHooks;  // a copy is made as exactly the class type() names
                 cc->owner_ = o.get();
                 o->components_.push_back(std::move(cc));
             }

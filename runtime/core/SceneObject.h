@@ -81,10 +81,15 @@ public:
     // --- components
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
-        return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->frameHooks_ = detail::frameHooksOf<T>();  // exact even for a class without QUARN_OBJECT
+        return static_cast<T*>(addComponent(std::move(component)));
     }
+    // A component made by its type's factory or copied keeps the hooks of its type().
     Component* addComponent(std::unique_ptr<Component> component);
     int componentCount() const noexcept { return static_cast<int>(components_.size()); }
+    // Changes whenever a component is added to or removed from this object (lookups cached by others check it).
+    std::uint64_t componentsVersion() const noexcept { return componentsVersion_; }
     Component* componentAt(int index) const;
 
     Component* getComponent(const TypeInfo& type) const;
@@ -150,6 +155,7 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;

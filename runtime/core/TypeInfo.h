@@ -6,11 +6,22 @@
 namespace quarn::rt {
 
 class Object;
+class Component;
+
+// The per-frame hooks of a component class, as bits: a component sits in a frame list only for the hooks its
+// class implements, so a frame costs nothing for the others.
+enum FrameHookBits : unsigned {
+    kFixedUpdateHook = 1u << 0,
+    kUpdateHook = 1u << 1,
+    kLateUpdateHook = 1u << 2,
+    kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook,
+};
 
 struct TypeInfo {
     const char* name;
     const TypeInfo* base;
     Object* (*create)();  // default construction, or null for abstract / non-default-constructible classes
+    unsigned frameHooks = kAllFrameHooks;  // FrameHookBits the class implements (all, for classes that are no component)
 
     bool isA(const TypeInfo& other) const noexcept {
         for (const TypeInfo* t = this; t; t = t->base) {
@@ -37,6 +48,36 @@ constexpr Object* (*factoryFor())() {
         return nullptr;
     }
 }
+template <class M>
+struct MemberOwner {};
+template <class C>
+struct MemberOwner<void (C::*)()> {
+    using type = C;
+};
+// Whether the hook T sees is Component's own empty one; anything unclear (an override T cannot name from here,
+// an overload) counts as implemented, which only costs the call.
+template <class T, class Pmf>
+constexpr bool isBaseHook(Pmf) {
+    if constexpr (requires { typename MemberOwner<Pmf>::type; }) {
+        return std::is_same_v<typename MemberOwner<Pmf>::type, Component>;
+    } else {
+        return false;
+    }
+}
+template <class T>
+constexpr unsigned frameHooksOf() {
+    unsigned hooks = kAllFrameHooks;
+    if constexpr (requires { &T::onFixedUpdate; }) {
+        if (isBaseHook<T>(&T::onFixedUpdate)) hooks &= ~unsigned(kFixedUpdateHook);
+    }
+    if constexpr (requires { &T::onUpdate; }) {
+        if (isBaseHook<T>(&T::onUpdate)) hooks &= ~unsigned(kUpdateHook);
+    }
+    if constexpr (requires { &T::onLateUpdate; }) {
+        if (isBaseHook<T>(&T::onLateUpdate)) hooks &= ~unsigned(kLateUpdateHook);
+    }
+    return hooks;
+}
 [[noreturn]] void throwNotCopyable(const char* typeName);
 template <class T>
 Object* cloneAs(const T& source) {
@@ -57,7 +98,8 @@ public:                                                                         
     using BaseType = Base;                                                                                    \
     static const ::quarn::rt::TypeInfo& staticType() {                                                        \
         static const ::quarn::rt::TypeInfo info{#Type, &Base::staticType(),                                   \
-                                                ::quarn::rt::detail::factoryFor<Type>()};                     \
+                                                ::quarn::rt::detail::factoryFor<Type>(),                      \
+                                                ::quarn::rt::detail::frameHooksOf<Type>()};                   \
         return info;                                                                                          \
     }                                                                                                         \
     const ::quarn::rt::TypeInfo& type() const override { return staticType(); }                              \

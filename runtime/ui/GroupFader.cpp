@@ -32,6 +32,7 @@ void GroupFader::setIgnoreParentGroups(bool value) {
 }
 
 void GroupFader::changed() {
+    ++generation_;
     if (!isActiveAndEnabled()) return;
     if (UiService* s = UiService::current()) s->queueSubtreeState(owner());
 }
@@ -39,6 +40,7 @@ void GroupFader::changed() {
 void GroupFader::onEnable() { changed(); }
 
 void GroupFader::onDisable() {
+    ++generation_;
     if (UiService* s = UiService::existing()) s->queueSubtreeState(owner());
 }
 

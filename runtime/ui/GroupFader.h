@@ -4,6 +4,7 @@
 // alphas multiply, interactable and blocks-raycasts hold only if every such fader says so.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "runtime/core/Component.h"
 
@@ -12,10 +13,11 @@ namespace quarn::rt {
 class GroupFader final : public Component {
     QUARN_OBJECT(GroupFader, Component)
 public:
-    GroupFader() { ++liveCount_; }
+    GroupFader() { ++liveCount_; ++generation_; }
     GroupFader(const GroupFader& other) : Component(other), alpha_(other.alpha_), interactable_(other.interactable_),
-        blocksRaycasts_(other.blocksRaycasts_), ignoreParentGroups_(other.ignoreParentGroups_) { ++liveCount_; }
-    ~GroupFader() override { --liveCount_; }
+        blocksRaycasts_(other.blocksRaycasts_), ignoreParentGroups_(other.ignoreParentGroups_) { ++liveCount_; ++generation_; }
+    // Also after its teardown: a fader counts (by its enabled flag) until it leaves its object.
+    ~GroupFader() override { --liveCount_; ++generation_; }
 
     float alpha() const noexcept { return alpha_; }
     // Clamped to 0..1.
@@ -32,6 +34,9 @@ public:
     static bool blocksRaycasts(const SceneObject& object);
     // Faders in existence; with none, the effective values above need no walk up the tree (buttons ask every frame).
     static std::size_t liveCount() noexcept { return liveCount_; }
+    // Changes whenever a fader is made, changed, switched on or off, or gone, so that effective values cached by
+    // others stay right until it changes (a change in the hierarchy they must notice themselves).
+    static std::uint64_t generation() noexcept { return generation_; }
 
     void onEnable() override;
     void onDisable() override;
@@ -44,6 +49,7 @@ private:
     bool blocksRaycasts_ = true;
     bool ignoreParentGroups_ = false;
     static inline std::size_t liveCount_ = 0;
+    static inline std::uint64_t generation_ = 0;
 };
 
 }  // namespace quarn::rt

@@ -34,7 +34,13 @@ void Selectable::setInteractable(bool value) {
 
 bool Selectable::isInteractable() const {
     SceneObject* o = sceneObject();
-    return interactable_ && o && GroupFader::isInteractable(*o);
+    if (!interactable_ || !o) return false;
+    const std::uint64_t key = GroupFader::generation() + 1;
+    if (faderKey_.value != key) {
+        fadersInteractable_ = GroupFader::isInteractable(*o);
+        faderKey_ = key;
+    }
+    return fadersInteractable_.value;
 }
 
 void Selectable::setTransition(SelectableTransition t) {
@@ -51,7 +57,13 @@ void Selectable::setColors(const ColorBlock& colors) {
 Graphic* Selectable::targetGraphic() const {
     if (Graphic* g = targetGraphic_.get()) return g;
     SceneObject* o = sceneObject();
-    return o ? o->getComponent<Graphic>() : nullptr;
+    if (!o) return nullptr;
+    const std::uint64_t key = o->componentsVersion() + 1;
+    if (graphicKey_.value != key) {
+        ownGraphic_ = o->getComponent<Graphic>();
+        graphicKey_ = key;
+    }
+    return ownGraphic_.value;
 }
 
 void Selectable::setTargetGraphic(Graphic* graphic) {
@@ -97,6 +109,7 @@ void Selectable::onSelect(PointerEvent&) { selected_ = true; }
 void Selectable::onDeselect(PointerEvent&) { selected_ = false; }
 
 void Selectable::onEnable() {
+    faderKey_ = 0;  // the hierarchy may have changed while it was off
     EventSystem* es = EventSystem::current();  // a control is useless without one
     selected_ = es && es->currentSelected() == sceneObject();
     pointerDown_ = false;
@@ -115,6 +128,8 @@ void Selectable::onDisable() {
     hasBase_ = false;
     shownState_ = 0;
 }
+
+void Selectable::onParentChanged() { faderKey_ = 0; }
 
 void Selectable::onLateUpdate() {
     Graphic* g = targetGraphic();

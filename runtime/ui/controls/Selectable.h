@@ -86,6 +86,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void onParentChanged() override;
     // Follows interactable changes of the faders above, which send no notice.
     void onLateUpdate() override;
 
@@ -109,6 +110,13 @@ private:
     Transient<Color> baseColor_;
     Transient<Color> appliedColor_;
     Transient<ObjectId> tintedGraphic_;
+    // Caches of what the state reads every frame; a key of 0 is no value. The faders' verdict, keyed by
+    // GroupFader::generation() + 1 and dropped on enable and on a change of parent anywhere above.
+    mutable Transient<std::uint64_t> faderKey_;
+    mutable Transient<bool> fadersInteractable_;
+    // The object's own Graphic, keyed by its componentsVersion() + 1.
+    mutable Transient<std::uint64_t> graphicKey_;
+    mutable Transient<Graphic*> ownGraphic_;
 };
 
 }  // namespace quarn::rt

@@ -261,3 +261,122 @@ TEST(Lifecycle, CreatingObjectsDuringShutdownIsRefusedInsteadOfLoopingForever) {
     }
     EXPECT_TRUE(log.contains("the engine is shutting down"));
 }
+
+namespace {
+// Per-frame hook lists: classes that implement some of the three hooks, declared in the ways component classes
+// are declared.
+struct HookCounts {
+    int fixed = 0, update = 0, late = 0;
+    std::vector<std::string> order;
+};
+
+class UpdateOnly : public Component {
+    QUARN_OBJECT(UpdateOnly, Component)
+public:
+    HookCounts* counts = nullptr;
+    std::string tag;
+
+protected:
+    void onUpdate() override {
+        if (!counts) return;
+        ++counts->update;
+        counts->order.push_back(tag);
+    }
+};
+
+// Adds a late update to a class that has an update; no hook of its own besides.
+class UpdateAndLate : public UpdateOnly {
+    QUARN_OBJECT(UpdateAndLate, UpdateOnly)
+
+private:
+    void onLateUpdate() override {
+        if (counts) ++counts->late;
+    }
+};
+
+// Without QUARN_OBJECT: its type() is its base's, yet its own hook must run.
+class FixedWithoutDeclaration : public UpdateOnly {
+    void onFixedUpdate() override {
+        if (counts) ++counts->fixed;
+    }
+};
+
+class NoFrameHooks : public Component {
+    QUARN_OBJECT(NoFrameHooks, Component)
+public:
+    void onEnable() override { ++enables; }
+    int enables = 0;
+};
+}  // namespace
+
+TEST(FrameHookLists, ATypeNamesExactlyThePerFrameHooksItsClassImplements) {
+    EXPECT_EQ(UpdateOnly::staticType().frameHooks, unsigned(kUpdateHook));
+    EXPECT_EQ(UpdateAndLate::staticType().frameHooks, unsigned(kUpdateHook | kLateUpdateHook));
+    EXPECT_EQ(NoFrameHooks::staticType().frameHooks, 0u);
+    EXPECT_EQ(Recorder::staticType().frameHooks, unsigned(kAllFrameHooks));
+}
+
+TEST(FrameHookLists, EveryImplementedHookRunsWhicheverWayTheComponentWasMade) {
+    Engine engine;
+    engine.clocks().setFixedDeltaTime(kFrame);
+    HookCounts counts;
+    SceneObject* o = SceneObject::create("o");
+    o->addComponent<UpdateOnly>()->counts = &counts;
+    o->addComponent<UpdateAndLate>()->counts = &counts;
+    auto* quiet = o->addComponent<NoFrameHooks>();
+    // Made by its type's factory, as scene files and scripts make components.
+    auto* made = static_cast<UpdateAndLate*>(o->addComponent(
+        std::unique_ptr<Component>(static_cast<Component*>(UpdateAndLate::staticType().create()))));
+    made->counts = &counts;
+    SceneObject::create("undeclared")->addComponent<FixedWithoutDeclaration>()->counts = &counts;
+    engine.tick(kFrame);  // first frames: the fixed step of this frame ran before them
+    counts = {};
+    engine.tick(kFrame);
+    EXPECT_EQ(counts.update, 4);
+    EXPECT_EQ(counts.late, 2);
+    EXPECT_EQ(counts.fixed, 1);
+    EXPECT_EQ(quiet->enables, 1);
+    EXPECT_EQ(engine.activeComponentCount(), 5u) << "a component without per-frame hooks still counts as running";
+
+    // A copy runs the same hooks as the original.
+    SceneObject* copy = SceneObject::copy(*o);
+    for (int i = 0; i < copy->componentCount(); ++i) {
+        if (auto* u = objectCast<UpdateOnly>(copy->componentAt(i))) u->counts = &counts;
+    }
+    engine.tick(kFrame);  // the copy's first frame
+    counts = {};
+    engine.tick(kFrame);
+    EXPECT_EQ(counts.update, 4 + 3);
+    EXPECT_EQ(counts.late, 2 + 2);
+    EXPECT_EQ(counts.fixed, 1);
+}
+
+TEST(FrameHookLists, DisablingAndEnablingDuringAPassKeepsTheOrderOfEnabling) {
+    Engine engine;
+    HookCounts counts;
+    SceneObject* o = SceneObject::create("o");
+    std::vector<UpdateOnly*> parts;
+    for (const char* tag : {"a", "b", "c"}) {
+        auto* u = o->addComponent<UpdateOnly>();
+        u->counts = &counts;
+        u->tag = tag;
+        parts.push_back(u);
+        o->addComponent<NoFrameHooks>();  // interleaved with components of no list
+    }
+    engine.tick(kFrame);
+    counts.order.clear();
+    parts[1]->setEnabled(false);
+    engine.tick(kFrame);
+    EXPECT_EQ(counts.order, (Lines{"a", "c"}));
+    parts[1]->setEnabled(true);
+    parts[0]->setEnabled(false);
+    parts[0]->setEnabled(true);
+    counts.order.clear();
+    engine.tick(kFrame);
+    EXPECT_EQ(counts.order, (Lines{"c", "b", "a"})) << "the lists run in the order components were enabled";
+    o->setActive(false);
+    counts.order.clear();
+    engine.tick(kFrame);
+    EXPECT_TRUE(counts.order.empty());
+    EXPECT_EQ(engine.activeComponentCount(), 0u);
+}

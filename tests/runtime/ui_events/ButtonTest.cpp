@@ -76,6 +76,63 @@ TEST_F(UiButtonTest, GroupFaderAboveCanTakeInteractionAway) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The state follows what the faders above say every frame, through every way their verdict can change.
+TEST_F(UiButtonTest, StateFollowsFadersAsTheyChangeMoveAndGo) {
+    SceneObject& panel = makeBox("panel", canvas->owner(), 0, 0, 1080, 1920);
+    SceneObject& other = makeBox("other", canvas->owner(), 0, 0, 1080, 1920);
+    button->owner().setParent(&panel);
+    auto* fader = panel.addComponent<GroupFader>();
+    fader->setInteractable(false);
+    frame();
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled) << "fader made and set above";
+    button->owner().setParent(&other);
+    frame();
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal) << "moved away from the fader";
+    other.setParent(&panel);
+    frame();
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled) << "an ancestor moved under the fader";
+    fader->setEnabled(false);
+    frame();
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal) << "fader switched off";
+    fader->setEnabled(true);
+    frame();
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled) << "fader switched on";
+    fader->setIgnoreParentGroups(true);
+    auto* outer = canvas->owner().addComponent<GroupFader>();
+    fader->setInteractable(true);
+    outer->setInteractable(false);
+    frame();
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal) << "the nearer fader ignores the outer one";
+    engine.destroy(fader);
+    frame();  // the fader is still on its object until the end of this frame
+    frame();
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled) << "the nearer fader gone";
+    button->owner().setActive(false);
+    outer->setInteractable(true);
+    button->owner().setActive(true);
+    frame();
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal) << "changed while the button was off";
+}
+
+// The tint goes to the object's own graphic, whichever it is at the time.
+TEST_F(UiButtonTest, TintFollowsTheGraphicAddedOrRemovedOnTheObject) {
+    SceneObject& bare = makeBox("bare", canvas->owner(), 400, 100, 100, 100);
+    auto* b = bare.addComponent<Button>();
+    frame();
+    EXPECT_EQ(b->targetGraphic(), nullptr);
+    b->setInteractable(false);
+    auto* img = bare.addComponent<Image>();
+    frame();
+    EXPECT_EQ(b->targetGraphic(), img);
+    EXPECT_EQ(img->color(), Color::white() * b->colors().disabledColor) << "a graphic added later takes the tint";
+    engine.destroyNow(img);
+    EXPECT_EQ(b->targetGraphic(), nullptr);
+    auto* second = bare.addComponent<Image>();
+    frame();
+    EXPECT_EQ(b->targetGraphic(), second);
+    EXPECT_EQ(second->color(), Color::white() * b->colors().disabledColor);
+}
+
 TEST_F(UiButtonTest, TintShowsHoverPressAndDisabledOverTheImageColour) {
     const Color base{1.0f, 0.5f, 0.25f, 1.0f};
     const ColorBlock& cb = button->colors();

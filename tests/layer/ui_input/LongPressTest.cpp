@@ -128,7 +128,9 @@ TEST_P(ClickMemberTest, HoldOfOneSecondFiresTheLongPressWhileHeldThenTheReleaseA
     std::vector<std::string> expected{"longClick"};
     if (GetParam().reportsLongPressRelease) expected.push_back("pointerUp");
     EXPECT_EQ(firedNames(), expected);
-    if (GetParam().reportsLongPressRelease) EXPECT_NEAR(fired[1].held, 1.0, 1e-6);
+    if (GetParam().reportsLongPressRelease) {
+        EXPECT_NEAR(fired[1].held, 1.0, 1e-6);
+    }
 }
 
 TEST_P(ClickMemberTest, DriftOfExactlyTenPixelsKeepsThePress) {

@@ -21,7 +21,6 @@ namespace {
 
 // Used as the fill before any press: a fill that still reads this was never set.
 constexpr float kUntouchedFill = 0.77f;
-const rt::Vector2 kPressPoint{200, 300};
 
 // One of the two click-and-long-press members, attached to an element and wired to the recorder.
 struct ClickMember {

@@ -28,7 +28,7 @@ endfunction()
 
 # Runs once every folder has been read, so the test programs of all folders are there, however they were made.
 function(quarn_batch_test_programs)
-  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/tests/CMakeLists.txt OR NOT QUARN_BUILD_TESTS)
+  if(NOT QUARN_BUILD_TESTS)
     return()
   endif()
   quarn_targets_in(${PROJECT_SOURCE_DIR}/tests targets)
@@ -37,7 +37,7 @@ function(quarn_batch_test_programs)
     if(type STREQUAL "EXECUTABLE")
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_TESTS_BATCH})
       # A fixture in a file's anonymous namespace looks, to GCC, like one in a header once files are batched.
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
   endforeach()
 endfunction()

@@ -60,7 +60,7 @@ foreach(entry ${entries})
   endif()
 endforeach()
 if(NOT faults STREQUAL "")
-  message(FATAL_ERROR "Lua headers reached outside the script module and the registration units:\n${faults}"
-                      "Move what needs the binding into the module's registration unit or a *_script library.")
+  message(FATAL_ERROR "Lua headers reached outside the script module and the registration libraries:\n${faults}"
+                      "Move what needs the binding into the module's *_script library.")
 endif()
 message(STATUS "${count} sources checked: none reaches a Lua header")

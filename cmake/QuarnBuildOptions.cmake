@@ -7,6 +7,11 @@ option(QUARN_WERROR "Treat compiler warnings in project code as errors" OFF)
 if(QUARN_WERROR)
   add_compile_options(-Werror)
 endif()
+# GCC 12 reports overlapping copies that cannot happen when optimised code builds a std::string by prepending
+# to a temporary ("'" + std::string(name)): a known false positive of that release, fixed in GCC 13.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 
 # Test programs compile their sources in batches of a few files (one translation unit per batch). Their cost is
 # mostly code generation for GoogleTest's templates and the fixtures' inline functions, which every file would

@@ -149,10 +149,7 @@ int runGame(const PlayerOptions& options) {
             std::size_t end = options.javaClassPath.find(':', start);
             if (end == std::string::npos) end = options.javaClassPath.size();
             std::string entry = options.javaClassPath.substr(start, end - start);
-            if (!entry.empty()) {
-                if (!classPath.empty()) classPath += ':';
-                classPath += fs::absolute(entry).string();
-            }
+            if (!entry.empty()) classPath += (classPath.empty() ? "" : ":") + fs::absolute(entry).string();
             start = end + 1;
         }
         rt::JavaVmOptions vm;

@@ -132,12 +132,7 @@ std::vector<std::string> CrashReport::symbolisedFrames() const {
     Symboliser symboliser(maps_);
     std::vector<std::string> frames;
     for (std::size_t i = 0; i < addresses_.size(); ++i) {
-        // Appended, not "#" + ...: GCC 12 warns falsely (-Wrestrict) on prepending to a temporary string.
-        std::string frame = "#";
-        frame += std::to_string(i);
-        frame += ' ';
-        frame += symboliser.describe(addresses_[i], i == 0);
-        frames.push_back(std::move(frame));
+        frames.push_back("#" + std::to_string(i) + " " + symboliser.describe(addresses_[i], i == 0));
     }
     return frames;
 }

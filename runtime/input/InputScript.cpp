@@ -19,8 +19,7 @@ struct Parser {
 
     [[noreturn]] void fail(const std::string& problem) const { throw InputScriptError(source, line, problem); }
 
-    // Appends rather than "'" + std::string(w): GCC 12 warns falsely (-Wrestrict) on prepending to a temporary.
-    static std::string quoted(std::string_view w) { return std::string("'").append(w).append("'"); }
+    static std::string quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
 
     double number(std::string_view w) const {
         double v = 0;
@@ -42,7 +41,7 @@ struct Parser {
     void expectArguments(std::size_t first, std::size_t count, const char* usage) const {
         std::size_t have = words.size() - first;
         if (have != count) {
-            fail(quoted(usage) + " needs " + std::to_string(count) + " value(s) after the command, found " +
+            fail("'" + std::string(usage) + "' needs " + std::to_string(count) + " value(s) after the command, found " +
                  std::to_string(have));
         }
     }

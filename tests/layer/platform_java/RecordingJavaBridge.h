@@ -59,10 +59,7 @@ public:
 private:
     static std::string types(std::span<const rt::JavaValue> args) {
         std::string s = "(";
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            if (i) s += ',';
-            s += rt::javaTypeName(args[i].type());
-        }
+        for (std::size_t i = 0; i < args.size(); ++i) s += (i ? "," : "") + std::string(rt::javaTypeName(args[i].type()));
         return s + ")";
     }
     void note(std::string line) {

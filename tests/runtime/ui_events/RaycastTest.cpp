@@ -202,9 +202,7 @@ TEST_F(UiEventTest, RaycastTakesStructureChangesFromTheNextFrame) {
 
 TEST_F(UiEventTest, RaycastAllocatesNothingOnceWarm) {
     Canvas& canvas = makeCanvas();
-    for (int i = 0; i < 50; ++i) {
-        makeImage(std::string("i").append(std::to_string(i)), canvas.owner(), float(i * 10), 0, 100, 100);
-    }
+    for (int i = 0; i < 50; ++i) makeImage("i" + std::to_string(i), canvas.owner(), float(i * 10), 0, 100, 100);
     std::vector<RaycastResult> out;
     events().raycastAll({55, 50}, out);
     events().raycastAll({55, 50}, out);

@@ -66,11 +66,13 @@ ServiceDeclaration service(std::initializer_list<ServicePlace> places) {
                               std::vector<ServicePlace>(places)};
 }
 
+// Members left out of a designated initializer start empty (the {} also keeps GCC's missing-initializer warning
+// quiet for them).
 struct ModuleDescriptor {
-    std::string name;                        // "runtime.ui", "layer.ui.scroll"
-    std::vector<ModuleRef> dependencies;     // registered and started before this module
+    std::string name{};                      // "runtime.ui", "layer.ui.scroll"
+    std::vector<ModuleRef> dependencies{};   // registered and started before this module
     void (*registerClasses)(ClassRegistry& registry) = nullptr;  // null for a module without classes
-    std::vector<ServiceDeclaration> services;
+    std::vector<ServiceDeclaration> services{};
 };
 
 // The modules a program runs with, dependencies first: each module comes after every module it depends on,

@@ -33,7 +33,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/script/ClassRegistry.h"
-#include "runtime/script/FieldValue.h"
+#include "runtime/script/FieldValueConvert.h"
 #include "runtime/script/ScriptMarshal.h"
 
 namespace quarn::rt {

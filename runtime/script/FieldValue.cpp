@@ -2,6 +2,7 @@
 
 #include "runtime/core/TypeInfo.h"
 #include "runtime/script/ClassRegistry.h"
+#include "runtime/script/FieldValueConvert.h"
 
 namespace quarn::rt {
 

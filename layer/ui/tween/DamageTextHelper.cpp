@@ -7,7 +7,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Errors.h"
 #include "runtime/core/SceneObject.h"
-#include "runtime/script/ScriptMarshal.h"
+#include "runtime/math/MathUtil.h"
 #include "runtime/tween/SceneTweens.h"
 #include "runtime/tween/UiTweens.h"
 #include "runtime/ui/Camera.h"
@@ -25,7 +25,7 @@ constexpr int kCritEntry = 3;
 double realNow() { return rt::Engine::current().clocks().realtimeSinceStartup(); }
 
 // Truncated towards zero; sizes beyond an int (or NaN) saturate instead of being undefined.
-int wholeSize(float size) { return rt::detail::numberToInteger<int>(size); }
+int wholeSize(float size) { return rt::truncToInt(size); }
 
 rt::SceneObject& child(rt::SceneObject& parent, std::string_view name) {
     rt::SceneObject* c = parent.find(name);  // one name: a direct child

@@ -28,8 +28,6 @@
 namespace quarn {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
 std::shared_ptr<const rt::ClassRegistry> audioRegistry() { return rt::registryFor({&layerAudioModule}); }
 
 // A 16-bit mono WAV of `frames` samples of one value at 48 kHz.
@@ -58,6 +56,8 @@ void writeLevelWav(const std::string& path, std::uint32_t frames, std::int16_t v
 
 class AudioScriptTest : public ::testing::Test {
 protected:
+    static constexpr double kFrame = 1.0 / 60;
+
     AudioScriptTest() : L(luaL_newstate()) {
         luaL_openlibs(L);
         lua = std::make_unique<rt::LuaState>(L);

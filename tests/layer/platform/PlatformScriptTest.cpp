@@ -14,8 +14,6 @@
 namespace quarn::test {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
 class PlatformScriptTest : public ::testing::Test {
 protected:
     std::string errorOf(const std::string& code) {

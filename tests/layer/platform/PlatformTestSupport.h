@@ -13,6 +13,9 @@
 
 namespace quarn::test {
 
+// One frame of the platform tests.
+constexpr double kFrame = 1.0 / 60;
+
 inline std::shared_ptr<const rt::ClassRegistry> platformRegistry() { return rt::registryFor({&layerPlatformModule}); }
 
 struct PlatformScript {

@@ -17,8 +17,6 @@
 namespace quarn::test {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
 class QelSDKManagerTest : public ::testing::Test {
 protected:
     QelSDKManager& manager() {

@@ -21,7 +21,6 @@ namespace {
 
 // Used as the fill before any press: a fill that still reads this was never set.
 constexpr float kUntouchedFill = 0.77f;
-const rt::Vector2 kPressPoint{200, 300};
 
 // One of the two click-and-long-press members, attached to an element and wired to the recorder.
 struct ClickMember {
@@ -128,7 +127,9 @@ TEST_P(ClickMemberTest, HoldOfOneSecondFiresTheLongPressWhileHeldThenTheReleaseA
     std::vector<std::string> expected{"longClick"};
     if (GetParam().reportsLongPressRelease) expected.push_back("pointerUp");
     EXPECT_EQ(firedNames(), expected);
-    if (GetParam().reportsLongPressRelease) EXPECT_NEAR(fired[1].held, 1.0, 1e-6);
+    if (GetParam().reportsLongPressRelease) {
+        EXPECT_NEAR(fired[1].held, 1.0, 1e-6);
+    }
 }
 
 TEST_P(ClickMemberTest, DriftOfExactlyTenPixelsKeepsThePress) {

@@ -16,7 +16,6 @@
 namespace quarn::test {
 namespace {
 
-const rt::Vector2 kPressPoint{200, 300};   // on the pressed element
 const rt::Vector2 kOverA{500, 300};
 const rt::Vector2 kOverB{800, 300};
 

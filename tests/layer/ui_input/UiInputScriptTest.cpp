@@ -12,7 +12,6 @@
 #include "layer/ui/input/GuidePostEvent.h"
 #include "layer/ui/input/MaskButton.h"
 #include "layer/ui/input/PointerDownUpEvent.h"
-#include "runtime/script/ClassBuilder.h"
 #include "runtime/script/LuaError.h"
 #include "runtime/ui/controls/Button.h"
 

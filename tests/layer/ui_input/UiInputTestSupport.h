@@ -20,6 +20,9 @@
 
 namespace quarn::test {
 
+// Where the tests press: on the element they press.
+const rt::Vector2 kPressPoint{200, 300};
+
 class UiInputTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;

@@ -14,7 +14,6 @@
 namespace quarn::test {
 namespace {
 
-constexpr int kSize = 20;
 const std::string kSmile = "\xf0\x9f\x98\x80";  // U+1F600, a surrogate pair in UTF-16, drawn as one glyph
 
 class EllipsisTest : public TextWidgetTest {

@@ -18,7 +18,7 @@
 namespace quarn::test {
 namespace {
 
-constexpr int kSize = 17;  // an odd size, so advances round both ways
+constexpr int kOddSize = 17;  // an odd size, so advances round both ways
 const std::string kNews = "Breaking news: \xc3\xa9t\xc3\xa9 \xce\xb1\xce\xb2\xce\xb3 \xe2\x80\x94 markets up 3.5%";
 
 template <class S>
@@ -34,8 +34,8 @@ protected:
             ticker->addComponent<rt::Image>();
             ticker->addComponent<rt::Mask>();
         }
-        copy1 = &makeLabel("Copy1", ticker, {10, 24}, kSize, rt::HorizontalWrapMode::Overflow, {0, 0.5f}, {0, 0.5f});
-        copy2 = &makeLabel("Copy2", ticker, {10, 24}, kSize, rt::HorizontalWrapMode::Overflow, {0, 0.5f}, {0, 0.5f});
+        copy1 = &makeLabel("Copy1", ticker, {10, 24}, kOddSize, rt::HorizontalWrapMode::Overflow, {0, 0.5f}, {0, 0.5f});
+        copy2 = &makeLabel("Copy2", ticker, {10, 24}, kOddSize, rt::HorizontalWrapMode::Overflow, {0, 0.5f}, {0, 0.5f});
         rectOf(*copy1).setAnchoredPosition({25, 3.5f});
         rectOf(*copy2).setAnchoredPosition({-40, 3.5f});
         S* s = ticker->addComponent<S>();
@@ -65,7 +65,7 @@ TYPED_TEST(MarqueeTest, InitialValuesFollowTheClass) {
 }
 
 TYPED_TEST(MarqueeTest, OnlyATextStrictlyWiderThanTheMaskScrolls) {
-    const int e = this->widths.width(kNews, kSize);
+    const int e = this->widths.width(kNews, kOddSize);
     struct Case {
         float maskWidth;
         bool rectMask;
@@ -116,7 +116,7 @@ TYPED_TEST(MarqueeTest, ANewTextResetsBothCopiesAndDecidesAnew) {
     ASSERT_EQ(this->x1(), -30.0f);
     s.setText("Calm");  // fits
     EXPECT_FALSE(s.needScroll());
-    EXPECT_EQ(s.textLength(), this->widths.width("Calm", kSize));
+    EXPECT_EQ(s.textLength(), this->widths.width("Calm", kOddSize));
     EXPECT_EQ(this->x1(), 0.0f);
     EXPECT_EQ(this->x2(), 0.0f);
     EXPECT_EQ(this->copy2->text(), "");
@@ -308,10 +308,10 @@ TEST_F(HorizonRichTest, RichTextIsMeasuredWithTagsAppliedOnlyWhenAsked) {
     const std::string text = "<b>Bold</b> news";
     TextHorizonScroller& s = makeTicker(20);
     s.setText(text);
-    EXPECT_EQ(s.textLength(), widths.width(text, kSize)) << "tags measured as characters";
+    EXPECT_EQ(s.textLength(), widths.width(text, kOddSize)) << "tags measured as characters";
     s.isRich = true;
     s.setText(text);
-    EXPECT_EQ(s.textLength(), widths.width("Bold", kSize, true) + widths.width(" news", kSize));
+    EXPECT_EQ(s.textLength(), widths.width("Bold", kOddSize, true) + widths.width(" news", kOddSize));
     EXPECT_EQ(s.textLength(), static_cast<int>(copy1->preferredWidth()));
     EXPECT_TRUE(s.needScroll());
 }

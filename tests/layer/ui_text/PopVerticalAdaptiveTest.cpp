@@ -13,8 +13,6 @@
 namespace quarn::test {
 namespace {
 
-constexpr int kSize = 20;
-
 class PopupTest : public TextWidgetTest {
 protected:
     void SetUp() override {

@@ -24,6 +24,9 @@ namespace quarn::test {
 
 using rt::Vector2;
 
+// The font size most text widget tests use.
+constexpr int kSize = 20;
+
 // Widths from FreeType's unhinted advances, rounded to whole units. width() is what the widgets measure, one
 // advance per UTF-16 code unit: the high half of a surrogate pair counts as the missing-character box and the
 // low half as 0, whatever the character. drawnWidth() is what the layout draws: a supplementary character the

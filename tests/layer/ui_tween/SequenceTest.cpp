@@ -21,7 +21,7 @@ using Step = UITweenSequence::ParamList;
 
 namespace {
 
-constexpr int kLinear = 1;
+using quarn::test::kLinear;
 
 // A panel: a root object carrying the sequence, and parts made on children of it.
 class Sequences : public quarn::test::UiTweenTest {

@@ -38,7 +38,7 @@ public:
     using T::recomputeValues;
 };
 
-constexpr int kLinear = 1;
+using quarn::test::kLinear;
 
 class Tweeners : public quarn::test::UiTweenTest {};
 

@@ -10,6 +10,9 @@
 
 namespace quarn::test {
 
+// The easing code of linear tweens.
+constexpr int kLinear = 1;
+
 class UiTweenTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 64;

@@ -204,9 +204,10 @@ TEST(ModuleEngine, DeclarationsThatLeaveTheOrderOpenAreRefused) {
         }
         EXPECT_EQ(Engine::tryCurrent(), nullptr) << "a failed engine does not stay current";
         for (const std::string& line : journal()) {
-            if (line.rfind("make ", 0) == 0)
+            if (line.rfind("make ", 0) == 0) {
                 EXPECT_NE(std::find(journal().begin(), journal().end(), "drop " + line.substr(5)), journal().end())
                     << line << " was not undone";
+            }
         }
     }
 }

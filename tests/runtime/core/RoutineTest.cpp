@@ -9,7 +9,7 @@ using namespace quarn::rt;
 using test::Recorder;
 
 namespace {
-constexpr double kFrame = 0.1;
+constexpr double kRoutineFrame = 0.1;
 
 Routine countFrames(std::vector<std::uint64_t>& seen, Engine& e) {
     for (int i = 0; i < 3; ++i) {
@@ -39,9 +39,9 @@ TEST(Routines, RunToFirstWaitAtOnceThenOncePerFrame) {
     std::vector<std::uint64_t> seen;
     host->startRoutine(countFrames(seen, engine));
     EXPECT_EQ(seen, (std::vector<std::uint64_t>{0}));
-    engine.tick(kFrame);
-    engine.tick(kFrame);
-    engine.tick(kFrame);
+    engine.tick(kRoutineFrame);
+    engine.tick(kRoutineFrame);
+    engine.tick(kRoutineFrame);
     EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, 1, 2}));
 }
 
@@ -50,16 +50,16 @@ TEST(Routines, GameSecondsFollowTheTimeScaleAndRealSecondsDoNot) {
     auto* host = SceneObject::create("host")->addComponent<Recorder>();
     std::vector<double> at;
     host->startRoutine(waitThenMark(at, engine, 0.25, 0.4));
-    engine.tick(kFrame);
-    engine.tick(kFrame);
+    engine.tick(kRoutineFrame);
+    engine.tick(kRoutineFrame);
     EXPECT_TRUE(at.empty());
-    engine.tick(kFrame);  // game time 0.3 >= 0.25
+    engine.tick(kRoutineFrame);  // game time 0.3 >= 0.25
     ASSERT_EQ(at.size(), 1u);
     EXPECT_NEAR(at[0], 0.3, 1e-9);
     engine.clocks().setTimeScale(0);  // a paused game does not stop real-time waits
-    for (int i = 0; i < 3; ++i) engine.tick(kFrame);
+    for (int i = 0; i < 3; ++i) engine.tick(kRoutineFrame);
     EXPECT_EQ(at.size(), 1u);
-    engine.tick(kFrame);
+    engine.tick(kRoutineFrame);
     ASSERT_EQ(at.size(), 2u);
     EXPECT_NEAR(at[1], 0.7, 1e-9);
     EXPECT_NEAR(engine.clocks().time(), 0.3, 1e-9) << "game time froze";
@@ -82,17 +82,17 @@ TEST(Routines, StopOnDisableDestroyOrRequestAndRefuseToStartWhenInactive) {
     RoutineHandle ha = host->startRoutine(countFrames(a, engine));
     host->startRoutine(countFrames(b, engine));
     host->stopRoutine(ha);
-    engine.tick(kFrame);
+    engine.tick(kRoutineFrame);
     EXPECT_EQ(a.size(), 1u);
     EXPECT_EQ(b.size(), 2u);
     host->setEnabled(false);
-    engine.tick(kFrame);
+    engine.tick(kRoutineFrame);
     EXPECT_EQ(b.size(), 2u) << "disabling stops routines";
     EXPECT_THROW(host->startRoutine(countFrames(c, engine)), EngineError);
     host->setEnabled(true);
     host->startRoutine(countFrames(c, engine));
     engine.destroyNow(o);
-    engine.tick(kFrame);
+    engine.tick(kRoutineFrame);
     EXPECT_EQ(c.size(), 1u);
 }
 
@@ -113,6 +113,6 @@ TEST(Routines, StoppingItselfFromInsideIsSafe) {
     body->host = host;
     body->runs = &runs;
     host->startRoutine(std::move(body));
-    for (int i = 0; i < 4; ++i) engine.tick(kFrame);
+    for (int i = 0; i < 4; ++i) engine.tick(kRoutineFrame);
     EXPECT_EQ(runs, 2);
 }

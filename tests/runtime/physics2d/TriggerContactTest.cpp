@@ -112,7 +112,7 @@ TEST(TriggerContacts, TwoSolidCollidersReportNothing) {
 TEST(TriggerContacts, DisabledOrDestroyedColliderEndsItsContactsWithAnExitAtOnce) {
     Journal j;
     Engine engine;
-    SceneObject* a = box("a", {0, 0}, {1, 1}, true, j);
+    box("a", {0, 0}, {1, 1}, true, j);
     SceneObject* b = box("b", {0.5f, 0}, {1, 1}, false, j);
     SceneObject* c = box("c", {-0.5f, 0}, {1, 1}, false, j);
     engine.tick(kStep);

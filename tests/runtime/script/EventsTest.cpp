@@ -245,7 +245,7 @@ TEST_F(Callbacks, CallbacksOutliveTheirStateAndAreThenSkipped) {
 // Each way a script can reach itself again through the engine ends in a Lua error (never a native stack
 // overflow), the state stays usable, and the error names what recursed.
 TEST_F(Events, RecursionThroughEventsAndCallbacksIsStoppedWithAnErrorNamingTheEvent) {
-    Counter* c = makeCounter();
+    makeCounter();  // the scripts reach it as `c`
     struct Case {
         const char* label;
         const char* setup;    // leaves `start`, a function that begins the recursion

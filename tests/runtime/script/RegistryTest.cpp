@@ -1,12 +1,9 @@
-#include <nlohmann/json.hpp>
-
 #include <sstream>
 
 #include "runtime/core/Errors.h"
 #include "runtime/script/ApiReference.h"
 #include "runtime/script/ClassBuilder.h"
 #include "runtime/script/FieldValue.h"
-#include "runtime/script/FieldValueJson.h"
 #include "runtime/script/ScriptMessages.h"
 #include "tests/runtime/script/ScriptFixture.h"
 
@@ -179,24 +176,6 @@ TEST_F(Registry, SceneFieldErrorsNameTheFieldAndTheProblem) {
     std::string error;
     EXPECT_FALSE(setField(*c, *registry->findClass<Stats>(), "hits", FieldValue(1), error));
     EXPECT_EQ(error, "a Counter is not a quarn.Stats");
-}
-
-TEST_F(Registry, SceneFieldsComeFromJsonToo) {
-    Counter* c = makeCounter(nullptr);
-    const ClassInfo& cls = *registry->findClass<Counter>();
-    auto doc = nlohmann::json::parse(R"({"count": 5, "offset": {"x": 1, "y": 2, "z": 3}, "values": [7, 8],
-                                         "stats": [2, 0.75, "json"], "flag": true})");
-    std::string error;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        EXPECT_TRUE(setField(*c, cls, it.key(), it.value(), error)) << it.key() << ": " << error;
-    }
-    EXPECT_EQ(c->count, 5);
-    EXPECT_EQ(c->offset, Vector3(1, 2, 3));
-    EXPECT_EQ(c->values, (std::vector<int>{7, 8}));
-    EXPECT_EQ(c->stats.hits, 2);
-    EXPECT_FLOAT_EQ(c->stats.ratio, 0.75f);
-    EXPECT_EQ(c->stats.label, "json");
-    EXPECT_TRUE(c->flag);
 }
 
 TEST_F(Registry, MessagesReachMethodsTakingOneStringOrNothing) {

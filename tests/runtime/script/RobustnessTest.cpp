@@ -29,5 +29,6 @@ TEST_F(Robustness, EveryMemberSurvivesWrongArgumentsNilAndDestroyedObjects) {
     EXPECT_EQ(num("Vector3.New(1, 2, 3).y"), 2);
     Counter* c = makeCounter();
     EXPECT_EQ(num("c:Add(2)"), 2);
+    EXPECT_EQ(c->count, 2);
     EXPECT_EQ(lua_gettop(L), 0);
 }

@@ -12,11 +12,10 @@ namespace quarn::rt {
 namespace {
 
 using test::regularFamilyFont;
-using test::sumOfAdvances;
 using text_internal::parseRichTextTag;
 using text_internal::TagKind;
-
-constexpr int kSize = 20;
+using test::kSize;
+using test::width;
 
 TextSettings wideLabel() {
   TextSettings s;
@@ -25,10 +24,6 @@ TextSettings wideLabel() {
   s.generationExtents = {2000.0f, 2000.0f};
   s.pivot = {0.0f, 1.0f};
   return s;
-}
-
-float width(std::u16string_view text, int size = kSize, FontStyle style = FontStyle::Normal) {
-  return static_cast<float>(sumOfAdvances(*regularFamilyFont(), text, size, style));
 }
 
 struct TagCase {

@@ -16,14 +16,10 @@ namespace {
 using test::DirectFace;
 using test::kDejaVuRegular;
 using test::regularFamilyFont;
-using test::sumOfAdvances;
-
-constexpr int kSize = 20;
+using test::kSize;
+using test::width;
 
 float lineHeightAt(int size) { return regularFamilyFont()->lineMetrics(size).lineHeight; }
-float width(std::u16string_view text, int size = kSize, FontStyle style = FontStyle::Normal) {
-  return static_cast<float>(sumOfAdvances(*regularFamilyFont(), text, size, style));
-}
 
 // A label whose rect has its origin at the top-left corner, so positions read as offsets into the rect.
 TextSettings label(float w, float h) {

@@ -66,4 +66,10 @@ inline int sumOfAdvances(Font& font, std::u16string_view text, int size, FontSty
   return sum;
 }
 
+// The font size the layout tests use, and the width of a text at a size in the regular family's own advances.
+constexpr int kSize = 20;
+inline float width(std::u16string_view text, int size = kSize, FontStyle style = FontStyle::Normal) {
+  return static_cast<float>(sumOfAdvances(*regularFamilyFont(), text, size, style));
+}
+
 }  // namespace quarn::rt::test

@@ -9,7 +9,7 @@ using namespace quarn::rt;
 using SceneShortcuts = quarn::rt::test::TweenTest;
 
 namespace {
-constexpr double kDt = 0.125;
+using quarn::rt::test::kDt;
 
 // The z angle of a rotation about z only, in -180..180.
 float zAngle(const Quaternion& q) {

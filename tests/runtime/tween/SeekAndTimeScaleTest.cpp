@@ -14,7 +14,7 @@ using TimeScales = quarn::rt::test::TweenTest;
 using Jumps = quarn::rt::test::TweenTest;
 
 namespace {
-constexpr double kDt = 0.125;
+using quarn::rt::test::kDt;
 }
 
 TEST_F(TimeScales, AScaledTweenRunsFasterOrSlowerAndKeepsItsProgressWhenTheScaleChanges) {

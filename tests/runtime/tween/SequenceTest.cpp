@@ -11,7 +11,7 @@ using quarn::rt::test::Dial;
 using Sequences = quarn::rt::test::TweenTest;
 
 namespace {
-constexpr double kDt = 0.125;
+using quarn::rt::test::kDt;
 
 // Records "label@elapsed-seconds-of-the-sequence" so timelines can be compared as text.
 struct Timeline {

@@ -16,7 +16,7 @@ using quarn::rt::test::Dial;
 using TweenBasics = quarn::rt::test::TweenTest;
 
 namespace {
-constexpr double kDt = 0.125;
+using quarn::rt::test::kDt;
 }
 
 TEST_F(TweenBasics, StartsOnTheNextUpdateAndReadsItsStartValueThenNotAtCreation) {

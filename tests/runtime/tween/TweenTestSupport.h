@@ -9,6 +9,9 @@
 
 namespace quarn::rt::test {
 
+// The tests' frame time: a power of two, so that sums of frame times are exact.
+constexpr double kDt = 0.125;
+
 class Dial : public Component {
     QUARN_OBJECT(Dial, Component)
 public:

@@ -11,7 +11,7 @@ using namespace quarn::rt;
 using UiShortcuts = quarn::rt::test::TweenTest;
 
 namespace {
-constexpr double kDt = 0.125;
+using quarn::rt::test::kDt;
 }
 
 TEST_F(UiShortcuts, AnchoredPositionMovesAndAxisTweensLeaveTheOtherAxis) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "layer/ui/scroll/ScriptObjectList.h"
-#include "runtime/script/FieldValue.h"
+#include "runtime/script/FieldValueConvert.h"
 #include "runtime/script/ScriptMarshal.h"
 
 namespace quarn::rt::detail {

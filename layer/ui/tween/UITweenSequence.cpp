@@ -93,13 +93,12 @@ float UITweenSequence::playSteps(Direction direction, rt::ScriptCallback<> onCom
             UITweenerBase* tweener = part.tweener.get();
             if (!tweener) detail::throwMissingTweener(kClassName, method, partName(s, p), kPartHint);
             m = std::max(m, part.duration);
-            if (forward) {
-                tweener->init();
-                detail::showPartObject(*tweener);
-                // Hooks that ran meanwhile may have destroyed it.
-                tweener = part.tweener.get();
-                if (!tweener) detail::throwMissingTweener(kClassName, method, partName(s, p), kPartHint);
-            }
+            // Both directions start every part from its start state; only forward play switches objects on.
+            tweener->init();
+            if (forward) detail::showPartObject(*tweener);
+            // Hooks that ran meanwhile may have destroyed it.
+            tweener = part.tweener.get();
+            if (!tweener) detail::throwMissingTweener(kClassName, method, partName(s, p), kPartHint);
             rt::Tween tween = tweener->play(part.duration);
             if (!forward) detail::hidePartObjectOnComplete(tween, *tweener);
             group.join(tween);

@@ -55,13 +55,12 @@ float UITweenSequencePanelSelect::playEntry(bool forward, int panelIndex, rt::Sc
         UITweenerBase* tweener = part.tweener.get();
         if (!tweener) detail::throwMissingTweener(kClassName, method, partName(entry, p), kPartHint);
         m = std::max(m, part.duration);
-        if (forward) {
-            tweener->init();
-            detail::showPartObject(*tweener);
-            // Hooks that ran meanwhile may have destroyed it.
-            tweener = part.tweener.get();
-            if (!tweener) detail::throwMissingTweener(kClassName, method, partName(entry, p), kPartHint);
-        }
+        // Both directions start every part from its start state; only forward play switches objects on.
+        tweener->init();
+        if (forward) detail::showPartObject(*tweener);
+        // Hooks that ran meanwhile may have destroyed it.
+        tweener = part.tweener.get();
+        if (!tweener) detail::throwMissingTweener(kClassName, method, partName(entry, p), kPartHint);
         rt::Tween tween = tweener->play(part.duration);
         if (!forward) detail::hidePartObjectOnComplete(tween, *tweener);
         group.join(tween);

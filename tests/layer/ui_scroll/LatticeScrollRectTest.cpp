@@ -190,6 +190,19 @@ INSTANTIATE_TEST_SUITE_P(FloatRatios, LatticeThresholdTest,
                                            ThresholdCase{350, 100, 3, -1}, ThresholdCase{350, 100, 3, +1},
                                            ThresholdCase{600, 100, 1, +1}, ThresholdCase{750, 120, 3, -1}));
 
+// The turn is chosen from |x| and n is not clamped: an elastic view pulled right of page 0 by more than the
+// threshold reads as "past boundary 0 towards page 1" and turns forward.
+TEST_F(LatticeTest, PullingPastPageZeroByMoreThanTheThresholdTurnsForward) {
+    makePager();
+    pager->setMovementType(rt::ScrollMovementType::Elastic);
+    holdDragBy(400);  // the elastic bound gives way by less than the drag
+    EXPECT_GT(x(), 100.0f);
+    release();
+    EXPECT_EQ(events, (std::vector<std::string>{"showLast 1", "next 1", "drag"}));
+    EXPECT_EQ(pager->showItemIndex, 1);
+    EXPECT_FLOAT_EQ(pager->glideTarget(), -kPage);
+}
+
 TEST_F(LatticeTest, TheGlideMovesAFixedShareOfTheWayEachFrameAndArrivesExactly) {
     makePager();
     dragBy(-150);  // the release frame already takes the first step from -150

@@ -66,7 +66,8 @@ Place locate(const TweenRecord& r, double time) noexcept {
 constexpr std::size_t kMaxLaneSetters = 4096;
 TweenLaneSetter g_laneSetters[kMaxLaneSetters] = {};
 std::size_t g_laneSetterCount = 1;
-// The service clocks are kept below this by moving the epoch, so float origins keep ~0.1 ms precision.
+// The service clocks are kept below this by moving the epoch, so clock differences keep ~1e-13 s precision
+// however long the game runs (moving it by a power of two leaves the clock and origins near it exact).
 constexpr double kEpochSpan = 256.0;
 // The float lane stops this close to a tween's end (far more than the reciprocal's rounding).
 constexpr double kLaneEnd = 1.0 - 1e-6;
@@ -262,7 +263,7 @@ void TweenService::rebaseClocks() {
     if (!game && !real) return;
     for (TweenRunEntry& e : entries_) {
         const bool isReal = (e.flags & TweenRunEntry::kRealTime) != 0;
-        if (isReal ? real : game) e.origin = static_cast<float>(double(e.origin) - kEpochSpan);
+        if (isReal ? real : game) e.origin -= kEpochSpan;
     }
     if (game) gameNow_ -= kEpochSpan;
     if (real) realNow_ -= kEpochSpan;
@@ -289,15 +290,15 @@ void TweenService::retime(std::uint32_t i, bool realTime) noexcept {
 
 double TweenService::positionAt(const TweenRunEntry& e, double now) const noexcept {
     const TweenRecord& r = hot(e.record);
-    if (e.flags & TweenRunEntry::kScaled) return (now - double(e.origin)) * cold(e.record).timeScale + r.delay;
-    return now - double(e.origin) + r.delay;
+    if (e.flags & TweenRunEntry::kScaled) return (now - e.origin) * cold(e.record).timeScale + r.delay;
+    return (now - e.origin) + r.delay;
 }
 
-float TweenService::originFor(const TweenRunEntry& e, double now, double position) const noexcept {
+double TweenService::originFor(const TweenRunEntry& e, double now, double position) const noexcept {
     const double own = position - hot(e.record).delay;
-    if (!(e.flags & TweenRunEntry::kScaled)) return static_cast<float>(now - own);
+    if (!(e.flags & TweenRunEntry::kScaled)) return now - own;
     const double scale = cold(e.record).timeScale;
-    return static_cast<float>(scale > 0 ? now - own / scale : now);  // a frozen tween's origin is not read
+    return scale > 0 ? now - own / scale : now;  // a frozen tween's origin is not read
 }
 
 bool TweenService::frozen(const TweenRunEntry& e) const noexcept {
@@ -413,7 +414,7 @@ struct ValueCallbackState {
 void captureNothing(TweenProperty&, std::uint16_t, Object*) {}
 void applyValueCallback(TweenProperty& p, std::uint16_t, Object*, float progress) {
     ValueCallbackState& s = p.as<ValueCallbackState>();
-    if (*s.callback) (*s.callback)(s.from + (s.to - s.from) * progress);
+    if (*s.callback) (*s.callback)(tweenBlend(s.from, s.to, progress));
 }
 bool laneValueCallback(std::uint64_t context, float value) {
     auto* cb = reinterpret_cast<TweenValueCallback*>(static_cast<std::uintptr_t>(context));
@@ -627,7 +628,7 @@ void TweenService::update(double gameDt, double realDt) {
                 // The float lane: a started single-loop float tween, updated from this entry alone.
                 // Within a float rounding of the record path's values. Just before its end the tween goes back to
                 // its record, which decides the exact frame of completion.
-                const double fraction = (now - double(e.origin)) * double(e.invDuration);
+                const double fraction = (now - e.origin) * double(e.invDuration);
                 if (fraction < kLaneEnd) {
                     // Below 1 by the test above; at 0 (a paused clock) every curve is 0.
                     const float f = static_cast<float>(fraction);

@@ -128,7 +128,7 @@ private:
     void retime(std::uint32_t i, bool realTime) noexcept;
     // The position of a running entry's tween at `now`, and the origin that puts it at `position` then.
     double positionAt(const TweenRunEntry& entry, double now) const noexcept;
-    float originFor(const TweenRunEntry& entry, double now, double position) const noexcept;
+    double originFor(const TweenRunEntry& entry, double now, double position) const noexcept;
     // A run entry whose time scale is 0: its tween holds where it is.
     bool frozen(const TweenRunEntry& entry) const noexcept;
     // Tween::setTimeScale and Tween::goTo.

@@ -131,6 +131,8 @@ void setValueStorage(ClassInfo& cls, std::size_t size, const ClassInfo::Hooks& h
     if (!h.toBase) h.toBase = toBase;
 }
 
+void setScriptHold(ClassInfo& cls, void (*hold)(void*, bool)) { E::hooks(cls).scriptHold = hold; }
+
 }  // namespace quarn::rt::detail
 
 namespace quarn::rt {

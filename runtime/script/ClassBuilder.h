@@ -420,6 +420,7 @@ void setBase(ClassInfo& cls, std::string baseName, int baseSlot, void* (*toBase)
 void setDoc(ClassInfo& cls, std::string doc);
 void addEnumValue(ClassInfo& cls, std::string name, std::int64_t value, std::string doc);
 void setValueStorage(ClassInfo& cls, std::size_t size, const ClassInfo::Hooks& hooks);
+void setScriptHold(ClassInfo& cls, void (*hold)(void*, bool));
 [[noreturn]] void throwRegistrationError(const ClassInfo& cls, const std::string& member, const std::string& why);
 
 }  // namespace detail
@@ -478,6 +479,15 @@ public:
     // the class by its name and sets its fields; Lua, the API reference and summary() leave it out.
     ClassBuilder& sceneOnly() {
         detail::setSceneOnly(*info_);
+        return *this;
+    }
+    // Value classes that are handles: Hold(value, true) runs when a Lua box starts holding a value of T and
+    // Hold(value, false) when the box is collected, so that what the handle refers to stays readable while a
+    // script keeps it (a tween's outcome after it ended, for example). Hold is a function void(T&, bool).
+    template <auto Hold>
+    ClassBuilder& scriptHolds() {
+        static_assert(detail::isValueClass<T>(), "scriptHolds() is for value classes");
+        detail::setScriptHold(*info_, [](void* v, bool held) { Hold(*static_cast<T*>(v), held); });
         return *this;
     }
     ClassBuilder& eventType() {

@@ -164,6 +164,9 @@ public:
         void* (*fromObject)(Object* object) = nullptr;                  // engine object -> this class's pointer
         bool isEvent = false;                                           // a ScriptEvent class
         detail::ScriptEventBase* (*asEvent)(void* value) = nullptr;      // event classes: the event part
+        // Handle classes: told when a Lua-owned box starts (true) and stops (false) holding the value, so what
+        // it refers to can stay readable while scripts hold it.
+        void (*scriptHold)(void* value, bool held) = nullptr;
     };
 
     const std::string& name() const noexcept { return name_; }          // "ItemSelectEvent_int"

@@ -159,6 +159,7 @@ int objectToString(lua_State* L) {
 int valueGc(lua_State* L) {
     BoxHeader* b = detail::toBox(L, 1);
     if (b && b->storage == BoxStorage::Value) {
+        if (auto hold = b->cls->hooks().scriptHold) hold(detail::boxPayload(b), false);
         if (auto destroy = b->cls->hooks().destroy) destroy(detail::boxPayload(b));
         b->magic = 0;
     }
@@ -488,7 +489,7 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
                 }
                 lua_pop(L, 1);
             } else if (cls->kind() != ClassKind::Enumeration) {
-                if (cls->hooks().destroy) {
+                if (cls->hooks().destroy || cls->hooks().scriptHold) {
                     lua_rawgeti(L, LUA_REGISTRYINDEX, c.valueGcRef);
                     lua_setfield(L, mt, "__gc");
                 }

@@ -251,6 +251,7 @@ void finishValueBox(lua_State* L, BindingCore* core, int slot) {
     b->magic = kBoxMagic;
     core->pushMetatable(L, slot);
     lua_setmetatable(L, -2);
+    if (auto hold = b->cls->hooks().scriptHold) hold(boxPayload(b), true);  // the __gc above lets go again
 }
 
 void* readValue(lua_State* L, int idx, int slot, const TypeDesc& desc) {

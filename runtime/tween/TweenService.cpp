@@ -185,15 +185,25 @@ void TweenService::release(std::uint32_t i) {
     TweenRecord& r = hot(i);
     if (r.state == TweenState::Free) return;
     TweenCold& c = cold(i);
+    if (c.parked) return;
     const std::uint16_t flags = r.flags;
     const bool sequence = r.kind == TweenKind::Sequence;
-    r.state = TweenState::Free;
-    r.flags = 0;
-    r.plugin = nullptr;
-    if (++c.generation == 0) c.generation = 1;
-    c.parent = 0;
-    c.tag = TweenTag{};
-    c.timeScale = 1;
+    // A script handle still reads it: keep its outcome (state, position, length) and its generation, drop the rest.
+    const bool park = c.holds > 0;
+    if (park) {
+        c.parked = true;
+        if (r.state == TweenState::Active) r.state = TweenState::Killed;  // a member its sequence let go of
+        r.flags &= static_cast<std::uint16_t>(tweenflag::Started | tweenflag::CompleteFired | tweenflag::Nested |
+                                              tweenflag::MultiLoop | tweenflag::Sequence);
+    } else {
+        r.state = TweenState::Free;
+        r.flags = 0;
+        r.plugin = nullptr;
+        if (++c.generation == 0) c.generation = 1;
+        c.parent = 0;
+        c.tag = TweenTag{};
+        c.timeScale = 1;
+    }
     if (flags & tweenflag::Curve) c.curve.clear();
     // Callbacks are dropped after the record is marked free: their captures' destructors may call back into us.
     TweenCallback onStart = std::move(c.onStart);
@@ -208,9 +218,21 @@ void TweenService::release(std::uint32_t i) {
         c.callbacks.clear();
         c.currentLoop = 0;
         c.playhead = 0;
-        c.laidOut = false;
+        if (!park) c.laidOut = false;  // a parked sequence keeps reading its laid-out length
     }
-    free_.push_back(i);
+    if (!park) free_.push_back(i);
+}
+
+void TweenService::hold(std::uint32_t index, std::uint32_t generation, bool held) noexcept {
+    if (!resolve(index, generation)) return;  // recycled before a box held it (and so never held)
+    TweenCold& c = cold(index);
+    if (held) {
+        ++c.holds;
+        return;
+    }
+    if (c.holds == 0 || --c.holds > 0 || !c.parked) return;
+    c.parked = false;
+    release(index);
 }
 
 void TweenService::startPending() {
@@ -520,6 +542,7 @@ bool TweenService::isTweening(TweenTag tag) const {
 void TweenService::markKilled(std::uint32_t i) {
     TweenRecord& r = hot(i);
     if (r.state == TweenState::Free || r.state == TweenState::Killed) return;
+    if (r.state == TweenState::Active) syncPosition(i);  // elapsed reads where it was stopped
     if (r.state == TweenState::Active && !(r.flags & tweenflag::Nested)) --live_;
     r.state = TweenState::Killed;
     touched(i);

@@ -114,6 +114,8 @@ private:
     std::uint32_t allocate(TweenKind kind);
     void grow();
     void release(std::uint32_t i);
+    // Tween::holdRecord.
+    void hold(std::uint32_t index, std::uint32_t generation, bool held) noexcept;
     void startPending();
     void compact();
     void rebaseClocks();

@@ -107,6 +107,10 @@ struct TweenCold {
     TweenCallback onStart, onUpdate, onComplete;
     TweenValueCallback onValue;  // float tweens that drive a callback instead of a property
     float timeScale = 1;         // top-level tweens and sequences: how fast their own time runs
+    // Script handles that hold this record. While any does, an ended record is parked instead of recycled: it
+    // keeps its state and generation, so those handles still read whether it completed and how long it ran.
+    std::uint32_t holds = 0;
+    bool parked = false;
     // Sequences only (capacity kept when the record is recycled).
     std::vector<TweenSequenceItem> items;  // in the order added; after layout, sorted by start time
     std::vector<TweenCallback> callbacks;

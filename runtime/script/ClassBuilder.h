@@ -578,7 +578,7 @@ public:
         return *this;
     }
 
-    // A data member. ReadOnly and SceneOnly as described at Access; const members are read-only.
+    // A data member. ReadOnly, SceneOnly and ScriptOnly as described at Access; const members are read-only.
     template <class C, class M>
     ClassBuilder& field(std::string name, M C::*member, std::string doc = {}, Access access = Access::ReadWrite) {
         static_assert(!std::is_void_v<T> && std::is_base_of_v<C, T>, "the field belongs to another class");
@@ -587,16 +587,19 @@ public:
         FieldInfo& f = detail::addField(*info_, std::move(name), std::move(doc), access, MemberKind::Field,
                                         &detail::Marshal<detail::Bare<M>>::desc());
         detail::setFieldTargets(f, &member, sizeof member, nullptr, 0);
+        const bool scriptWrites = access == Access::ReadWrite || access == Access::ScriptOnly;
         if (access != Access::SceneOnly) f.getter = &Field::getEntry;
         if constexpr (!std::is_const_v<M> && detail::canAssign<M>()) {
-            if (access == Access::ReadWrite) {
+            if (scriptWrites) {
                 f.setter = &Field::setEntry;
                 f.setBody = &Field::set;
             }
         } else {
-            if (access == Access::ReadWrite) detail::throwRegistrationError(*info_, f.name, "it cannot be written");
+            if (scriptWrites) detail::throwRegistrationError(*info_, f.name, "it cannot be written");
         }
-        if constexpr (!std::is_const_v<M> && detail::SceneConvert<detail::Bare<M>>::supported) f.assign = &Field::scene;
+        if constexpr (!std::is_const_v<M> && detail::SceneConvert<detail::Bare<M>>::supported) {
+            if (access != Access::ScriptOnly) f.assign = &Field::scene;
+        }
         return *this;
     }
     template <class C, class M>
@@ -697,12 +700,14 @@ private:
             if (access != Access::ReadOnly) detail::throwRegistrationError(*info_, f.name, "it has no setter");
         } else {
             detail::setFieldTargets(f, &g, sizeof g, &s, sizeof s);
-            if (access == Access::ReadWrite) {
+            if (access == Access::ReadWrite || access == Access::ScriptOnly) {
                 f.setter = &detail::PropertySet<T, SP>::entry;
                 f.setBody = &detail::PropertySet<T, SP>::set;
             }
             using V = typename detail::SetterValue<SP>::Type;
-            if constexpr (detail::SceneConvert<detail::Bare<V>>::supported) f.assign = &detail::PropertySet<T, SP>::scene;
+            if constexpr (detail::SceneConvert<detail::Bare<V>>::supported) {
+                if (access != Access::ScriptOnly) f.assign = &detail::PropertySet<T, SP>::scene;
+            }
         }
     }
 

@@ -26,8 +26,9 @@ struct TypeInfo;
 enum class ClassKind : std::uint8_t { Component, Plain, Static, Enumeration, EventType };
 
 // Who may write a field or property. ReadWrite and ReadOnly members are visible to scripts (ReadOnly ones
-// reject writes); SceneOnly members are invisible to scripts and set only by the scene-file loader.
-enum class Access : std::uint8_t { ReadWrite, ReadOnly, SceneOnly };
+// reject writes); both can be set by scene files. SceneOnly members are invisible to scripts and set only by the
+// scene-file loader. ScriptOnly members are read and written by scripts and hidden from scene files.
+enum class Access : std::uint8_t { ReadWrite, ReadOnly, SceneOnly, ScriptOnly };
 
 const char* classKindName(ClassKind kind) noexcept;
 const char* accessName(Access access) noexcept;
@@ -142,7 +143,11 @@ struct FieldInfo : MemberInfo {
         return p;
     }
     bool scriptVisible() const noexcept { return access != Access::SceneOnly; }
-    bool scriptWritable() const noexcept { return access == Access::ReadWrite && setter != nullptr; }
+    bool scriptWritable() const noexcept {
+        return (access == Access::ReadWrite || access == Access::ScriptOnly) && setter != nullptr;
+    }
+    // Scene files can set it (the member has a scene conversion and is not ScriptOnly).
+    bool sceneSettable() const noexcept { return assign != nullptr; }
 };
 
 struct EnumValueInfo {

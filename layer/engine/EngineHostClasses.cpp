@@ -1,5 +1,8 @@
 #include "layer/engine/EngineHostClasses.h"
 
+#include <optional>
+#include <string>
+
 #include "layer/engine/EditorResourceManager.h"
 #include "layer/engine/Main.h"
 #include "layer/engine/QuarnBehaviour.h"
@@ -7,6 +10,20 @@
 #include "runtime/script/ClassBuilder.h"
 
 namespace quarn {
+
+namespace {
+// By hand: the type argument is whatever the caller's code base names types with, and it is never read.
+int loadAssetAtPath(lua_State* L) {
+    if (lua_gettop(L) > 2) rt::detail::throwTooManyArguments(L, 2);
+    const std::string path(rt::detail::readString(L, 1, rt::detail::simpleDesc<rt::ValueKind::String>()));
+    if (rt::Object* asset = EditorResourceManager::loadAssetAtPath(path, std::nullopt)) {
+        rt::detail::pushObject(L, rt::detail::boundCore(L), asset);
+    } else {
+        lua_pushnil(L);
+    }
+    return 1;
+}
+}  // namespace
 
 void registerEngineHostClasses(rt::ClassRegistry& registry) {
     registry.add<QuarnBehaviour>("QuarnBehaviour")
@@ -24,8 +41,10 @@ void registerEngineHostClasses(rt::ClassRegistry& registry) {
         .module("quarn")
         .doc("Editor-only asset loading; a game outside the editor gets false and nil.")
         .staticMethod("IsEditor", &EditorResourceManager::isEditor, "Always false: the game is not in the editor.")
-        .staticMethod("LoadAssetAtPath", &EditorResourceManager::loadAssetAtPath,
-                      "Always nil: there is no editor asset database.", {"assetPath", "systemTypeInstance"});
+        .luaMethod("LoadAssetAtPath", &loadAssetAtPath,
+                   "Always nil: there is no editor asset database. The second argument, the wanted asset's type, "
+                   "may be any value (a class table, a type name, a number) or absent.",
+                   "(assetPath: string, systemTypeInstance?: any) -> nil", true);
 
     // Scene files place the start-up components; scripts never see them.
     registry.add<Main>("Main")

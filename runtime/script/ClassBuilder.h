@@ -240,13 +240,29 @@ constexpr bool canAssign() {
     return requires(M& d, typename Marshal<Bare<M>>::Stored& s) { Marshal<Bare<M>>::assign(d, s); };
 }
 
+template <class V>
+struct ListTraits {
+    static constexpr bool isList = false;
+    static constexpr bool ofValues = false;
+};
+template <class E, class A>
+struct ListTraits<std::vector<E, A>> {
+    static constexpr bool isList = true;
+    static constexpr bool ofValues = isValueClass<E>();
+    using Element = E;
+};
+
 template <class T, class C, class M>
 struct MemberField {
     using P = M C::*;
+    using List = ListTraits<Bare<M>>;
     static int get(lua_State* L, const MemberInfo& info, BindingCore* core) {
         const auto& f = static_cast<const FieldInfo&>(info);
         T* self = selfOf<T>(L, 1, f.owner);
         Marshal<Bare<M>>::push(L, core, self->*f.getAs<P>());
+        if constexpr (List::isList) {
+            if (f.scriptWritable()) linkList(L, core, 1, f, lua_gettop(L));
+        }
         return 1;
     }
     static int set(lua_State* L, const MemberInfo& info, BindingCore* core) {
@@ -254,8 +270,10 @@ struct MemberField {
         T* self = selfOf<T>(L, 1, f.owner);
         auto s = Marshal<Bare<M>>::read(L, core, 3);  // (self, key, value): the __newindex arguments
         Marshal<Bare<M>>::assign(self->*f.getAs<P>(), s);
+        if constexpr (List::isList) linkList(L, core, 1, f, 3);  // the assigned table stays linked
         return 0;
     }
+
     static bool scene(const FieldInfo& f, void* self, const FieldValue& v, std::string& error) {
         return SceneConvert<Bare<M>>::convert(v, static_cast<T*>(self)->*f.getAs<P>(), f.owner->registry(), error);
     }
@@ -281,6 +299,9 @@ struct PropertyGet {
         G g = f.getAs<G>();
         decltype(auto) v = callGetter(g, *self);
         Marshal<Bare<R>>::push(L, core, v);
+        if constexpr (ListTraits<Bare<R>>::isList) {
+            if (f.scriptWritable()) linkList(L, core, 1, f, lua_gettop(L));
+        }
         return 1;
     }
     static int entry(lua_State* L) { return protect(L, &get); }
@@ -315,6 +336,7 @@ struct PropertySet {
         T* self = selfOf<T>(L, 1, f.owner);
         auto stored = Marshal<Bare<V>>::read(L, core, 3);  // (self, key, value): the __newindex arguments
         callSetter(f.setAs<S>(), *self, Marshal<Bare<V>>::use(stored));
+        if constexpr (ListTraits<Bare<V>>::isList) linkList(L, core, 1, f, 3);
         return 0;
     }
     static bool scene(const FieldInfo& f, void* self, const FieldValue& v, std::string& error) {

@@ -116,7 +116,14 @@ int instanceNewIndex(lua_State* L) {
     const auto* t = static_cast<const detail::SetterTable*>(lua_touserdata(L, lua_upvalueindex(1)));
     const char* key = lua_tolstring(L, 2, nullptr);
     for (const auto& [name, field] : t->entries) {
-        if (name == key) return detail::protectCall(L, *field, t->core, field->setBody);
+        if (name == key) {
+            const int results = detail::protectCall(L, *field, t->core, field->setBody);
+            // A value taken from a list table changed: the table goes back into its field.
+            if (const BoxHeader* b = detail::toBox(L, 1); b && b->storage == BoxStorage::Value) {
+                t->core->markListEntryChanged(L, 1);
+            }
+            return results;
+        }
     }
     return missingSetFor(L, t->cls);
 }
@@ -326,6 +333,24 @@ LuaState::LuaState(lua_State* L) {
     c.objectToStringRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, &valueGc);
     c.valueGcRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    auto newWeakKeyed = [L]() {
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        return luaL_ref(L, LUA_REGISTRYINDEX);
+    };
+    c.linkedListsRef = newWeakKeyed();
+    c.listEntriesRef = newWeakKeyed();
+    {
+        static constexpr char kAssign[] = "local owner, key, value = ...\nowner[key] = value\n";
+        if (luaL_loadbuffer(L, kAssign, sizeof kAssign - 1, "=quarn list") != 0) {
+            lua_settop(L, top);
+            throw EngineError("the script binding could not start: the list write-back did not compile");
+        }
+        c.assignRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
 
     if (luaL_loadbuffer(L, kFactories, std::strlen(kFactories), "=quarn binding") != 0 ||
         lua_pcall(L, 0, 1, 0) != 0) {
@@ -767,6 +792,10 @@ void LuaState::release(LuaFunction& fn) noexcept { fn.release(); }
 void LuaState::collect() { core_->collect(); }
 void LuaState::collect(std::size_t budget) { core_->collect(budget); }
 std::size_t LuaState::queuedReleaseCount() const noexcept { return core_->releaseQueue.size(); }
+
+void LuaState::flushLists() {
+    if (!core_->closed && core_->L) core_->flushLists(core_->L);
+}
 
 void LuaState::stepCollect() {
     BindingCore& c = *core_;

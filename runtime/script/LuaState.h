@@ -101,6 +101,9 @@ public:
     static constexpr std::size_t kCollectBudgetPerFrame = 4096;
     // References waiting for collect().
     std::size_t queuedReleaseCount() const noexcept;
+    // Writes the list tables that scripts changed back into the fields they were read from (this also happens
+    // before every bound call and when a call from C++ into Lua ends); the host calls it after the game's tick.
+    void flushLists();
     // One step of the incremental sweep of script-held engine objects: looks at a bounded number of back-map
     // entries (stepCollectBudget(), 256 by default) from where the last step stopped and removes those whose
     // object has been destroyed. Allocates nothing.

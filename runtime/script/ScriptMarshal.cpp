@@ -121,6 +121,8 @@ void pushLuaErrorMessage(lua_State* L, const LuaError& e) {
 }  // namespace
 
 int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, BoundBody body) {
+    // A list table a script changed reaches its field before any bound member runs (and may read it).
+    if (core && core->linkedCount != 0 && !core->flushing) core->flushLists(L);
     struct MemberScope {
         BindingCore* core;
         const MemberInfo* outer;
@@ -151,6 +153,10 @@ int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, BoundBo
     }
     // Every C++ object of this frame and of the body is gone here.
     return lua_error(L);
+}
+
+void linkList(lua_State* L, BindingCore* core, int ownerIdx, const FieldInfo& field, int tableIdx) {
+    core->linkList(L, ownerIdx, field, tableIdx);
 }
 
 void throwArgumentError(int index, const TypeDesc& expected) { throw ArgumentError(index, &expected); }

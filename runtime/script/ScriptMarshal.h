@@ -135,6 +135,10 @@ inline void* selfValue(lua_State* L, int idx, const ClassInfo* owner) {
 
 // Pushes the object's one userdata (creating it on first use), or nil for null / destroyed objects.
 void pushObject(lua_State* L, BindingCore* core, Object* object);
+// Links the table at tableIdx to the writable list field `field` of the box at ownerIdx: what scripts change in
+// the table (entries added, removed or replaced, fields of value entries set) reaches the field before the next
+// bound call and when the script call ends (BindingCore::flushLists).
+void linkList(lua_State* L, BindingCore* core, int ownerIdx, const FieldInfo& field, int tableIdx);
 // The object at idx: null for nil / none / destroyed; throws ArgumentError for anything else that is not an
 // engine object of `type` (or derived).
 Object* readObject(lua_State* L, int idx, const TypeInfo& type, const TypeDesc& desc, bool allowNil);

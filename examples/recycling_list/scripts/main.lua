@@ -37,7 +37,7 @@ local stride = cellSize.y + spacing.y
 
 -- The pool: maxCount copies of the template under the content, made once.
 local cells = {}
-local items = view.items
+local items = view.items  -- linked to the field: what is added to it reaches the view
 for slot = 0, pool - 1 do
     local object = SceneObject.Copy(view.itemPrefab, content)
     object.name = "Cell" .. slot
@@ -50,7 +50,6 @@ for slot = 0, pool - 1 do
         entry = -1,
     }
 end
-view.items = items  -- the list crosses as a copy: hand it back
 view.isInit = true
 
 -- The first entry of the visible window: the window's top edge is at -(content y).

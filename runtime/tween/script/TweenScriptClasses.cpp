@@ -137,7 +137,7 @@ void registerCurves(ClassRegistry& reg) {
                       return std::vector<Keyframe>(keys.begin(), keys.end());
                   },
                   +[](KeyframeCurve& c, const std::vector<Keyframe>& keys) { c = KeyframeCurve(keys); },
-                  "the keys in time order (a copy: change the table and assign it back)")
+                  "the keys in time order (changes to the table and its keys reach the curve)")
         .property("keyCount", &KeyframeCurve::keyCount, "how many keys it has");
 }
 

@@ -98,6 +98,30 @@ TEST_F(TweenScripts, AScriptBuildsTheStepsAndPlaysThem) {
     EXPECT_EQ(c->target->anchoredPosition().x, 100.0f);
 }
 
+TEST_F(TweenScripts, InPlaceChangesToTheStepsReachTheSequence) {
+    UIMoveTweener* a = mover("a");
+    UIMoveTweener* b = mover("b");
+    global("seq", seq);
+    run(R"(
+        local first = UITweenSequence.ParamList.New()
+        first.list = { UITweenSequence.Param.New(a, 0.3) }
+        seq.playList = { first }
+        seq.playList[1].delay = 0.5
+        seq.playList[1].list[1].duration = 0.25
+        local second = UITweenSequence.ParamList.New()
+        table.insert(seq.playList, second)
+        table.insert(seq.playList[2].list, UITweenSequence.Param.New(b, 0.125))
+        length = seq:Play()
+    )");
+    ASSERT_EQ(seq->playList.size(), 2u);
+    EXPECT_EQ(seq->playList[0].delay, 0.5f);
+    ASSERT_EQ(seq->playList[0].list.size(), 1u);
+    EXPECT_EQ(seq->playList[0].list[0].duration, 0.25f);
+    ASSERT_EQ(seq->playList[1].list.size(), 1u);
+    EXPECT_EQ(seq->playList[1].list[0].tweener.get(), b);
+    run("assert(length == 0.75, length)");  // Play saw the changes made just before it
+}
+
 TEST_F(TweenScripts, PlayTakesItsTrailingArgumentsOrTheirDefaults) {
     mover("a");
     global("seq", seq);

@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace quarn::rt {
 
@@ -35,5 +36,11 @@ public:
 private:
     std::string trace_;
 };
+
+// The trace an exception carries (empty for one without), for logging it beside the message.
+inline std::string_view traceOf(const std::exception& e) noexcept {
+    if (const auto* traced = dynamic_cast<const ErrorWithTrace*>(&e)) return traced->trace();
+    return {};
+}
 
 }  // namespace quarn::rt

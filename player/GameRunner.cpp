@@ -127,6 +127,7 @@ void loadFirstScene(const PlayerOptions& options, const fs::path& game, rt::Scen
 
 int finish(rt::Engine& engine, const PlayerOptions& options, int code) {
     engine.applicationQuit();
+    rt::Log::flushRepeats();  // a count of repeated messages comes before the player's own last words
     if (options.strict && code == 0 && rt::Log::errorCount() > 0) {
         std::fprintf(stderr, "quarn-player: %llu error(s) were logged (--strict)\n",
                      static_cast<unsigned long long>(rt::Log::errorCount()));

@@ -688,9 +688,34 @@ void LuaState::endModule() {
 
 // --- running ----------------------------------------------------------------------------------------------------
 
+namespace {
+// print(...) as Lua's own (tostring of each argument, tab-separated), written to the engine log: standard output
+// is buffered apart from the log, so a script's prints came out of order and only when the process ended.
+int scriptPrint(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    const int tostring = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) lua_pushliteral(L, "\t");
+        lua_pushvalue(L, tostring);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        if (!lua_isstring(L, -1)) return luaL_error(L, "'tostring' must return a string to 'print'");
+    }
+    if (n == 0) lua_pushliteral(L, "");
+    lua_concat(L, n == 0 ? 1 : 2 * n - 1);
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    Log::info(std::string_view(text, length));
+    return 0;
+}
+}  // namespace
+
 void LuaState::start() {
     BindingCore& c = *core_;
     requireOpen(c);
+    lua_pushcfunction(c.L, &scriptPrint);
+    lua_setglobal(c.L, "print");
     c.started = true;
     c.recordedTop = lua_gettop(c.L);
 }

@@ -68,7 +68,8 @@ public:
     void registerFunction(std::string_view name, lua_CFunction fn);
     void endModule();
 
-    // The binding's own start-up: records the stack top that checkStackBalance() compares with.
+    // The binding's own start-up: records the stack top that checkStackBalance() compares with, and routes the
+    // scripts' print() to the engine log (as information, in order with everything else logged).
     void start();
     bool started() const noexcept;
 

@@ -226,3 +226,22 @@ TEST_F(State, ClosingTheRawStateIsNoticed) {
     lua->stepCollect();
     f.release();
 }
+
+TEST_F(State, PrintWritesToTheEngineLogInOrder) {
+    lua->start();
+    LogCapture log;
+    run(R"(
+        Log.Info("first")
+        print("second", 2, nil, true, Vector2.New(1, 2) ~= nil)
+        print()
+        Log.Info("third")
+    )");
+    ASSERT_EQ(log.entries().size(), 4u);
+    EXPECT_EQ(log.entries()[0].message, "first");
+    EXPECT_EQ(log.entries()[1].message, "second\t2\tnil\ttrue\ttrue");
+    EXPECT_EQ(log.entries()[1].level, LogLevel::Log);
+    EXPECT_EQ(log.entries()[2].message, "");
+    EXPECT_EQ(log.entries()[3].message, "third");
+    EXPECT_NE(errorOf("print(setmetatable({}, { __tostring = function() return {} end }))").find("print"),
+              std::string::npos);
+}

@@ -18,7 +18,7 @@
 //
 // Errors: wrong argument types / counts raise the usual "bad argument #n to 'Member' (x expected, got y)"
 // (numbered as written: obj:M(a) makes `a` argument #1; a missing one is "got no value"); a call on a destroyed
-// object raises "<Class>.<Member>: the <Type> has been destroyed or was never set"; C++ exceptions never
+// object raises "<Class>.<Member>: the <Type> '<its last name>' has been destroyed"; C++ exceptions never
 // cross a Lua frame. Lua errors reach C++ as LuaError (message + traceback).
 //
 // Main thread only, like everything the engine runs.

@@ -17,6 +17,7 @@ namespace {
 // Self is an object of the right class that has been destroyed.
 struct DestroyedSelf {
     const ClassInfo* cls;
+    ObjectId id;
 };
 
 struct TooManyArguments {
@@ -94,12 +95,18 @@ void pushArgumentMessage(lua_State* L, const MemberInfo* m, const ArgumentError&
 }
 
 void pushMemberMessage(lua_State* L, const MemberInfo* m, const char* what) {
-    pushWithWhere(L, memberLabel(m) + ": " + what);
+    const std::string label = memberLabel(m);
+    // A message that names the member itself ("UITweenSequence.Play on '/Panel': ...") needs no second label.
+    if (std::strncmp(what, label.c_str(), label.size()) == 0 && (what[label.size()] == ' ' || what[label.size()] == ':')) {
+        pushWithWhere(L, what);
+        return;
+    }
+    pushWithWhere(L, label + ": " + what);
 }
 
 void pushDestroyedMessage(lua_State* L, const MemberInfo* m, const DestroyedSelf& e) {
-    pushWithWhere(L, e.cls->fullName() + "." + (m ? m->name : std::string("?")) + ": the " + e.cls->name() +
-                         " has been destroyed or was never set");
+    pushWithWhere(L, e.cls->fullName() + "." + (m ? m->name : std::string("?")) + ": " +
+                         destroyedObjectText(e.cls->name(), e.id));
 }
 
 void pushTooManyMessage(lua_State* L, const MemberInfo* m, const TooManyArguments& e) {
@@ -166,7 +173,7 @@ void throwArgumentProblem(int index, std::string problem) { throw ArgumentError(
 void throwBadSelf(lua_State* L, int idx, const ClassInfo* expected) {
     BoxHeader* b = toBox(L, idx);
     if (b && b->storage == BoxStorage::Object && b->cls && b->cls->isA(expected)) {
-        throw DestroyedSelf{b->cls};  // right class, but the object is gone
+        throw DestroyedSelf{b->cls, b->id};  // right class, but the object is gone
     }
     throw ArgumentError(idx, nullptr, className(expected) + " expected, got " + actualTypeName(L, idx));
 }
@@ -233,7 +240,7 @@ Object* readObject(lua_State* L, int idx, const TypeInfo& type, const TypeDesc& 
     Object* o = ObjectTable::resolve(b->id);
     if (!o) {
         if (allowNil) return nullptr;
-        throwArgumentProblem(idx, "the " + b->cls->name() + " has been destroyed or was never set");
+        throwArgumentProblem(idx, destroyedObjectText(b->cls->name(), b->id));
     }
     if (!o->isA(type)) throwArgumentError(idx, desc);
     return o;

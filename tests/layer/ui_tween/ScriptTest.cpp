@@ -8,6 +8,7 @@
 #include <string>
 
 #include "layer/ui/tween/UIFadeTweener.h"
+#include "layer/ui/tween/UIGroupFadeTweener.h"
 #include "layer/ui/tween/UIMoveTweener.h"
 #include "layer/ui/tween/UIScaleTweener.h"
 #include "layer/ui/tween/UiTweenModule.h"
@@ -120,6 +121,28 @@ TEST_F(TweenScripts, InPlaceChangesToTheStepsReachTheSequence) {
     ASSERT_EQ(seq->playList[1].list.size(), 1u);
     EXPECT_EQ(seq->playList[1].list[0].tweener.get(), b);
     run("assert(length == 0.75, length)");  // Play saw the changes made just before it
+}
+
+TEST_F(TweenScripts, APlayFailureNamesTheSequencesObjectThePartAndTheFieldOnce) {
+    mover("a");
+    auto* fade = uiObject("Fade", panel)->addComponent<UIGroupFadeTweener>();
+    global("fade", fade);
+    global("seq", seq);
+    const std::string e = [&] {
+        try {
+            run(R"(
+                local step = UITweenSequence.ParamList.New()
+                step.list = { UITweenSequence.Param.New(a, 0.2), UITweenSequence.Param.New(fade, 0.2) }
+                seq.playList = { step }
+                seq:Play()
+            )");
+        } catch (const rt::LuaError& error) {
+            return std::string(error.what());
+        }
+        return std::string("<no error>");
+    }();
+    EXPECT_EQ(e, "[string \"test\"]:5: UITweenSequence.Play on '/panel': step 1, part 2: UIGroupFadeTweener has no "
+                 "target");
 }
 
 TEST_F(TweenScripts, PlayTakesItsTrailingArgumentsOrTheirDefaults) {

@@ -7,11 +7,13 @@
 #include "layer/ui/tween/UIDelayTurnOnTweener.h"
 #include "layer/ui/tween/UIDeltaSizeTweener.h"
 #include "layer/ui/tween/UIFadeTweener.h"
+#include "layer/ui/tween/UIGroupFadeTweener.h"
 #include "layer/ui/tween/UIMoveTweener.h"
 #include "layer/ui/tween/UIScaleTweener.h"
 #include "layer/ui/tween/UITweenSequence.h"
 #include "runtime/core/Errors.h"
 #include "runtime/core/Log.h"
+#include "runtime/ui/GroupFader.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/RectMask.h"
 #include "tests/layer/ui_tween/UiTweenTestSupport.h"
@@ -223,6 +225,32 @@ TEST_F(Sequences, APartWithoutATweenerStopsThePlayBeforeAnythingChanges) {
     EXPECT_FALSE(root->activeSelf());
     EXPECT_FALSE(shown(a));
     EXPECT_THROW(seq->playReverse(), rt::EngineError) << "the reverse list is checked as well";
+}
+
+TEST_F(Sequences, APartWhoseTweenerLacksItsTargetNamesTheObjectThePartAndTheField) {
+    rt::SceneObject* canvas = uiObject("Canvas");
+    root->setParent(canvas);
+    root->setName("Panel");
+    UIMoveTweener* a = mover("a");
+    auto* fade = uiObject("Fade", root)->addComponent<UIGroupFadeTweener>();  // its target was never set
+    seq->playList = {Step{0, {Param(a, 0.2f), Param(fade, 0.2f)}}};
+    try {
+        seq->play();
+        FAIL() << "Play accepted a tweener without a target";
+    } catch (const rt::EngineError& e) {
+        EXPECT_STREQ(e.what(), "UITweenSequence.Play on '/Canvas/Panel': step 1, part 2: UIGroupFadeTweener has no target");
+    }
+    rt::SceneObject* faderObject = uiObject("FaderObject", root);
+    fade->target = faderObject->addComponent<rt::GroupFader>();
+    engine.destroyNow(faderObject);
+    seq->reversePlayList = seq->playList;
+    try {
+        seq->playReverse();
+        FAIL() << "PlayReverse accepted a tweener whose target was destroyed";
+    } catch (const rt::EngineError& e) {
+        EXPECT_STREQ(e.what(), "UITweenSequence.PlayReverse on '/Canvas/Panel': step 1, part 2: UIGroupFadeTweener's "
+                               "target 'FaderObject' (GroupFader) has been destroyed");
+    }
 }
 
 namespace {

@@ -213,14 +213,17 @@ TEST_F(Binding, TheSameObjectIsAlwaysTheSameUserdata) {
     EXPECT_EQ(lua->objectBackMapCount(), 2u);
 }
 
-TEST_F(Binding, CallsOnADestroyedObjectRaiseAnErrorNamingItsType) {
+TEST_F(Binding, CallsOnADestroyedObjectRaiseAnErrorNamingItsTypeAndLastName) {
     Counter* c = makeCounter();
     engine.destroyNow(c->sceneObject());
-    EXPECT_EQ(errorOf("c:Add(1)"), "test:1: Counter.Add: the Counter has been destroyed or was never set");
-    EXPECT_EQ(errorOf("local n = c.count"), "test:1: Counter.count: the Counter has been destroyed or was never set");
-    EXPECT_EQ(errorOf("c.count = 1"), "test:1: Counter.count: the Counter has been destroyed or was never set");
+    for (int i = 0; i < 20; ++i) SceneObject::create("newcomer");  // new objects do not take its name away
+    EXPECT_EQ(errorOf("c:Add(1)"), "test:1: Counter.Add: the Counter 'holder' has been destroyed");
+    EXPECT_EQ(errorOf("local n = c.count"), "test:1: Counter.count: the Counter 'holder' has been destroyed");
+    EXPECT_EQ(errorOf("c.count = 1"), "test:1: Counter.count: the Counter 'holder' has been destroyed");
     EXPECT_EQ(errorOf("local e = c.enabled"),
-              "test:1: Counter.enabled: the Counter has been destroyed or was never set");
+              "test:1: Counter.enabled: the Counter 'holder' has been destroyed");
+    EXPECT_EQ(errorOf("c:Describe('x', 1)"),
+              "test:1: Counter.Describe: the Counter 'holder' has been destroyed");
 }
 
 TEST_F(Binding, WrongArgumentsGiveTheUsualLuaMessages) {

@@ -192,7 +192,7 @@ TEST_F(State, StepCollectSweepsDestroyedObjectsABoundedNumberAtATime) {
     // Live objects keep their userdata; a destroyed one still held by a script still errors cleanly.
     setGlobal("again", counters[9]);
     EXPECT_TRUE(truth("rawequal(kept, again)"));
-    EXPECT_EQ(errorOf("dead:Add(1)"), "test:1: Counter.Add: the Counter has been destroyed or was never set");
+    EXPECT_EQ(errorOf("dead:Add(1)"), "test:1: Counter.Add: the Counter 'holder' has been destroyed");
 }
 
 TEST_F(State, LuaErrorsCarryTheTraceback) {

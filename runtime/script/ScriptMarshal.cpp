@@ -343,8 +343,20 @@ void pushEnum(lua_State* L, BindingCore* core, int slot, std::int64_t value) {
     lua_pop(L, 1);
 }
 
-std::int64_t readEnum(lua_State* L, int idx, int slot, const TypeDesc& desc) {
+std::int64_t readEnum(lua_State* L, BindingCore* core, int idx, int slot, const TypeDesc& desc) {
     if (lua_type(L, idx) == LUA_TNUMBER) return numberToInteger<std::int64_t>(lua_tonumber(L, idx));
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        // By name, as scene files give them.
+        const ClassInfo* cls = core ? core->classOfSlot(slot) : nullptr;
+        if (!cls) throwArgumentError(idx, desc);
+        std::size_t n = 0;
+        const char* text = lua_tolstring(L, idx, &n);
+        const std::string_view name(text, n);
+        if (const EnumValueInfo* v = cls->findEnumValue(name)) return v->value;
+        std::string names;
+        for (const EnumValueInfo& v : cls->enumValues()) names += (names.empty() ? "" : ", ") + v.name;
+        throwArgumentProblem(idx, cls->fullName() + " has no value named '" + std::string(name) + "' (" + names + ")");
+    }
     BoxHeader* b = toBox(L, idx);
     if (b && b->storage == BoxStorage::Value && b->cls->slot() == slot && b->cls->kind() == ClassKind::Enumeration) {
         return *static_cast<std::int64_t*>(boxPayload(b));

@@ -58,7 +58,8 @@ int setEase(lua_State* L) {
         t->setEase(*static_cast<const KeyframeCurve*>(detail::boxPayload(const_cast<detail::BoxHeader*>(box))));
     } else {
         if (top > 4) detail::throwTooManyArguments(L, 4);
-        const std::int64_t code = detail::readEnum(L, 2, typeSlot<Ease>(), detail::Marshal<Ease>::desc());
+        const std::int64_t code =
+            detail::readEnum(L, detail::boundCore(L), 2, typeSlot<Ease>(), detail::Marshal<Ease>::desc());
         if (code < 0 || code > Easing::kLastCode) {
             detail::throwArgumentProblem(2, "an easing code from 0 to 35 expected, got " + std::to_string(code));
         }

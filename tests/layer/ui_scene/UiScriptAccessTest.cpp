@@ -61,6 +61,12 @@ TEST_F(UiScriptAccess, ImageAndLabelMembersReachTheComponents) {
         assert(image.type == ImageType.Filled and image.fillAmount == 0.5)
         assert(image.sprite == Resources.Load("icons/star.png", Sprite))
         assert(image.sprite.texture.width == 8 and image.sprite.rect.height == 4)
+        image.type = "Simple"                     -- enumerations by name, as in scene files
+        assert(image.type == ImageType.Simple)
+        image.type = "Filled"
+        assert(image.type == ImageType.Filled)
+        label.alignment = "UpperLeft"
+        assert(label.alignment == TextAnchor.UpperLeft)
         image.type = ImageType.Simple
         image.fillAmount = 0.25
         image.color = Color.New(0, 1, 0, 1)

@@ -244,7 +244,7 @@ TEST_F(Binding, WrongArgumentsGiveTheUsualLuaMessages) {
         {"c.count = 'many'", "test:1: bad value for 'count' of Counter (number expected, got string)"},
         {"c.flag = nil", "test:1: bad value for 'flag' of Counter (boolean expected, got nil)"},
         {"c.target = Vector3.New()", "test:1: bad value for 'target' of Counter (SceneObject expected, got Vector3)"},
-        {"c.direction = 'up'", "test:1: bad value for 'direction' of Counter (Direction expected, got string)"},
+        {"c.direction = 'up'", "test:1: bad value for 'direction' of Counter (Direction has no value named 'up' (Horizontal, Vertical))"},
         {"Counter.Twice('x')", "test:1: bad argument #1 to 'Twice' (number expected, got string)"},
     };
     for (const Case& k : cases) EXPECT_EQ(errorOf(k.code), k.message) << k.code;
@@ -299,6 +299,20 @@ TEST_F(Binding, EnumerationsHaveTheirValuesAndIntToEnum) {
     Counter* c = makeCounter();
     run("c.direction = 1");  // numbers are accepted where an enumeration is expected
     EXPECT_EQ(c->direction, Direction::Vertical);
+}
+
+TEST_F(Binding, EnumerationsAreAcceptedByTheirNamesAsSceneFilesGiveThem) {
+    Counter* c = makeCounter();
+    run("c.direction = 'Vertical'");
+    EXPECT_EQ(c->direction, Direction::Vertical);
+    run("c.direction = 'Horizontal'");
+    EXPECT_EQ(c->direction, Direction::Horizontal);
+    EXPECT_EQ(errorOf("c.direction = 'Sideways'"),
+              "test:1: bad value for 'direction' of Counter (Direction has no value named 'Sideways' "
+              "(Horizontal, Vertical))");
+    EXPECT_EQ(c->direction, Direction::Horizontal);
+    EXPECT_EQ(errorOf("c.direction = 'vertical'").find("no value named 'vertical'") != std::string::npos, true)
+        << "names are matched letter for letter";
 }
 
 TEST_F(Binding, ValueClassesAreConstructedWithNewAndHaveMethods) {

@@ -111,7 +111,7 @@ TEST_F(ScriptTweens, EaseTakesANameACodeOrACurve) {
         curve.keys = k                                         -- a straight line over 0..2
         a = Tweens.Fill(image, 0.8, 1):SetEase(curve)
         b = Tweens.Alpha(image, 0, 1):SetEase(1)               -- Linear by its code
-        c = Tweens.Scale(panel, Vector3.New(3, 3, 3), 1):SetEase(Ease.OutBack, 3)
+        c = Tweens.Scale(panel, Vector3.New(3, 3, 3), 1):SetEase("OutBack", 3)  -- by its name
     )");
     frames(1 + 16);
     EXPECT_NEAR(image->fillAmount(), 0.2, 1e-5);
@@ -120,7 +120,9 @@ TEST_F(ScriptTweens, EaseTakesANameACodeOrACurve) {
     EXPECT_NEAR(panel->localScale().x, 3.25, 1e-5);
     EXPECT_NE(errorOf("Tweens.Fill(image, 1, 1):SetEase(36)").find("'SetEase'"), std::string::npos);
     EXPECT_NE(errorOf("Tweens.Fill(image, 1, 1):SetEase(curve, 2)").find("SetEase"), std::string::npos);
-    EXPECT_NE(errorOf("Tweens.Fill(image, 1, 1):SetEase('fast')").find("SetEase"), std::string::npos);
+    const std::string unknown = errorOf("Tweens.Fill(image, 1, 1):SetEase('fast')");
+    EXPECT_NE(unknown.find("SetEase"), std::string::npos) << unknown;
+    EXPECT_NE(unknown.find("no value named 'fast'"), std::string::npos) << unknown;
 }
 
 TEST_F(ScriptTweens, GotoAndTimeScaleMoveATweenFromLua) {

@@ -57,4 +57,40 @@ void registerEngineHostClasses(rt::ClassRegistry& registry) {
         .doc("The console host; nothing to do on this product.");
 }
 
+std::vector<rt::ScriptGlobal> hostScriptGlobals() {
+    rt::ScriptGlobal lbind;
+    lbind.name = "lbind_quarn";
+    lbind.doc = "The script host's table: the binding's housekeeping and the late and physics-step ticks. Set "
+                "LateTick and FixedTick to get those ticks; they are looked up on every call.";
+    lbind.scriptsAssign = true;
+    lbind.fields = {
+        {"LateTick", "fun()?", "called after every frame's updates, when set"},
+        {"FixedTick", "fun()?", "called every physics step, when set"},
+        {"__event_func__", "fun(tp: integer)", "the host's event function: 2 runs LateTick, 3 runs FixedTick"},
+    };
+    lbind.functions = {
+        {"collect", "releases the script references the binding has queued for release", "() -> nil"},
+        {"step_collect", "one step of the incremental sweep of destroyed engine objects held by scripts",
+         "() -> nil"},
+        {"get_object_info",
+         "the binding's counts: objects handed to scripts, function map, function references, delegates",
+         "() -> { objectsBackMap: integer, funcMap: integer, funcRefMap: integer, delegateMap: integer }"},
+    };
+    rt::ScriptGlobal platform;
+    platform.name = "platform_task";
+    platform.doc = "Platform tasks; on this product both functions accept any arguments and do nothing.";
+    platform.functions = {
+        {"set_callback", "does nothing", "(...: any) -> nil"},
+        {"execute", "does nothing", "(...: any) -> nil"},
+    };
+    rt::ScriptGlobal dispatcher;
+    dispatcher.name = QuarnBehaviour::kDispatcherName;
+    dispatcher.doc = "Defined by the game's scripts: every bound quarn.QuarnBehaviour calls it for its lifecycle "
+                     "with its id (the BindClass argument). Codes: 1 awake, 2 start, 3 update, 4 late update, "
+                     "5 physics step, 6 enable, 7 disable, 8 destroy.";
+    dispatcher.signature = "(code: integer, id: integer) -> nil";
+    dispatcher.scriptsAssign = true;
+    return {lbind, platform, dispatcher};
+}
+
 }  // namespace quarn

@@ -235,10 +235,7 @@ struct MessageCaller<T, P, Callable<R (C::*)(S)>> {
 
 // --- fields and properties -------------------------------------------------------------------------------------
 
-template <class M>
-constexpr bool canAssign() {
-    return requires(M& d, typename Marshal<Bare<M>>::Stored& s) { Marshal<Bare<M>>::assign(d, s); };
-}
+// --- describing values (the reference's defaults) -----------------------------------------------------------
 
 template <class V>
 struct ListTraits {
@@ -251,6 +248,45 @@ struct ListTraits<std::vector<E, A>> {
     static constexpr bool ofValues = isValueClass<E>();
     using Element = E;
 };
+
+
+std::string describeNumber(double value, bool asFloat);
+std::string describeString(const std::string& value);
+std::string describeEnum(const ClassRegistry& registry, int slot, std::int64_t value);
+std::string describeObject(const Object* object);
+std::string describeValueFields(const ClassRegistry& registry, int slot, const void* value);
+
+template <class V>
+std::string describeValue(const V& v, const ClassRegistry& reg) {
+    if constexpr (std::is_same_v<V, bool>) {
+        return v ? "true" : "false";
+    } else if constexpr (std::is_integral_v<V>) {
+        return std::to_string(v);
+    } else if constexpr (std::is_floating_point_v<V>) {
+        return describeNumber(static_cast<double>(v), std::is_same_v<V, float>);
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        return describeString(v);
+    } else if constexpr (std::is_enum_v<V>) {
+        return describeEnum(reg, typeSlot<V>(), static_cast<std::int64_t>(v));
+    } else if constexpr (std::is_pointer_v<V> && isObjectClass<std::remove_cv_t<std::remove_pointer_t<V>>>()) {
+        return describeObject(v);
+    } else if constexpr (ListTraits<V>::isList) {
+        return v.empty() ? "[]" : "[" + std::to_string(v.size()) + " entries]";
+    } else if constexpr (isValueClass<V>()) {
+        return describeValueFields(reg, typeSlot<V>(), &v);
+    } else {
+        return "";
+    }
+}
+template <class T>
+std::string describeValue(const Ref<T>& r, const ClassRegistry&) {
+    return describeObject(r.get());
+}
+
+template <class M>
+constexpr bool canAssign() {
+    return requires(M& d, typename Marshal<Bare<M>>::Stored& s) { Marshal<Bare<M>>::assign(d, s); };
+}
 
 template <class T, class C, class M>
 struct MemberField {
@@ -622,6 +658,10 @@ public:
         if constexpr (!std::is_const_v<M> && detail::SceneConvert<detail::Bare<M>>::supported) {
             if (access != Access::ScriptOnly) f.assign = &Field::scene;
         }
+        f.describe = [](const FieldInfo& fi, const void* self) {
+            using P = M C::*;
+            return detail::describeValue(static_cast<const T*>(self)->*fi.getAs<P>(), fi.owner->registry());
+        };
         return *this;
     }
     template <class C, class M>
@@ -717,6 +757,12 @@ private:
         FieldInfo& f = detail::addField(*info_, std::move(name), std::move(doc), access, MemberKind::Field,
                                         &detail::Marshal<detail::Bare<R>>::desc());
         if (access != Access::SceneOnly) f.getter = &detail::PropertyGet<T, GP>::entry;
+        if constexpr (!std::is_void_v<R>) {
+            f.describe = [](const FieldInfo& fi, const void* self) {
+                decltype(auto) v = detail::callGetter(fi.getAs<GP>(), *const_cast<T*>(static_cast<const T*>(self)));
+                return detail::describeValue(v, fi.owner->registry());
+            };
+        }
         if constexpr (std::is_same_v<SP, std::nullptr_t>) {
             detail::setFieldTargets(f, &g, sizeof g, nullptr, 0);
             if (access != Access::ReadOnly) detail::throwRegistrationError(*info_, f.name, "it has no setter");

@@ -125,6 +125,10 @@ struct FieldInfo : MemberInfo {
     Function setter = nullptr;
     Body setBody = nullptr;     // instance setters: the body, which the class's __newindex runs directly
     Assign assign = nullptr;    // null when scene files cannot set it
+    // The member's value in `self` as a scene file would write it ("0.5", "\"Hello\"", "Horizontal", "none"), or
+    // "" when it has no short form; for the generated reference's defaults.
+    using Describe = std::string (*)(const FieldInfo& field, const void* self);
+    Describe describe = nullptr;
     alignas(std::max_align_t) unsigned char getTarget[32] = {};  // member pointer or getter function
     alignas(std::max_align_t) unsigned char setTarget[32] = {};  // setter function, when separate
 

@@ -13,6 +13,7 @@
 #include "runtime/input/InputModule.h"
 #include "runtime/physics2d/Physics2DModule.h"
 #include "runtime/render/script/RenderModule.h"
+#include "runtime/scene/SceneModule.h"
 #include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/script/UiModule.h"
 
@@ -31,6 +32,7 @@ const rt::ModuleDescriptor& layerModule() {
                 &rt::tweenModule,
                 &rt::animModule,
                 &rt::renderModule,
+                &rt::sceneModule,
                 &layerEngineModule,
                 &layerAudioModule,
                 &layerUiTweenModule,

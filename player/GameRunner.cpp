@@ -18,9 +18,10 @@
 #include <thread>
 
 #include "layer/LayerModule.h"
-#include "player/SceneTreeDump.h"
+#include "layer/engine/EngineHostClasses.h"
 #include "layer/engine/Main.h"
 #include "layer/engine/QuarnEngine.h"
+#include "player/SceneTreeDump.h"
 #include "runtime/audio/AudioService.h"
 #include "runtime/core/Clocks.h"
 #include "runtime/core/Engine.h"
@@ -127,6 +128,7 @@ void loadFirstScene(const PlayerOptions& options, const fs::path& game, rt::Scen
 
 int finish(rt::Engine& engine, const PlayerOptions& options, int code) {
     engine.applicationQuit();
+    rt::Log::flushRepeats();  // a count of repeated messages comes before the player's own last words
     if (options.strict && code == 0 && rt::Log::errorCount() > 0) {
         std::fprintf(stderr, "quarn-player: %llu error(s) were logged (--strict)\n",
                      static_cast<unsigned long long>(rt::Log::errorCount()));
@@ -287,16 +289,28 @@ int writeApi(const PlayerOptions& options) {
     fs::create_directories(out, error);
     if (error) throw std::runtime_error("cannot create " + out.string() + ": " + error.message());
     std::shared_ptr<const rt::ClassRegistry> registry = rt::registryFor({&layerModule});
+    // An engine of the layer's modules, so that the scene-only components can be made to show their defaults.
+    rt::Engine engine(rt::RuntimeSettings{}, rt::resolveModules({&layerModule}));
+    rt::ApiReferenceOptions api;
+    api.globals = rt::bindingScriptGlobals();
+    for (rt::ScriptGlobal& g : hostScriptGlobals()) api.globals.push_back(std::move(g));
+    api.sceneDefaults = true;
     fs::path markdownPath = out / "scripting-api.md";
     fs::path annotationPath = out / "quarn-api.lua";
+    fs::path luacheckPath = out / ".luacheckrc";
     std::ofstream markdown(markdownPath);
     std::ofstream annotations(annotationPath);
-    if (!markdown || !annotations) throw std::runtime_error("cannot write into " + out.string());
-    rt::writeApiReference(*registry, markdown, annotations);
+    std::ofstream luacheck(luacheckPath);
+    if (!markdown || !annotations || !luacheck) throw std::runtime_error("cannot write into " + out.string());
+    rt::writeApiReference(*registry, markdown, annotations, api);
+    rt::writeLuacheckConfig(*registry, luacheck, api);
     markdown.close();
     annotations.close();
-    if (!markdown || !annotations) throw std::runtime_error("writing the API reference into " + out.string() + " failed");
-    std::printf("wrote %s and %s\n", markdownPath.c_str(), annotationPath.c_str());
+    luacheck.close();
+    if (!markdown || !annotations || !luacheck) {
+        throw std::runtime_error("writing the API reference into " + out.string() + " failed");
+    }
+    std::printf("wrote %s, %s and %s\n", markdownPath.c_str(), annotationPath.c_str(), luacheckPath.c_str());
     return 0;
 }
 

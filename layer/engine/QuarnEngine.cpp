@@ -236,6 +236,8 @@ void QuarnEngine::onUpdate() {
     // without this, only a script calling lbind_quarn.collect() would ever release them.
     if (lua) lua->collect(rt::LuaState::kCollectBudgetPerFrame);
     if (core_) core_->onFrameRun();
+    // The core runs the tick itself: list tables the tick changed reach their fields before other hooks run.
+    if (lua) lua->flushLists();
 }
 
 void QuarnEngine::callEventFunction(int tp) {

@@ -16,6 +16,10 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
+std::string_view Component::nameForMessages() const noexcept {
+    return owner_ ? std::string_view(owner_->name()) : std::string_view(name());
+}
+
 SceneObject& Component::owner() const {
     if (!owner_ || !alive()) throw DestroyedObjectError(type());
     return *owner_;

@@ -26,6 +26,7 @@ public:
     // The scene object this component is attached to; null only before attachment or after destruction.
     SceneObject* sceneObject() const noexcept { return owner_; }
     SceneObject& owner() const;
+    std::string_view nameForMessages() const noexcept override;
 
     bool enabled() const noexcept { return enabled_; }
     void setEnabled(bool enabled);

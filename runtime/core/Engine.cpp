@@ -150,7 +150,7 @@ Engine::~Engine() {
         try {
             service->onShutdown();
         } catch (const std::exception& e) {
-            Log::exception(std::string("service shutdown: ") + e.what());
+            Log::exception(std::string("service shutdown: ") + e.what(), traceOf(e));
         }
     }
     impl_->retiredComponents.clear();

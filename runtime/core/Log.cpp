@@ -16,6 +16,23 @@ struct LogState {
     std::atomic<bool> stderrEnabled{true};  // post() reads it on other threads
     bool delivering = false;
     std::uint64_t errors = 0;
+    std::FILE* sink = nullptr;  // null: standard error
+    // The last entry printed and how often it came again since; repeats are printed as one line with a count.
+    LogLevel lastLevel = LogLevel::Log;
+    std::string lastMessage, lastTrace;
+    bool hasLast = false;
+    std::uint64_t repeats = 0;
+
+    std::FILE* out() const { return sink ? sink : stderr; }
+    void printRepeats() {
+        if (repeats == 0) return;
+        std::fprintf(out(), "[%s] (the %s above came %llu more time%s)\n", logLevelName(lastLevel),
+                     logLevelName(lastLevel), static_cast<unsigned long long>(repeats), repeats == 1 ? "" : "s");
+        repeats = 0;
+    }
+    ~LogState() {
+        if (stderrEnabled) printRepeats();
+    }
 };
 LogState& state() {
     static LogState s;
@@ -63,8 +80,22 @@ void Log::write(LogLevel level, std::string_view message, std::string_view stack
     LogState& s = state();
     if (level == LogLevel::Error || level == LogLevel::Exception || level == LogLevel::Assert) ++s.errors;
     if (s.stderrEnabled) {
-        std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), int(message.size()), message.data());
-        if (!stackTrace.empty()) std::fprintf(stderr, "%.*s\n", int(stackTrace.size()), stackTrace.data());
+        if (s.hasLast && level == s.lastLevel && message == s.lastMessage && stackTrace == s.lastTrace) {
+            ++s.repeats;  // the same message from the same place: counted, printed once the run of repeats ends
+        } else {
+            s.printRepeats();
+            std::FILE* out = s.out();
+            std::fprintf(out, "[%s] %.*s\n", logLevelName(level), int(message.size()), message.data());
+            if (!stackTrace.empty()) std::fprintf(out, "%.*s\n", int(stackTrace.size()), stackTrace.data());
+            try {
+                s.lastMessage.assign(message);
+                s.lastTrace.assign(stackTrace);
+                s.lastLevel = level;
+                s.hasLast = true;
+            } catch (...) {
+                s.hasLast = false;  // out of memory: no collapsing
+            }
+        }
     }
     writeToSubscribers(s, level, message, stackTrace);
 }
@@ -109,7 +140,26 @@ void Log::unsubscribe(int token) {
     }
 }
 
-void Log::setStderrEnabled(bool enabled) { state().stderrEnabled = enabled; }
+void Log::setStderrEnabled(bool enabled) {
+    LogState& s = state();
+    if (s.stderrEnabled && !enabled) s.printRepeats();
+    s.stderrEnabled = enabled;
+    s.hasLast = false;
+}
+
+void Log::flushRepeats() {
+    LogState& s = state();
+    if (s.stderrEnabled) s.printRepeats();
+    s.hasLast = false;
+    std::fflush(s.out());
+}
+
+void Log::setStderrStream(std::FILE* stream) {
+    LogState& s = state();
+    if (s.stderrEnabled) s.printRepeats();
+    s.sink = stream;
+    s.hasLast = false;
+}
 bool Log::stderrEnabled() { return state().stderrEnabled; }
 std::uint64_t Log::errorCount() { return state().errors; }
 void Log::resetCounts() { state().errors = 0; }

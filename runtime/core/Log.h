@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,15 @@ public:
     static int subscribe(Subscriber subscriber);
     static void unsubscribe(int token);
 
-    // The standard-error sink; tests turn it off (see LogCapture).
+    // The standard-error sink; tests turn it off (see LogCapture). It prints an entry that repeats the one before
+    // (same level, message and trace) only as a count, one line once the repeats end (or at flushRepeats and at
+    // exit): an error raised every frame shows its traceback once. Subscribers get every entry.
     static void setStderrEnabled(bool enabled);
     static bool stderrEnabled();
+    // Prints the count of pending repeats now (the player calls it when a run ends).
+    static void flushRepeats();
+    // Where the standard-error sink writes (null: standard error); for tests.
+    static void setStderrStream(std::FILE* stream);
 
     // Counts of errors and exceptions written since start (or since resetCounts).
     static std::uint64_t errorCount();

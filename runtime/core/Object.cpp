@@ -27,7 +27,7 @@ Object* Object::cloneObject() const { detail::throwNotCopyable(type().name); }
 
 void Object::releaseId() noexcept {
     if (id_.isNone()) return;
-    ObjectTable::release(id_);
+    ObjectTable::release(id_, nameForMessages());
     id_ = ObjectId{};
 }
 

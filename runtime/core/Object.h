@@ -23,6 +23,8 @@ public:
     static const TypeInfo& staticType();
     virtual const TypeInfo& type() const { return staticType(); }
     virtual Object* cloneObject() const;
+    // The name error messages use for this object once it is gone (a component: its object's name).
+    virtual std::string_view nameForMessages() const noexcept { return name_; }
 
     ObjectId id() const noexcept { return id_; }
     // False once the object has been destroyed (its id released), even while its memory is still kept.

@@ -7,6 +7,7 @@
 namespace quarn::rt {
 
 [[noreturn]] void throwDestroyed(const TypeInfo& type);
+[[noreturn]] void throwDestroyed(const TypeInfo& type, ObjectId id);
 
 // A weak reference to an engine object. It reads as empty once the object is destroyed; reaching through an empty
 // reference raises DestroyedObjectError naming the type. Copies made while a template copy is in progress point at
@@ -34,7 +35,7 @@ public:
     T* get() const noexcept { return static_cast<T*>(ObjectTable::resolve(id_)); }
     T* operator->() const {
         T* p = get();
-        if (!p) throwDestroyed(T::staticType());
+        if (!p) throwDestroyed(T::staticType(), id_);
         return p;
     }
     T& operator*() const { return *operator->(); }

@@ -115,6 +115,13 @@ std::optional<std::string> Resources::readText(std::string_view path) const {
 }
 
 Object* Resources::load(std::string_view path, const TypeInfo& type) {
+    std::string reason;
+    Object* asset = tryLoad(path, type, reason);
+    if (!asset) Log::warning("resource '" + std::string(path) + "' (" + type.name + "): " + reason);
+    return asset;
+}
+
+Object* Resources::tryLoad(std::string_view path, const TypeInfo& type, std::string& reason) {
     std::string key = std::string(type.name) + '\n' + std::string(path);
     if (auto it = cache_.find(key); it != cache_.end()) {
         if (it->second && it->second->alive()) return it->second.get();
@@ -122,24 +129,32 @@ Object* Resources::load(std::string_view path, const TypeInfo& type) {
     }
     const LoaderEntry* entry = findLoader(type);
     if (!entry) {
-        Log::warning("no loader for resources of type " + std::string(type.name) + " (asked for '" +
-                     std::string(path) + "')");
+        reason = "no loader for resources of type " + std::string(type.name);
         return nullptr;
     }
     if (!isSafeRelativePath(path)) {
-        Log::warning("resource path '" + std::string(path) + "' is not a relative path inside the resource root");
+        reason = "refused: not a relative path inside the resource root";
         return nullptr;
     }
     auto full = resolve(path, entry->extensions);
-    if (!full) return nullptr;  // missing resources are an ordinary empty result
+    if (!full) {
+        std::string tried;
+        for (const std::string& ext : entry->extensions) tried += (tried.empty() ? "" : ", ") + ext;
+        reason = "missing: no such file under the resource folder '" + root_ + "'" +
+                 (tried.empty() ? std::string() : " (also tried " + tried + ")");
+        return nullptr;
+    }
     std::unique_ptr<Object> asset;
     try {
         asset = entry->loader(*full);
     } catch (const std::exception& e) {
-        Log::error("failed to load resource '" + std::string(path) + "': " + e.what());
+        reason = std::string("unreadable or not in a format it can be read in: ") + e.what();
         return nullptr;
     }
-    if (!asset) return nullptr;
+    if (!asset) {
+        reason = "unreadable: '" + *full + "' could not be read";
+        return nullptr;
+    }
     if (asset->name().empty()) asset->setName(fs::path(std::string(path)).stem().string());
     Object* raw = asset.get();
     cache_[key] = std::move(asset);
@@ -157,7 +172,7 @@ void Resources::registerPlaceholder(const TypeInfo& type, PlaceholderMaker make)
     placeholders_.push_back(PlaceholderEntry{&type, std::move(make), nullptr});
 }
 
-Object* Resources::placeholderFor(std::string_view path, const TypeInfo& type) {
+Object* Resources::placeholderFor(std::string_view path, const TypeInfo& type, std::string_view reason) {
     for (PlaceholderEntry& e : placeholders_) {
         if (e.type != &type) continue;
         if (!e.made || !e.made->alive()) e.made = e.make();
@@ -165,7 +180,9 @@ Object* Resources::placeholderFor(std::string_view path, const TypeInfo& type) {
         if (std::find(placeholderWarned_.begin(), placeholderWarned_.end(), key) == placeholderWarned_.end()) {
             placeholderWarned_.push_back(key);
             Log::warning("the " + std::string(type.name) + " '" + std::string(path) +
-                         "' cannot be loaded from the resource folder; it is drawn as a placeholder");
+                         "' cannot be loaded from the resource folder" +
+                         (reason.empty() ? std::string() : " (" + std::string(reason) + ")") +
+                         "; it is drawn as a placeholder");
         }
         return e.made.get();
     }

@@ -42,7 +42,11 @@ public:
     // `extensions` are tried in order when the requested path has none (".png", ".ogg" ...).
     void registerLoader(const TypeInfo& type, std::vector<std::string> extensions, Loader loader);
 
+    // The asset, or null after one warning naming the path, the type and why (missing, unreadable, not in a
+    // format it can be read in).
     Object* load(std::string_view path, const TypeInfo& type);
+    // The same without the warning: `reason` says why when it returns null.
+    Object* tryLoad(std::string_view path, const TypeInfo& type, std::string& reason);
     template <class T>
     T* load(std::string_view path) {
         return static_cast<T*>(load(path, T::staticType()));
@@ -58,9 +62,9 @@ public:
     // sprites and textures draw as a visible placeholder instead of failing the scene).
     using PlaceholderMaker = std::function<std::unique_ptr<Object>()>;
     void registerPlaceholder(const TypeInfo& type, PlaceholderMaker make);
-    // The placeholder for `path`, made once per type, with one warning naming the file per path; null when the
-    // type has none.
-    Object* placeholderFor(std::string_view path, const TypeInfo& type);
+    // The placeholder for `path`, made once per type, with one warning naming the file (and `reason`, why it
+    // could not be loaded) per path; null when the type has none.
+    Object* placeholderFor(std::string_view path, const TypeInfo& type, std::string_view reason = {});
 
     void unloadUnused();  // drops cached assets nothing refers to (currently: all, since references are weak)
     std::size_t cachedCount() const noexcept { return cache_.size(); }

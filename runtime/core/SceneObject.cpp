@@ -234,7 +234,7 @@ void SceneObject::notifyParentChanged() {
             try {
                 c->onParentChanged();
             } catch (const std::exception& e) {
-                Log::exception(std::string(c->type().name) + " parent change: " + e.what());
+                Log::exception(std::string(c->type().name) + " parent change: " + e.what(), traceOf(e));
             }
         }
         for (std::size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());

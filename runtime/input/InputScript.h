@@ -1,5 +1,6 @@
 #pragma once
-// A timeline of input events read from text, for scripted and headless runs (the player's input file, tests).
+// A timeline of input events read from text, for scripted and headless runs (the player's input file, tests);
+// the format is described for script authors in docs/input.md.
 // The input service delivers each event once the real-time clock reaches its time, so a paused game (time
 // scale 0) still receives its input.
 //

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/Errors.h"
 #include "runtime/core/EventHandlers.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Ref.h"
@@ -71,7 +72,7 @@ void Physics2DService::deliver(Phase kind, Collider2D& receiver, Collider2D& oth
                     break;
             }
         } catch (const std::exception& e) {
-            Log::exception(std::string(c->type().name) + " trigger: " + e.what());
+            Log::exception(std::string(c->type().name) + " trigger: " + e.what(), traceOf(e));
         }
     }
 }

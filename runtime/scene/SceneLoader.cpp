@@ -14,6 +14,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Resources.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/SceneObject.h"
@@ -574,11 +575,14 @@ private:
         }
         if (!type) fail(path, where + "the asset type of " + inQuotes(resourcePath) + " is unknown; add \"type\"");
         Resources& resources = Engine::current().resources();
-        Object* asset = resources.load(resourcePath, *type);
-        if (!asset) asset = resources.placeholderFor(resourcePath, *type);
-        if (!asset)
+        std::string reason;
+        Object* asset = resources.tryLoad(resourcePath, *type, reason);
+        if (!asset) asset = resources.placeholderFor(resourcePath, *type, reason);  // logs the reason once
+        if (!asset) {
+            Log::warning("resource '" + resourcePath + "' (" + type->name + "): " + reason);
             fail(path, where + "the resource " + inQuotes(resourcePath) + " (" + type->name +
-                           ") could not be loaded; see the log for the reason");
+                           ") could not be loaded: " + reason);
+        }
         return FieldValue::object(asset);
     }
 

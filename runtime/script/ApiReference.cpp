@@ -1,11 +1,14 @@
 #include "runtime/script/ApiReference.h"
 
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "runtime/core/Errors.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/TypeInfo.h"
 #include "runtime/script/ClassRegistry.h"
 
 namespace quarn::rt {
@@ -51,9 +54,93 @@ std::string modulePath(const std::string& module) {
     return module;
 }
 
+std::string trim(const std::string& s) {
+    const std::size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// A documented signature "(a: T, b?: U) -> R", taken apart: parameters (name, type, optional) and the result.
+struct Signature {
+    struct Param {
+        std::string name;
+        std::string type;
+        bool optional = false;
+    };
+    std::vector<Param> params;
+    std::string result;  // empty: nothing
+};
+
+Signature parseSignature(const std::string& text) {
+    Signature sig;
+    const std::size_t open = text.find('(');
+    if (open == std::string::npos) return sig;
+    int depth = 0;
+    std::size_t close = std::string::npos;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')' && --depth == 0) {
+            close = i;
+            break;
+        }
+    }
+    if (close == std::string::npos) return sig;
+    // Top-level commas split the parameters (types such as fun(a: T, b: U) hold commas of their own).
+    std::vector<std::string> parts;
+    std::string current;
+    depth = 0;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        const char ch = text[i];
+        if (ch == '(' || ch == '<' || ch == '{') ++depth;
+        if (ch == ')' || ch == '>' || ch == '}') --depth;
+        if (ch == ',' && depth == 0) {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current += ch;
+        }
+    }
+    if (!trim(current).empty()) parts.push_back(current);
+    for (const std::string& part : parts) {
+        Signature::Param p;
+        const std::size_t colon = part.find(':');
+        p.name = trim(part.substr(0, colon));
+        p.type = colon == std::string::npos ? "any" : trim(part.substr(colon + 1));
+        if (!p.name.empty() && p.name.back() == '?') {
+            p.optional = true;
+            p.name.pop_back();
+        }
+        if (p.name == "...") p.type = p.type.empty() ? "any" : p.type;
+        sig.params.push_back(p);
+    }
+    const std::size_t arrow = text.find("->", close);
+    if (arrow != std::string::npos) {
+        sig.result = trim(text.substr(arrow + 2));
+        if (sig.result == "nil") sig.result.clear();
+    }
+    return sig;
+}
+
+// Assignments that make sure every table of `path` ("a.b.c") exists, outermost first.
+void declareTables(std::ostream& out, const std::string& path, std::set<std::string>& declared) {
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t dot = path.find('.', pos);
+        const std::string prefix = path.substr(0, dot);
+        if (declared.insert(prefix).second) {
+            const std::size_t last = prefix.rfind('.');
+            const std::string target =
+                last == std::string::npos ? member("", prefix) : member(prefix.substr(0, last), prefix.substr(last + 1));
+            out << target << " = " << target << " or {}\n";
+        }
+        if (dot == std::string::npos) break;
+        pos = dot + 1;
+    }
+}
+
 class Writer {
 public:
-    explicit Writer(const ClassRegistry& r) : reg_(r) {}
+    Writer(const ClassRegistry& r, const ApiReferenceOptions& options) : reg_(r), options_(options) {}
 
     // The LuaLS type of a marshalled type.
     std::string luaType(const TypeDesc* d) const {
@@ -153,9 +240,82 @@ public:
             }
             out << "\n";
         }
+        if (!options_.globals.empty()) out << "- [Globals of the script host](#globals-of-the-script-host)\n";
+        out << "- [Scene-only classes](#scene-only-classes)\n";
         out << "\n";
         for (const auto& [module, list] : byModule) {
             for (const ClassInfo* c : list) classMarkdown(out, *c);
+        }
+        if (!options_.globals.empty()) globalsMarkdown(out);
+        sceneOnlyMarkdown(out);
+    }
+
+    void globalsMarkdown(std::ostream& out) const {
+        out << "## Globals of the script host\n\n"
+               "Tables and functions that are not classes: the script host and the binding make them, or the "
+               "scripts define them for the host to call.\n\n";
+        for (const ScriptGlobal& g : options_.globals) {
+            out << "### " << g.name << "\n\n";
+            if (!g.signature.empty()) out << "`" << g.name << g.signature << "`\n\n";
+            if (!g.doc.empty()) out << g.doc << "\n\n";
+            if (g.fields.empty() && g.functions.empty()) continue;
+            out << "| Member | Type | Description |\n|---|---|---|\n";
+            for (const ScriptGlobalField& f : g.fields) {
+                out << "| `" << f.name << "` | " << cell(f.type) << " | " << cell(f.doc) << " |\n";
+            }
+            for (const ScriptGlobalFunction& f : g.functions) {
+                out << "| `" << cell(f.name + f.signature) << "` | function | " << cell(f.doc) << " |\n";
+            }
+            out << "\n";
+        }
+    }
+
+    // Scene files also place classes that scripts never see; their authors need the fields, types and defaults.
+    void sceneOnlyMarkdown(std::ostream& out) const {
+        out << "## Scene-only classes\n\n"
+               "Classes that scene files place and set up but scripts never see (an object of one reaches scripts "
+               "as its nearest visible base). Every field listed can be given in a component's `\"fields\"`; "
+               "the default is the value a new component starts with.\n\n";
+        for (const ClassInfo* c : reg_.classes()) {
+            if (!c->sceneOnly()) continue;
+            out << "### " << c->fullName() << "\n\n*" << classKindName(c->kind()) << "*";
+            if (c->base()) out << " · base: " << c->base()->fullName();
+            out << "\n\n";
+            if (!c->doc().empty()) out << c->doc() << "\n\n";
+            std::unique_ptr<Object> sample;
+            void* self = nullptr;
+            if (options_.sceneDefaults && c->objectType() && c->objectType()->create && c->hooks().fromObject) {
+                try {
+                    sample.reset(c->objectType()->create());
+                    if (sample) self = c->hooks().fromObject(sample.get());
+                } catch (const std::exception&) {
+                    sample.reset();
+                }
+            }
+            bool any = false;
+            for (const FieldInfo* f : c->allFields()) {
+                if (f->kind != MemberKind::Field || !f->sceneSettable()) continue;
+                if (!any) out << "| Field | Type | Default | Description |\n|---|---|---|---|\n";
+                any = true;
+                std::string value;
+                if (self && f->describe) {
+                    // A base's field reads the base part of the sample.
+                    void* part = self;
+                    if (f->owner != c && f->owner) {
+                        part = nullptr;
+                        if (f->owner->hooks().fromObject) part = f->owner->hooks().fromObject(sample.get());
+                    }
+                    try {
+                        if (part) value = f->describe(*f, part);
+                    } catch (const std::exception&) {
+                        value.clear();
+                    }
+                }
+                out << "| `" << f->name << "` | " << cell(mdType(f->type)) << " | "
+                    << (value.empty() ? std::string() : "`" + cell(value) + "`") << " | " << cell(f->doc) << " |\n";
+            }
+            if (!any) out << "No fields to set.\n";
+            out << "\n";
         }
     }
 
@@ -248,13 +408,52 @@ public:
                 pos = dot + 1;
             }
         }
-        for (const std::string& m : modules) {
-            if (!classPaths.count(m)) out << modulePath(m) << " = " << modulePath(m) << " or {}\n";
+        // Every module table exists before any class is put into one (a class may come before its module's
+        // class in the registry's order).
+        std::set<std::string> declared;
+        for (const std::string& m : modules) declareTables(out, modulePath(m), declared);
+        for (const ClassInfo* c : reg_.classes()) {
+            if (!c->sceneOnly() && !c->module().empty()) declareTables(out, modulePath(c->module()), declared);
         }
-        if (!modules.empty()) out << "\n";
+        if (!declared.empty()) out << "\n";
         for (const ClassInfo* c : reg_.classes()) {
             if (!c->sceneOnly()) classLuals(out, *c);
         }
+        for (const ScriptGlobal& g : options_.globals) globalLuals(out, g);
+    }
+
+    void globalLuals(std::ostream& out, const ScriptGlobal& g) const {
+        if (!g.signature.empty()) {
+            functionLuals(out, g.doc, g.signature, g.name, false);
+            return;
+        }
+        if (!g.doc.empty()) out << "---" << g.doc << "\n";
+        out << "---@class " << g.name << "\n";
+        for (const ScriptGlobalField& f : g.fields) {
+            out << "---@field " << f.name << " " << f.type << (f.doc.empty() ? "" : " " + f.doc) << "\n";
+        }
+        out << g.name << " = " << g.name << " or {}\n\n";
+        for (const ScriptGlobalFunction& f : g.functions) functionLuals(out, f.doc, f.signature, g.name + "." + f.name, false);
+    }
+
+    // ---@param / ---@return lines and an empty function for a documented signature.
+    static void functionLuals(std::ostream& out, const std::string& doc, const std::string& signature,
+                              const std::string& target, bool dropSelf) {
+        if (!doc.empty()) out << "---" << doc << "\n";
+        Signature sig = parseSignature(signature);
+        if (dropSelf && !sig.params.empty() && sig.params.front().name == "self") sig.params.erase(sig.params.begin());
+        std::string params;
+        for (std::size_t i = 0; i < sig.params.size(); ++i) {
+            const Signature::Param& p = sig.params[i];
+            if (p.name == "...") {
+                out << "---@param ... " << p.type << "\n";
+            } else {
+                out << "---@param " << p.name << (p.optional ? "?" : "") << " " << p.type << "\n";
+            }
+            params += (i ? ", " : "") + p.name;
+        }
+        if (!sig.result.empty()) out << "---@return " << sig.result << "\n";
+        out << "function " << target << "(" << params << ") end\n\n";
     }
 
     void classLuals(std::ostream& out, const ClassInfo& c) const {
@@ -284,10 +483,11 @@ public:
             out << "---@field value integer the value's number (read-only)\n";
         }
         if (c.module().empty() && isIdentifier(c.name())) {
-            out << c.name() << " = {}\n\n";  // a global class: the table itself
+            out << c.name() << " = " << c.name() << " or {}\n\n";  // a global class: the table itself
         } else {
-            out << "local " << local << " = {}\n";
-            out << member(modulePath(c.module()), c.name()) << " = " << local << "\n\n";
+            const std::string path = member(modulePath(c.module()), c.name());
+            out << "local " << local << " = " << path << " or {}\n";
+            out << path << " = " << local << "\n\n";
         }
         if (c.kind() == ClassKind::Enumeration) {
             out << "---@param n integer\n---@return " << n << "\nfunction " << local << ".IntToEnum(n) end\n\n";
@@ -302,9 +502,12 @@ public:
 
     void methodLuals(std::ostream& out, const MethodInfo& m, const std::string& local, bool isStatic,
                      const std::string& className) const {
+        if (m.params.empty() && !m.signatureDoc.empty()) {
+            // A hand-written function: its documented signature gives the parameters and the result.
+            functionLuals(out, m.doc, m.signatureDoc, local + (isStatic ? "." : ":") + m.name, !isStatic);
+            return;
+        }
         if (!m.doc.empty()) out << "---" << m.doc << "\n";
-        const bool raw = m.params.empty() && !m.signatureDoc.empty();
-        if (raw) out << "---Signature: " << m.signatureDoc << "\n";
         std::string params;
         for (std::size_t i = 0; i < m.params.size(); ++i) {
             std::string t = luaType(m.params[i]);
@@ -314,7 +517,6 @@ public:
             out << "---@param " << name << (optional ? "?" : "") << " " << t << "\n";
             params += (i ? ", " : "") + name;
         }
-        if (raw) params = "...";
         if (m.kind == MemberKind::Constructor) {
             out << "---@return " << className << "\n";
         } else if (m.result && m.result->kind != ValueKind::Void) {
@@ -325,17 +527,55 @@ public:
 
 private:
     const ClassRegistry& reg_;
+    const ApiReferenceOptions& options_;
 };
 
 }  // namespace
 
-void writeApiReference(const ClassRegistry& registry, std::ostream& markdown, std::ostream& luaAnnotations) {
+void writeApiReference(const ClassRegistry& registry, std::ostream& markdown, std::ostream& luaAnnotations,
+                       const ApiReferenceOptions& options) {
     if (!registry.finalized()) {
         throw EngineError("writeApiReference: the class registry must be finalized first (ClassRegistry::finalize())");
     }
-    Writer w(registry);
+    Writer w(registry, options);
     w.markdown(markdown);
     w.luals(luaAnnotations);
+}
+
+void writeLuacheckConfig(const ClassRegistry& registry, std::ostream& out, const ApiReferenceOptions& options) {
+    if (!registry.finalized()) {
+        throw EngineError("writeLuacheckConfig: the class registry must be finalized first (ClassRegistry::finalize())");
+    }
+    // The top-level names scripts reach: global class tables and the first part of every module path.
+    std::set<std::string> readOnly, writable;
+    for (const ClassInfo* c : registry.classes()) {
+        if (c->sceneOnly()) continue;
+        const std::string& m = c->module();
+        readOnly.insert(m.empty() ? c->name() : m.substr(0, m.find('.')));
+    }
+    for (const ScriptGlobal& g : options.globals) (g.scriptsAssign ? writable : readOnly).insert(g.name);
+    for (const std::string& w : writable) readOnly.erase(w);
+    out << "-- luacheck configuration for game scripts, generated from the class registry; do not edit.\n"
+           "std = \"luajit\"\n"
+           "-- A game keeps its own tables in globals defined at the top of its scripts (Game = {}).\n"
+           "allow_defined_top = true\n"
+           "max_line_length = 120\n";
+    auto list = [&](const char* key, const std::set<std::string>& names) {
+        out << key << " = {\n";
+        for (const std::string& n : names) {
+            if (!isIdentifier(n)) continue;  // not reachable as a plain name
+            out << "  \"" << n << "\",\n";
+        }
+        out << "}\n";
+    };
+    list("read_globals", readOnly);
+    list("globals", writable);
+    // Functions the host calls: a script defines them and never calls them itself, which is their use.
+    out << "ignore = {\n";
+    for (const ScriptGlobal& g : options.globals) {
+        if (!g.signature.empty() && g.scriptsAssign && isIdentifier(g.name)) out << "  \"131/" << g.name << "\",\n";
+    }
+    out << "}\n";
 }
 
 }  // namespace quarn::rt

@@ -89,6 +89,14 @@ struct BindingCore : std::enable_shared_from_this<BindingCore> {
     };
     // The bound member running now (innermost), so that what it hands to Lua can be named after it.
     const MemberInfo* currentMember = nullptr;
+    // List tables linked to the fields they were read from (linkList): table -> { owner, key, snap, dirty }, weak
+    // in the table; entry boxes of those tables -> their table, weak in the box; and `function(o, k, v) o[k] = v
+    // end`, which writes a changed table back through the field's own setter.
+    int linkedListsRef = LUA_NOREF;
+    int listEntriesRef = LUA_NOREF;
+    int assignRef = LUA_NOREF;
+    std::size_t linkedCount = 0;  // linked tables at the last flush (some may have been collected since)
+    bool flushing = false;
 
     std::string lastTrace;  // written by the message handler
     std::vector<int> moduleStack;
@@ -117,6 +125,13 @@ struct BindingCore : std::enable_shared_from_this<BindingCore> {
     // Calls the function below `nargs` arguments on top of L's stack with the traceback handler; throws
     // LuaError (the stack is restored below the function either way).
     void protectedCall(lua_State* L, int nargs, int nresults);
+
+    // --- list tables (linkList in ScriptMarshal.h)
+    void linkList(lua_State* L, int ownerIdx, const FieldInfo& field, int tableIdx);
+    // A field of the value box at idx was set: a linked table holding that box has changed.
+    void markListEntryChanged(lua_State* L, int idx);
+    // Writes every linked table that scripts changed back into its field; errors are logged, never raised.
+    void flushLists(lua_State* L);
 };
 
 inline int absIndex(lua_State* L, int idx) noexcept {

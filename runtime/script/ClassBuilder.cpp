@@ -1,5 +1,9 @@
 #include "runtime/script/ClassBuilder.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "runtime/core/Errors.h"
 
 namespace quarn::rt::detail {
@@ -129,6 +133,57 @@ void setValueStorage(ClassInfo& cls, std::size_t size, const ClassInfo::Hooks& h
     void* (*toBase)(void*) = h.toBase;  // set by base<B>() before or after
     h = hooks;
     if (!h.toBase) h.toBase = toBase;
+}
+
+void setScriptHold(ClassInfo& cls, void (*hold)(void*, bool)) { E::hooks(cls).scriptHold = hold; }
+
+std::string describeNumber(double value, bool asFloat) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    // The shortest text that reads back as the same value (0.1f prints as 0.1, not 0.100000001).
+    char buffer[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        const double back = std::strtod(buffer, nullptr);
+        if (asFloat ? static_cast<float>(back) == static_cast<float>(value) : back == value) break;
+    }
+    return buffer;
+}
+
+std::string describeString(const std::string& value) {
+    std::string out = "\"";
+    for (char ch : value) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    return out + "\"";
+}
+
+std::string describeEnum(const ClassRegistry& registry, int slot, std::int64_t value) {
+    if (const ClassInfo* cls = registry.findBySlot(slot)) {
+        if (const EnumValueInfo* v = cls->findEnumValue(value)) return "\"" + v->name + "\"";
+    }
+    return std::to_string(value);
+}
+
+std::string describeObject(const Object* object) { return object ? "\"" + object->name() + "\"" : "none"; }
+
+std::string describeValueFields(const ClassRegistry& registry, int slot, const void* value) {
+    const ClassInfo* cls = registry.findBySlot(slot);
+    if (!cls) return "";
+    std::string named, numbers;
+    bool allNumbers = true;
+    for (const FieldInfo* f : cls->allFields()) {
+        if (f->kind != MemberKind::Field || !f->describe || !f->sceneSettable()) continue;
+        std::string v = f->describe(*f, value);
+        if (v.empty()) return "";
+        allNumbers = allNumbers && (v[0] == '-' || (v[0] >= '0' && v[0] <= '9'));
+        named += (named.empty() ? "" : ", ") + ("\"" + f->name + "\": ") + v;
+        numbers += (numbers.empty() ? "" : ", ") + v;
+    }
+    if (named.empty()) return "";
+    // Vectors and colours as scene files usually write them: [x, y, z].
+    return allNumbers ? "[" + numbers + "]" : "{ " + named + " }";
 }
 
 }  // namespace quarn::rt::detail

@@ -235,6 +235,54 @@ struct MessageCaller<T, P, Callable<R (C::*)(S)>> {
 
 // --- fields and properties -------------------------------------------------------------------------------------
 
+// --- describing values (the reference's defaults) -----------------------------------------------------------
+
+template <class V>
+struct ListTraits {
+    static constexpr bool isList = false;
+    static constexpr bool ofValues = false;
+};
+template <class E, class A>
+struct ListTraits<std::vector<E, A>> {
+    static constexpr bool isList = true;
+    static constexpr bool ofValues = isValueClass<E>();
+    using Element = E;
+};
+
+
+std::string describeNumber(double value, bool asFloat);
+std::string describeString(const std::string& value);
+std::string describeEnum(const ClassRegistry& registry, int slot, std::int64_t value);
+std::string describeObject(const Object* object);
+std::string describeValueFields(const ClassRegistry& registry, int slot, const void* value);
+
+template <class V>
+std::string describeValue(const V& v, const ClassRegistry& reg) {
+    if constexpr (std::is_same_v<V, bool>) {
+        return v ? "true" : "false";
+    } else if constexpr (std::is_integral_v<V>) {
+        return std::to_string(v);
+    } else if constexpr (std::is_floating_point_v<V>) {
+        return describeNumber(static_cast<double>(v), std::is_same_v<V, float>);
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        return describeString(v);
+    } else if constexpr (std::is_enum_v<V>) {
+        return describeEnum(reg, typeSlot<V>(), static_cast<std::int64_t>(v));
+    } else if constexpr (std::is_pointer_v<V> && isObjectClass<std::remove_cv_t<std::remove_pointer_t<V>>>()) {
+        return describeObject(v);
+    } else if constexpr (ListTraits<V>::isList) {
+        return v.empty() ? "[]" : "[" + std::to_string(v.size()) + " entries]";
+    } else if constexpr (isValueClass<V>()) {
+        return describeValueFields(reg, typeSlot<V>(), &v);
+    } else {
+        return "";
+    }
+}
+template <class T>
+std::string describeValue(const Ref<T>& r, const ClassRegistry&) {
+    return describeObject(r.get());
+}
+
 template <class M>
 constexpr bool canAssign() {
     return requires(M& d, typename Marshal<Bare<M>>::Stored& s) { Marshal<Bare<M>>::assign(d, s); };
@@ -243,10 +291,14 @@ constexpr bool canAssign() {
 template <class T, class C, class M>
 struct MemberField {
     using P = M C::*;
+    using List = ListTraits<Bare<M>>;
     static int get(lua_State* L, const MemberInfo& info, BindingCore* core) {
         const auto& f = static_cast<const FieldInfo&>(info);
         T* self = selfOf<T>(L, 1, f.owner);
         Marshal<Bare<M>>::push(L, core, self->*f.getAs<P>());
+        if constexpr (List::isList) {
+            if (f.scriptWritable()) linkList(L, core, 1, f, lua_gettop(L));
+        }
         return 1;
     }
     static int set(lua_State* L, const MemberInfo& info, BindingCore* core) {
@@ -254,8 +306,10 @@ struct MemberField {
         T* self = selfOf<T>(L, 1, f.owner);
         auto s = Marshal<Bare<M>>::read(L, core, 3);  // (self, key, value): the __newindex arguments
         Marshal<Bare<M>>::assign(self->*f.getAs<P>(), s);
+        if constexpr (List::isList) linkList(L, core, 1, f, 3);  // the assigned table stays linked
         return 0;
     }
+
     static bool scene(const FieldInfo& f, void* self, const FieldValue& v, std::string& error) {
         return SceneConvert<Bare<M>>::convert(v, static_cast<T*>(self)->*f.getAs<P>(), f.owner->registry(), error);
     }
@@ -281,6 +335,9 @@ struct PropertyGet {
         G g = f.getAs<G>();
         decltype(auto) v = callGetter(g, *self);
         Marshal<Bare<R>>::push(L, core, v);
+        if constexpr (ListTraits<Bare<R>>::isList) {
+            if (f.scriptWritable()) linkList(L, core, 1, f, lua_gettop(L));
+        }
         return 1;
     }
     static int entry(lua_State* L) { return protect(L, &get); }
@@ -315,6 +372,7 @@ struct PropertySet {
         T* self = selfOf<T>(L, 1, f.owner);
         auto stored = Marshal<Bare<V>>::read(L, core, 3);  // (self, key, value): the __newindex arguments
         callSetter(f.setAs<S>(), *self, Marshal<Bare<V>>::use(stored));
+        if constexpr (ListTraits<Bare<V>>::isList) linkList(L, core, 1, f, 3);
         return 0;
     }
     static bool scene(const FieldInfo& f, void* self, const FieldValue& v, std::string& error) {
@@ -420,6 +478,7 @@ void setBase(ClassInfo& cls, std::string baseName, int baseSlot, void* (*toBase)
 void setDoc(ClassInfo& cls, std::string doc);
 void addEnumValue(ClassInfo& cls, std::string name, std::int64_t value, std::string doc);
 void setValueStorage(ClassInfo& cls, std::size_t size, const ClassInfo::Hooks& hooks);
+void setScriptHold(ClassInfo& cls, void (*hold)(void*, bool));
 [[noreturn]] void throwRegistrationError(const ClassInfo& cls, const std::string& member, const std::string& why);
 
 }  // namespace detail
@@ -478,6 +537,15 @@ public:
     // the class by its name and sets its fields; Lua, the API reference and summary() leave it out.
     ClassBuilder& sceneOnly() {
         detail::setSceneOnly(*info_);
+        return *this;
+    }
+    // Value classes that are handles: Hold(value, true) runs when a Lua box starts holding a value of T and
+    // Hold(value, false) when the box is collected, so that what the handle refers to stays readable while a
+    // script keeps it (a tween's outcome after it ended, for example). Hold is a function void(T&, bool).
+    template <auto Hold>
+    ClassBuilder& scriptHolds() {
+        static_assert(detail::isValueClass<T>(), "scriptHolds() is for value classes");
+        detail::setScriptHold(*info_, [](void* v, bool held) { Hold(*static_cast<T*>(v), held); });
         return *this;
     }
     ClassBuilder& eventType() {
@@ -568,7 +636,7 @@ public:
         return *this;
     }
 
-    // A data member. ReadOnly and SceneOnly as described at Access; const members are read-only.
+    // A data member. ReadOnly, SceneOnly and ScriptOnly as described at Access; const members are read-only.
     template <class C, class M>
     ClassBuilder& field(std::string name, M C::*member, std::string doc = {}, Access access = Access::ReadWrite) {
         static_assert(!std::is_void_v<T> && std::is_base_of_v<C, T>, "the field belongs to another class");
@@ -577,16 +645,23 @@ public:
         FieldInfo& f = detail::addField(*info_, std::move(name), std::move(doc), access, MemberKind::Field,
                                         &detail::Marshal<detail::Bare<M>>::desc());
         detail::setFieldTargets(f, &member, sizeof member, nullptr, 0);
+        const bool scriptWrites = access == Access::ReadWrite || access == Access::ScriptOnly;
         if (access != Access::SceneOnly) f.getter = &Field::getEntry;
         if constexpr (!std::is_const_v<M> && detail::canAssign<M>()) {
-            if (access == Access::ReadWrite) {
+            if (scriptWrites) {
                 f.setter = &Field::setEntry;
                 f.setBody = &Field::set;
             }
         } else {
-            if (access == Access::ReadWrite) detail::throwRegistrationError(*info_, f.name, "it cannot be written");
+            if (scriptWrites) detail::throwRegistrationError(*info_, f.name, "it cannot be written");
         }
-        if constexpr (!std::is_const_v<M> && detail::SceneConvert<detail::Bare<M>>::supported) f.assign = &Field::scene;
+        if constexpr (!std::is_const_v<M> && detail::SceneConvert<detail::Bare<M>>::supported) {
+            if (access != Access::ScriptOnly) f.assign = &Field::scene;
+        }
+        f.describe = [](const FieldInfo& fi, const void* self) {
+            using P = M C::*;
+            return detail::describeValue(static_cast<const T*>(self)->*fi.getAs<P>(), fi.owner->registry());
+        };
         return *this;
     }
     template <class C, class M>
@@ -682,17 +757,25 @@ private:
         FieldInfo& f = detail::addField(*info_, std::move(name), std::move(doc), access, MemberKind::Field,
                                         &detail::Marshal<detail::Bare<R>>::desc());
         if (access != Access::SceneOnly) f.getter = &detail::PropertyGet<T, GP>::entry;
+        if constexpr (!std::is_void_v<R>) {
+            f.describe = [](const FieldInfo& fi, const void* self) {
+                decltype(auto) v = detail::callGetter(fi.getAs<GP>(), *const_cast<T*>(static_cast<const T*>(self)));
+                return detail::describeValue(v, fi.owner->registry());
+            };
+        }
         if constexpr (std::is_same_v<SP, std::nullptr_t>) {
             detail::setFieldTargets(f, &g, sizeof g, nullptr, 0);
             if (access != Access::ReadOnly) detail::throwRegistrationError(*info_, f.name, "it has no setter");
         } else {
             detail::setFieldTargets(f, &g, sizeof g, &s, sizeof s);
-            if (access == Access::ReadWrite) {
+            if (access == Access::ReadWrite || access == Access::ScriptOnly) {
                 f.setter = &detail::PropertySet<T, SP>::entry;
                 f.setBody = &detail::PropertySet<T, SP>::set;
             }
             using V = typename detail::SetterValue<SP>::Type;
-            if constexpr (detail::SceneConvert<detail::Bare<V>>::supported) f.assign = &detail::PropertySet<T, SP>::scene;
+            if constexpr (detail::SceneConvert<detail::Bare<V>>::supported) {
+                if (access != Access::ScriptOnly) f.assign = &detail::PropertySet<T, SP>::scene;
+            }
         }
     }
 

@@ -26,8 +26,9 @@ struct TypeInfo;
 enum class ClassKind : std::uint8_t { Component, Plain, Static, Enumeration, EventType };
 
 // Who may write a field or property. ReadWrite and ReadOnly members are visible to scripts (ReadOnly ones
-// reject writes); SceneOnly members are invisible to scripts and set only by the scene-file loader.
-enum class Access : std::uint8_t { ReadWrite, ReadOnly, SceneOnly };
+// reject writes); both can be set by scene files. SceneOnly members are invisible to scripts and set only by the
+// scene-file loader. ScriptOnly members are read and written by scripts and hidden from scene files.
+enum class Access : std::uint8_t { ReadWrite, ReadOnly, SceneOnly, ScriptOnly };
 
 const char* classKindName(ClassKind kind) noexcept;
 const char* accessName(Access access) noexcept;
@@ -124,6 +125,10 @@ struct FieldInfo : MemberInfo {
     Function setter = nullptr;
     Body setBody = nullptr;     // instance setters: the body, which the class's __newindex runs directly
     Assign assign = nullptr;    // null when scene files cannot set it
+    // The member's value in `self` as a scene file would write it ("0.5", "\"Hello\"", "Horizontal", "none"), or
+    // "" when it has no short form; for the generated reference's defaults.
+    using Describe = std::string (*)(const FieldInfo& field, const void* self);
+    Describe describe = nullptr;
     alignas(std::max_align_t) unsigned char getTarget[32] = {};  // member pointer or getter function
     alignas(std::max_align_t) unsigned char setTarget[32] = {};  // setter function, when separate
 
@@ -142,7 +147,11 @@ struct FieldInfo : MemberInfo {
         return p;
     }
     bool scriptVisible() const noexcept { return access != Access::SceneOnly; }
-    bool scriptWritable() const noexcept { return access == Access::ReadWrite && setter != nullptr; }
+    bool scriptWritable() const noexcept {
+        return (access == Access::ReadWrite || access == Access::ScriptOnly) && setter != nullptr;
+    }
+    // Scene files can set it (the member has a scene conversion and is not ScriptOnly).
+    bool sceneSettable() const noexcept { return assign != nullptr; }
 };
 
 struct EnumValueInfo {
@@ -164,6 +173,9 @@ public:
         void* (*fromObject)(Object* object) = nullptr;                  // engine object -> this class's pointer
         bool isEvent = false;                                           // a ScriptEvent class
         detail::ScriptEventBase* (*asEvent)(void* value) = nullptr;      // event classes: the event part
+        // Handle classes: told when a Lua-owned box starts (true) and stops (false) holding the value, so what
+        // it refers to can stay readable while scripts hold it.
+        void (*scriptHold)(void* value, bool held) = nullptr;
     };
 
     const std::string& name() const noexcept { return name_; }          // "ItemSelectEvent_int"

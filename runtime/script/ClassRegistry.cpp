@@ -34,6 +34,7 @@ const char* accessName(Access access) noexcept {
         case Access::ReadWrite: return "read-write";
         case Access::ReadOnly: return "read-only";
         case Access::SceneOnly: return "scene-only";
+        case Access::ScriptOnly: return "script-only";
     }
     return "?";
 }

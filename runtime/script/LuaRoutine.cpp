@@ -5,6 +5,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Errors.h"
+#include "runtime/script/ApiReference.h"
 #include "runtime/script/BindingCore.h"
 #include "runtime/script/LuaError.h"
 #include "runtime/script/LuaState.h"
@@ -206,6 +207,31 @@ void LuaState::registerRoutineSupport(Component& host) {
         throw;
     }
     lua_settop(L, top);
+}
+
+std::vector<ScriptGlobal> bindingScriptGlobals() {
+    ScriptGlobal routine;
+    routine.name = "Routine";
+    routine.doc = "Lua coroutines run as engine routines on the script host (they stop when it is disabled or "
+                  "destroyed). A routine runs up to its first wait inside Start; it waits by yielding.";
+    routine.fields = {
+        {"FixedStep", "lightuserdata", "yield it to wait for the next physics step"},
+        {"EndOfFrame", "lightuserdata", "yield it to wait until the end of the frame"},
+        {"RealSeconds", "lightuserdata", "yield it and a number of seconds to wait in real time"},
+    };
+    routine.functions = {
+        {"Start", "starts `routine` (a function, called with the extra arguments, or a coroutine) and returns its id",
+         "(routine: function|thread, ...: any) -> integer"},
+        {"Stop", "stops the routine with this id", "(id: integer) -> nil"},
+        {"StopAll", "stops every routine started from Lua", "() -> nil"},
+        {"Yield", "waits for the next frame (inside a routine)", "() -> nil"},
+        {"WaitSeconds", "waits `seconds` of game time (inside a routine)", "(seconds: number) -> nil"},
+        {"WaitRealSeconds", "waits `seconds` of real time, whatever the time scale (inside a routine)",
+         "(seconds: number) -> nil"},
+        {"WaitForFixedStep", "waits for the next physics step (inside a routine)", "() -> nil"},
+        {"WaitForEndOfFrame", "waits until after this frame's late updates (inside a routine)", "() -> nil"},
+    };
+    return {routine};
 }
 
 }  // namespace quarn::rt

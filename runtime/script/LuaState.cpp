@@ -116,7 +116,14 @@ int instanceNewIndex(lua_State* L) {
     const auto* t = static_cast<const detail::SetterTable*>(lua_touserdata(L, lua_upvalueindex(1)));
     const char* key = lua_tolstring(L, 2, nullptr);
     for (const auto& [name, field] : t->entries) {
-        if (name == key) return detail::protectCall(L, *field, t->core, field->setBody);
+        if (name == key) {
+            const int results = detail::protectCall(L, *field, t->core, field->setBody);
+            // A value taken from a list table changed: the table goes back into its field.
+            if (const BoxHeader* b = detail::toBox(L, 1); b && b->storage == BoxStorage::Value) {
+                t->core->markListEntryChanged(L, 1);
+            }
+            return results;
+        }
     }
     return missingSetFor(L, t->cls);
 }
@@ -159,6 +166,7 @@ int objectToString(lua_State* L) {
 int valueGc(lua_State* L) {
     BoxHeader* b = detail::toBox(L, 1);
     if (b && b->storage == BoxStorage::Value) {
+        if (auto hold = b->cls->hooks().scriptHold) hold(detail::boxPayload(b), false);
         if (auto destroy = b->cls->hooks().destroy) destroy(detail::boxPayload(b));
         b->magic = 0;
     }
@@ -325,6 +333,24 @@ LuaState::LuaState(lua_State* L) {
     c.objectToStringRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, &valueGc);
     c.valueGcRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    auto newWeakKeyed = [L]() {
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        return luaL_ref(L, LUA_REGISTRYINDEX);
+    };
+    c.linkedListsRef = newWeakKeyed();
+    c.listEntriesRef = newWeakKeyed();
+    {
+        static constexpr char kAssign[] = "local owner, key, value = ...\nowner[key] = value\n";
+        if (luaL_loadbuffer(L, kAssign, sizeof kAssign - 1, "=quarn list") != 0) {
+            lua_settop(L, top);
+            throw EngineError("the script binding could not start: the list write-back did not compile");
+        }
+        c.assignRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
 
     if (luaL_loadbuffer(L, kFactories, std::strlen(kFactories), "=quarn binding") != 0 ||
         lua_pcall(L, 0, 1, 0) != 0) {
@@ -488,7 +514,7 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
                 }
                 lua_pop(L, 1);
             } else if (cls->kind() != ClassKind::Enumeration) {
-                if (cls->hooks().destroy) {
+                if (cls->hooks().destroy || cls->hooks().scriptHold) {
                     lua_rawgeti(L, LUA_REGISTRYINDEX, c.valueGcRef);
                     lua_setfield(L, mt, "__gc");
                 }
@@ -662,9 +688,34 @@ void LuaState::endModule() {
 
 // --- running ----------------------------------------------------------------------------------------------------
 
+namespace {
+// print(...) as Lua's own (tostring of each argument, tab-separated), written to the engine log: standard output
+// is buffered apart from the log, so a script's prints came out of order and only when the process ended.
+int scriptPrint(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    const int tostring = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) lua_pushliteral(L, "\t");
+        lua_pushvalue(L, tostring);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        if (!lua_isstring(L, -1)) return luaL_error(L, "'tostring' must return a string to 'print'");
+    }
+    if (n == 0) lua_pushliteral(L, "");
+    lua_concat(L, n == 0 ? 1 : 2 * n - 1);
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    Log::info(std::string_view(text, length));
+    return 0;
+}
+}  // namespace
+
 void LuaState::start() {
     BindingCore& c = *core_;
     requireOpen(c);
+    lua_pushcfunction(c.L, &scriptPrint);
+    lua_setglobal(c.L, "print");
     c.started = true;
     c.recordedTop = lua_gettop(c.L);
 }
@@ -766,6 +817,10 @@ void LuaState::release(LuaFunction& fn) noexcept { fn.release(); }
 void LuaState::collect() { core_->collect(); }
 void LuaState::collect(std::size_t budget) { core_->collect(budget); }
 std::size_t LuaState::queuedReleaseCount() const noexcept { return core_->releaseQueue.size(); }
+
+void LuaState::flushLists() {
+    if (!core_->closed && core_->L) core_->flushLists(core_->L);
+}
 
 void LuaState::stepCollect() {
     BindingCore& c = *core_;

@@ -18,7 +18,7 @@
 //
 // Errors: wrong argument types / counts raise the usual "bad argument #n to 'Member' (x expected, got y)"
 // (numbered as written: obj:M(a) makes `a` argument #1; a missing one is "got no value"); a call on a destroyed
-// object raises "<Class>.<Member>: the <Type> has been destroyed or was never set"; C++ exceptions never
+// object raises "<Class>.<Member>: the <Type> '<its last name>' has been destroyed"; C++ exceptions never
 // cross a Lua frame. Lua errors reach C++ as LuaError (message + traceback).
 //
 // Main thread only, like everything the engine runs.
@@ -68,7 +68,8 @@ public:
     void registerFunction(std::string_view name, lua_CFunction fn);
     void endModule();
 
-    // The binding's own start-up: records the stack top that checkStackBalance() compares with.
+    // The binding's own start-up: records the stack top that checkStackBalance() compares with, and routes the
+    // scripts' print() to the engine log (as information, in order with everything else logged).
     void start();
     bool started() const noexcept;
 
@@ -101,6 +102,9 @@ public:
     static constexpr std::size_t kCollectBudgetPerFrame = 4096;
     // References waiting for collect().
     std::size_t queuedReleaseCount() const noexcept;
+    // Writes the list tables that scripts changed back into the fields they were read from (this also happens
+    // before every bound call and when a call from C++ into Lua ends); the host calls it after the game's tick.
+    void flushLists();
     // One step of the incremental sweep of script-held engine objects: looks at a bounded number of back-map
     // entries (stepCollectBudget(), 256 by default) from where the last step stopped and removes those whose
     // object has been destroyed. Allocates nothing.

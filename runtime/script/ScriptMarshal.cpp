@@ -17,6 +17,7 @@ namespace {
 // Self is an object of the right class that has been destroyed.
 struct DestroyedSelf {
     const ClassInfo* cls;
+    ObjectId id;
 };
 
 struct TooManyArguments {
@@ -94,12 +95,18 @@ void pushArgumentMessage(lua_State* L, const MemberInfo* m, const ArgumentError&
 }
 
 void pushMemberMessage(lua_State* L, const MemberInfo* m, const char* what) {
-    pushWithWhere(L, memberLabel(m) + ": " + what);
+    const std::string label = memberLabel(m);
+    // A message that names the member itself ("UITweenSequence.Play on '/Panel': ...") needs no second label.
+    if (std::strncmp(what, label.c_str(), label.size()) == 0 && (what[label.size()] == ' ' || what[label.size()] == ':')) {
+        pushWithWhere(L, what);
+        return;
+    }
+    pushWithWhere(L, label + ": " + what);
 }
 
 void pushDestroyedMessage(lua_State* L, const MemberInfo* m, const DestroyedSelf& e) {
-    pushWithWhere(L, e.cls->fullName() + "." + (m ? m->name : std::string("?")) + ": the " + e.cls->name() +
-                         " has been destroyed or was never set");
+    pushWithWhere(L, e.cls->fullName() + "." + (m ? m->name : std::string("?")) + ": " +
+                         destroyedObjectText(e.cls->name(), e.id));
 }
 
 void pushTooManyMessage(lua_State* L, const MemberInfo* m, const TooManyArguments& e) {
@@ -121,6 +128,8 @@ void pushLuaErrorMessage(lua_State* L, const LuaError& e) {
 }  // namespace
 
 int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, BoundBody body) {
+    // A list table a script changed reaches its field before any bound member runs (and may read it).
+    if (core && core->linkedCount != 0 && !core->flushing) core->flushLists(L);
     struct MemberScope {
         BindingCore* core;
         const MemberInfo* outer;
@@ -153,6 +162,10 @@ int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, BoundBo
     return lua_error(L);
 }
 
+void linkList(lua_State* L, BindingCore* core, int ownerIdx, const FieldInfo& field, int tableIdx) {
+    core->linkList(L, ownerIdx, field, tableIdx);
+}
+
 void throwArgumentError(int index, const TypeDesc& expected) { throw ArgumentError(index, &expected); }
 
 void throwArgumentProblem(int index, std::string problem) { throw ArgumentError(index, nullptr, std::move(problem)); }
@@ -160,7 +173,7 @@ void throwArgumentProblem(int index, std::string problem) { throw ArgumentError(
 void throwBadSelf(lua_State* L, int idx, const ClassInfo* expected) {
     BoxHeader* b = toBox(L, idx);
     if (b && b->storage == BoxStorage::Object && b->cls && b->cls->isA(expected)) {
-        throw DestroyedSelf{b->cls};  // right class, but the object is gone
+        throw DestroyedSelf{b->cls, b->id};  // right class, but the object is gone
     }
     throw ArgumentError(idx, nullptr, className(expected) + " expected, got " + actualTypeName(L, idx));
 }
@@ -227,7 +240,7 @@ Object* readObject(lua_State* L, int idx, const TypeInfo& type, const TypeDesc& 
     Object* o = ObjectTable::resolve(b->id);
     if (!o) {
         if (allowNil) return nullptr;
-        throwArgumentProblem(idx, "the " + b->cls->name() + " has been destroyed or was never set");
+        throwArgumentProblem(idx, destroyedObjectText(b->cls->name(), b->id));
     }
     if (!o->isA(type)) throwArgumentError(idx, desc);
     return o;
@@ -251,6 +264,7 @@ void finishValueBox(lua_State* L, BindingCore* core, int slot) {
     b->magic = kBoxMagic;
     core->pushMetatable(L, slot);
     lua_setmetatable(L, -2);
+    if (auto hold = b->cls->hooks().scriptHold) hold(boxPayload(b), true);  // the __gc above lets go again
 }
 
 void* readValue(lua_State* L, int idx, int slot, const TypeDesc& desc) {
@@ -329,8 +343,20 @@ void pushEnum(lua_State* L, BindingCore* core, int slot, std::int64_t value) {
     lua_pop(L, 1);
 }
 
-std::int64_t readEnum(lua_State* L, int idx, int slot, const TypeDesc& desc) {
+std::int64_t readEnum(lua_State* L, BindingCore* core, int idx, int slot, const TypeDesc& desc) {
     if (lua_type(L, idx) == LUA_TNUMBER) return numberToInteger<std::int64_t>(lua_tonumber(L, idx));
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        // By name, as scene files give them.
+        const ClassInfo* cls = core ? core->classOfSlot(slot) : nullptr;
+        if (!cls) throwArgumentError(idx, desc);
+        std::size_t n = 0;
+        const char* text = lua_tolstring(L, idx, &n);
+        const std::string_view name(text, n);
+        if (const EnumValueInfo* v = cls->findEnumValue(name)) return v->value;
+        std::string names;
+        for (const EnumValueInfo& v : cls->enumValues()) names += (names.empty() ? "" : ", ") + v.name;
+        throwArgumentProblem(idx, cls->fullName() + " has no value named '" + std::string(name) + "' (" + names + ")");
+    }
     BoxHeader* b = toBox(L, idx);
     if (b && b->storage == BoxStorage::Value && b->cls->slot() == slot && b->cls->kind() == ClassKind::Enumeration) {
         return *static_cast<std::int64_t*>(boxPayload(b));

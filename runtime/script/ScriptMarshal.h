@@ -135,6 +135,10 @@ inline void* selfValue(lua_State* L, int idx, const ClassInfo* owner) {
 
 // Pushes the object's one userdata (creating it on first use), or nil for null / destroyed objects.
 void pushObject(lua_State* L, BindingCore* core, Object* object);
+// Links the table at tableIdx to the writable list field `field` of the box at ownerIdx: what scripts change in
+// the table (entries added, removed or replaced, fields of value entries set) reaches the field before the next
+// bound call and when the script call ends (BindingCore::flushLists).
+void linkList(lua_State* L, BindingCore* core, int ownerIdx, const FieldInfo& field, int tableIdx);
 // The object at idx: null for nil / none / destroyed; throws ArgumentError for anything else that is not an
 // engine object of `type` (or derived).
 Object* readObject(lua_State* L, int idx, const TypeInfo& type, const TypeDesc& desc, bool allowNil);
@@ -145,7 +149,8 @@ void finishValueBox(lua_State* L, BindingCore* core, int slot);
 // The value of class `slot` (or derived) at idx, adjusted to that class; throws ArgumentError otherwise.
 void* readValue(lua_State* L, int idx, int slot, const TypeDesc& desc);
 void pushEnum(lua_State* L, BindingCore* core, int slot, std::int64_t value);
-std::int64_t readEnum(lua_State* L, int idx, int slot, const TypeDesc& desc);
+// An enumeration value at idx: the value, a number, or the value's name as a string ("Filled").
+std::int64_t readEnum(lua_State* L, BindingCore* core, int idx, int slot, const TypeDesc& desc);
 const ClassInfo* readClass(lua_State* L, BindingCore* core, int idx, const TypeDesc& desc);
 void pushClass(lua_State* L, BindingCore* core, const ClassInfo* cls);
 double readNumber(lua_State* L, int idx, const TypeDesc& desc);
@@ -366,8 +371,8 @@ struct Marshal<E, std::enable_if_t<std::is_enum_v<E>>> {
     using Stored = E;
     static constexpr int luaArgs = 1;
     static const TypeDesc& desc() { return classDesc<E, ValueKind::Enum>(); }
-    static E read(lua_State* L, BindingCore*, int idx) {
-        return static_cast<E>(readEnum(L, idx, typeSlot<E>(), desc()));
+    static E read(lua_State* L, BindingCore* core, int idx) {
+        return static_cast<E>(readEnum(L, core, idx, typeSlot<E>(), desc()));
     }
     static E& use(E& s) { return s; }
     static void push(lua_State* L, BindingCore* core, E v) {

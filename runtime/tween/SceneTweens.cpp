@@ -56,8 +56,10 @@ void applyRotation(TweenProperty& p, std::uint16_t options, Object* target, floa
     RotationState& s = p.as<RotationState>();
     auto& o = *static_cast<SceneObject*>(target);
     const Quaternion q = (options & kBeyond360)
-                             ? Quaternion::euler(Vector3::lerpUnclamped(vectorOf(s.start), vectorOf(s.end), progress))
-                             : Quaternion::slerpUnclamped(quaternionOf(s.start), quaternionOf(s.end), progress);
+                             ? Quaternion::euler(blendExact(vectorOf(s.start), vectorOf(s.end), progress,
+                                                            &Vector3::lerpUnclamped))
+                             : blendExact(quaternionOf(s.start), quaternionOf(s.end), progress,
+                                          &Quaternion::slerpUnclamped);
     if (options & kWorld) {
         o.setRotation(q);
     } else {

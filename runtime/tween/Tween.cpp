@@ -1,5 +1,6 @@
 #include "runtime/tween/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -239,7 +240,18 @@ int Tween::loops() const noexcept {
 }
 
 double Tween::elapsed() const noexcept {
-    return record() ? service()->syncPosition(index_) : 0.0;
+    const TweenRecord* r = record();
+    if (!r) return 0.0;
+    const double position = service()->syncPosition(index_);
+    // The frame that saw the end may have come later than the end itself.
+    if ((r->flags & tweenflag::CompleteFired) && r->loops > 0 && r->duration >= 0 && !std::isinf(r->duration)) {
+        return std::min(position, double(r->delay) + double(r->duration) * r->loops);
+    }
+    return position;
+}
+
+void Tween::holdRecord(bool held) const noexcept {
+    if (TweenService* s = service()) s->hold(index_, generation_, held);
 }
 
 float Tween::timeScale() const noexcept { return record() ? service()->cold(index_).timeScale : 1.0f; }

@@ -32,8 +32,10 @@ public:
     bool isActive() const noexcept;
     // Active and not paused.
     bool isPlaying() const noexcept;
-    // True once it has run to its end (also when completed by a kill with completion). An ended tween's record is
-    // recycled in the update that sees it ended, after which its handle is stale and this reads false.
+    // True once it has run to its end (also when completed by a kill with completion); false for one killed
+    // without completing. An ended tween's record is recycled in the update that sees it ended, after which a
+    // plain C++ handle is stale and this reads false; a record held by a script handle (holdRecord) stays
+    // readable until the script lets go of it.
     bool isComplete() const noexcept;
     // True once it has passed its delay and read its start value.
     bool hasStarted() const noexcept;
@@ -92,8 +94,14 @@ public:
     float delay() const noexcept;
     int loops() const noexcept;
     float timeScale() const noexcept;
-    // Seconds since the tween's first update, delay included, on its own clock.
+    // Seconds since the tween's first update, delay included, on its own clock; a completed tween reads its whole
+    // length (delay + loops × duration).
     double elapsed() const noexcept;
+
+    // For script bindings: while held, the tween's record is not recycled when the tween ends, so this handle (and
+    // its copies) still reads the outcome. Each hold(true) must be matched by one hold(false); both do nothing on
+    // a stale handle.
+    void holdRecord(bool held) const noexcept;
     TweenTag target() const noexcept;
 
     friend bool operator==(const Tween& a, const Tween& b) noexcept {

@@ -115,6 +115,18 @@ struct TweenValueTraits<Quaternion> {
 template <class V>
 concept TweenableValue = requires(V a, V b) { TweenValueTraits<V>::blend(a, b, 0.5f); };
 
+// A blend that is exactly `a` at progress 0 and exactly `b` at 1 (a + (b - a) × 1 can round away from b).
+template <class V, class Blend>
+V blendExact(V a, V b, float progress, Blend blend) noexcept {
+    if (progress == 1.0f) return b;
+    if (progress == 0.0f) return a;
+    return blend(a, b, progress);
+}
+template <class V>
+V tweenBlend(V a, V b, float progress) noexcept {
+    return blendExact(a, b, progress, &TweenValueTraits<V>::blend);
+}
+
 namespace detail {
 
 template <class V, class Access>
@@ -142,7 +154,7 @@ struct AccessorPlugin {
     }
     static void apply(TweenProperty& p, std::uint16_t options, Object* target, float progress) {
         State& s = p.as<State>();
-        V v = TweenValueTraits<V>::blend(s.start, s.end, progress);
+        V v = tweenBlend(s.start, s.end, progress);
         if (options & TweenProperty::kSnapping) v = TweenValueTraits<V>::snap(v);
         if constexpr (std::is_void_v<Target>) {
             s.access.set(v);

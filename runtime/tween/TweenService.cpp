@@ -66,7 +66,8 @@ Place locate(const TweenRecord& r, double time) noexcept {
 constexpr std::size_t kMaxLaneSetters = 4096;
 TweenLaneSetter g_laneSetters[kMaxLaneSetters] = {};
 std::size_t g_laneSetterCount = 1;
-// The service clocks are kept below this by moving the epoch, so float origins keep ~0.1 ms precision.
+// The service clocks are kept below this by moving the epoch, so clock differences keep ~1e-13 s precision
+// however long the game runs (moving it by a power of two leaves the clock and origins near it exact).
 constexpr double kEpochSpan = 256.0;
 // The float lane stops this close to a tween's end (far more than the reciprocal's rounding).
 constexpr double kLaneEnd = 1.0 - 1e-6;
@@ -184,15 +185,25 @@ void TweenService::release(std::uint32_t i) {
     TweenRecord& r = hot(i);
     if (r.state == TweenState::Free) return;
     TweenCold& c = cold(i);
+    if (c.parked) return;
     const std::uint16_t flags = r.flags;
     const bool sequence = r.kind == TweenKind::Sequence;
-    r.state = TweenState::Free;
-    r.flags = 0;
-    r.plugin = nullptr;
-    if (++c.generation == 0) c.generation = 1;
-    c.parent = 0;
-    c.tag = TweenTag{};
-    c.timeScale = 1;
+    // A script handle still reads it: keep its outcome (state, position, length) and its generation, drop the rest.
+    const bool park = c.holds > 0;
+    if (park) {
+        c.parked = true;
+        if (r.state == TweenState::Active) r.state = TweenState::Killed;  // a member its sequence let go of
+        r.flags &= static_cast<std::uint16_t>(tweenflag::Started | tweenflag::CompleteFired | tweenflag::Nested |
+                                              tweenflag::MultiLoop | tweenflag::Sequence);
+    } else {
+        r.state = TweenState::Free;
+        r.flags = 0;
+        r.plugin = nullptr;
+        if (++c.generation == 0) c.generation = 1;
+        c.parent = 0;
+        c.tag = TweenTag{};
+        c.timeScale = 1;
+    }
     if (flags & tweenflag::Curve) c.curve.clear();
     // Callbacks are dropped after the record is marked free: their captures' destructors may call back into us.
     TweenCallback onStart = std::move(c.onStart);
@@ -207,9 +218,21 @@ void TweenService::release(std::uint32_t i) {
         c.callbacks.clear();
         c.currentLoop = 0;
         c.playhead = 0;
-        c.laidOut = false;
+        if (!park) c.laidOut = false;  // a parked sequence keeps reading its laid-out length
     }
-    free_.push_back(i);
+    if (!park) free_.push_back(i);
+}
+
+void TweenService::hold(std::uint32_t index, std::uint32_t generation, bool held) noexcept {
+    if (!resolve(index, generation)) return;  // recycled before a box held it (and so never held)
+    TweenCold& c = cold(index);
+    if (held) {
+        ++c.holds;
+        return;
+    }
+    if (c.holds == 0 || --c.holds > 0 || !c.parked) return;
+    c.parked = false;
+    release(index);
 }
 
 void TweenService::startPending() {
@@ -262,7 +285,7 @@ void TweenService::rebaseClocks() {
     if (!game && !real) return;
     for (TweenRunEntry& e : entries_) {
         const bool isReal = (e.flags & TweenRunEntry::kRealTime) != 0;
-        if (isReal ? real : game) e.origin = static_cast<float>(double(e.origin) - kEpochSpan);
+        if (isReal ? real : game) e.origin -= kEpochSpan;
     }
     if (game) gameNow_ -= kEpochSpan;
     if (real) realNow_ -= kEpochSpan;
@@ -289,15 +312,15 @@ void TweenService::retime(std::uint32_t i, bool realTime) noexcept {
 
 double TweenService::positionAt(const TweenRunEntry& e, double now) const noexcept {
     const TweenRecord& r = hot(e.record);
-    if (e.flags & TweenRunEntry::kScaled) return (now - double(e.origin)) * cold(e.record).timeScale + r.delay;
-    return now - double(e.origin) + r.delay;
+    if (e.flags & TweenRunEntry::kScaled) return (now - e.origin) * cold(e.record).timeScale + r.delay;
+    return (now - e.origin) + r.delay;
 }
 
-float TweenService::originFor(const TweenRunEntry& e, double now, double position) const noexcept {
+double TweenService::originFor(const TweenRunEntry& e, double now, double position) const noexcept {
     const double own = position - hot(e.record).delay;
-    if (!(e.flags & TweenRunEntry::kScaled)) return static_cast<float>(now - own);
+    if (!(e.flags & TweenRunEntry::kScaled)) return now - own;
     const double scale = cold(e.record).timeScale;
-    return static_cast<float>(scale > 0 ? now - own / scale : now);  // a frozen tween's origin is not read
+    return scale > 0 ? now - own / scale : now;  // a frozen tween's origin is not read
 }
 
 bool TweenService::frozen(const TweenRunEntry& e) const noexcept {
@@ -413,7 +436,7 @@ struct ValueCallbackState {
 void captureNothing(TweenProperty&, std::uint16_t, Object*) {}
 void applyValueCallback(TweenProperty& p, std::uint16_t, Object*, float progress) {
     ValueCallbackState& s = p.as<ValueCallbackState>();
-    if (*s.callback) (*s.callback)(s.from + (s.to - s.from) * progress);
+    if (*s.callback) (*s.callback)(tweenBlend(s.from, s.to, progress));
 }
 bool laneValueCallback(std::uint64_t context, float value) {
     auto* cb = reinterpret_cast<TweenValueCallback*>(static_cast<std::uintptr_t>(context));
@@ -519,6 +542,7 @@ bool TweenService::isTweening(TweenTag tag) const {
 void TweenService::markKilled(std::uint32_t i) {
     TweenRecord& r = hot(i);
     if (r.state == TweenState::Free || r.state == TweenState::Killed) return;
+    if (r.state == TweenState::Active) syncPosition(i);  // elapsed reads where it was stopped
     if (r.state == TweenState::Active && !(r.flags & tweenflag::Nested)) --live_;
     r.state = TweenState::Killed;
     touched(i);
@@ -627,7 +651,7 @@ void TweenService::update(double gameDt, double realDt) {
                 // The float lane: a started single-loop float tween, updated from this entry alone.
                 // Within a float rounding of the record path's values. Just before its end the tween goes back to
                 // its record, which decides the exact frame of completion.
-                const double fraction = (now - double(e.origin)) * double(e.invDuration);
+                const double fraction = (now - e.origin) * double(e.invDuration);
                 if (fraction < kLaneEnd) {
                     // Below 1 by the test above; at 0 (a paused clock) every curve is 0.
                     const float f = static_cast<float>(fraction);

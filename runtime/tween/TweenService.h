@@ -114,6 +114,8 @@ private:
     std::uint32_t allocate(TweenKind kind);
     void grow();
     void release(std::uint32_t i);
+    // Tween::holdRecord.
+    void hold(std::uint32_t index, std::uint32_t generation, bool held) noexcept;
     void startPending();
     void compact();
     void rebaseClocks();
@@ -128,7 +130,7 @@ private:
     void retime(std::uint32_t i, bool realTime) noexcept;
     // The position of a running entry's tween at `now`, and the origin that puts it at `position` then.
     double positionAt(const TweenRunEntry& entry, double now) const noexcept;
-    float originFor(const TweenRunEntry& entry, double now, double position) const noexcept;
+    double originFor(const TweenRunEntry& entry, double now, double position) const noexcept;
     // A run entry whose time scale is 0: its tween holds where it is.
     bool frozen(const TweenRunEntry& entry) const noexcept;
     // Tween::setTimeScale and Tween::goTo.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/Errors.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
@@ -37,7 +38,7 @@ void addId(std::vector<ObjectId>& list, ObjectId id) {
 }
 
 void logFailure(const char* what, const Object& o, const std::exception& e) {
-    Log::exception(std::string(what) + " of " + o.type().name + " '" + o.name() + "': " + e.what());
+    Log::exception(std::string(what) + " of " + o.type().name + " '" + o.name() + "': " + e.what(), traceOf(e));
 }
 }  // namespace
 

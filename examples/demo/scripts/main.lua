@@ -72,7 +72,8 @@ function Demo.Tick(frame)
         local scout = ships[1].sceneObject.position
         local hauler = ships[2].sceneObject.position
         local info = lbind_quarn.get_object_info()
-        Log.Info(string.format("tick %ds (frame %d): scout at x=%.1f, hauler at x=%.1f, %d late ticks, %d objects seen by scripts",
+        Log.Info(string.format(
+            "tick %ds (frame %d): scout at x=%.1f, hauler at x=%.1f, %d late ticks, %d objects seen by scripts",
             Demo.nextReport, frame, scout.x, hauler.x, Demo.lateTicks, info.objectsBackMap))
         Demo.nextReport = Demo.nextReport + 1
     end

@@ -14,7 +14,7 @@ local ENTRIES = 10000
 RecyclingList = {}
 
 -- No script-bound components here, but the script host expects the dispatcher.
-function __quarn_behaviour__event__(code, id) end
+function __quarn_behaviour__event__(_code, _id) end
 
 local content = SceneObject.Find("/Canvas/List/Content")
 local view = content:GetComponent(EndlessScrollView)
@@ -37,7 +37,7 @@ local stride = cellSize.y + spacing.y
 
 -- The pool: maxCount copies of the template under the content, made once.
 local cells = {}
-local items = view.items
+local items = view.items  -- linked to the field: what is added to it reaches the view
 for slot = 0, pool - 1 do
     local object = SceneObject.Copy(view.itemPrefab, content)
     object.name = "Cell" .. slot
@@ -50,7 +50,6 @@ for slot = 0, pool - 1 do
         entry = -1,
     }
 end
-view.items = items  -- the list crosses as a copy: hand it back
 view.isInit = true
 
 -- The first entry of the visible window: the window's top edge is at -(content y).
@@ -68,7 +67,8 @@ local function refill()
     local first = firstVisible()
     local changed = 0
     for slot = 0, pool - 1 do
-        local entry = first + (slot - first) % pool  -- the one entry of first .. first + pool - 1 with entry % pool == slot
+        -- The one entry of first .. first + pool - 1 with entry % pool == slot.
+        local entry = first + (slot - first) % pool
         if entry >= #data then entry = -1 end
         local cell = cells[slot]
         if cell.entry ~= entry then

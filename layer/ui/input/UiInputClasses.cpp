@@ -189,7 +189,8 @@ void registerRelays(rt::ClassRegistry& reg) {
         .method("TriggerEnter2D", &T::fireEnter, "fires onTriggerEnter2D with the collider", {"other"})
         .method("TriggerStay2D", &T::fireStay, "fires onTriggerStay2D with the collider", {"other"})
         .method("TriggerExit2D", &T::fireExit, "fires onTriggerExit2D with the collider", {"other"})
-        .field("colliderName", &T::colliderName, "a label for scripts; the component does not read it")
+        .field("colliderName", &T::colliderName,
+               "a label for scripts, hidden from scene files; the component does not read it", rt::Access::ScriptOnly)
         .field("index", &T::index, "a label set in the scene; the component does not read it")
         .property("onTriggerEnter2D", &T::enterEvent, &T::setEnterEvent, "fired when a contact begins")
         .property("onTriggerStay2D", &T::stayEvent, &T::setStayEvent, "fired once per physics step of a contact")

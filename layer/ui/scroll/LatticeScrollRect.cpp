@@ -137,19 +137,24 @@ void LatticeScrollRect::onEndDrag(rt::PointerEvent& eventData) {
         onDragEvent.invoke();
         return;
     }
-    const float x = requireContent(kOnEndDragMethod).anchoredPosition().x;
-    const float a = std::fabs(x) / W;
-    const float f = std::floor(a);
-    const float r = a - f;  // how far past the boundary f, as a fraction of a page
-    const float t = nextLatticeDelta / W;
+    // The page fraction r and threshold t (as fractions of W) are compared as distances in double: |x| - f·W and
+    // (f + 1)·W - |x| are exact there, so a drag of exactly the threshold never turns, whatever W is (float
+    // ratios round either way).
+    const double ax = std::fabs(double(requireContent(kOnEndDragMethod).anchoredPosition().x));
+    const double width = W;
+    const double f = std::floor(ax / width);
+    const double past = ax - f * width;  // r·W: how far past the boundary f
+    const double delta = nextLatticeDelta;  // t·W
     const int shown = detail::wrapAdd(i, 1);
     int n = i;
-    if (f >= float(i)) {
-        if (r > t) {
+    // r > t, multiplied through by W (which flips the comparison for a negative width).
+    const auto beyond = [width, delta](double distance) { return width > 0 ? distance > delta : distance < delta; };
+    if (f >= double(i)) {
+        if (beyond(past)) {
             onSuccessShowNextItem_.invoke(shown);
             n = shown;
         }
-    } else if (1.0f - r > t) {
+    } else if (beyond(width - past)) {
         onSuccessShowLastItem_.invoke(shown);
         n = detail::wrapAdd(i, -1);
     }

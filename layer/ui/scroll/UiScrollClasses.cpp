@@ -90,7 +90,7 @@ struct UiScrollRegistration {
             .field("contentUiRect", &E::contentUiRect, "the content rect, set by Init")
             .field("scrollRectSize", &E::scrollRectSize, "viewport width and height, set by Init")
             .field("maskRect", &E::maskRect, "the visible window in content coordinates")
-            .field("items", &E::items, "the cell pool (a copied list: assign it back after changing it)")
+            .field("items", &E::items, "the cell pool (changes to the table reach the field)")
             .field("data", &E::data, "the data entries: a script table, shared, of any element type")
             .field("isInit", &E::isInit, "the script's initialisation flag");
     }

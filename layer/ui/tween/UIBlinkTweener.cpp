@@ -21,7 +21,7 @@ rt::Tween UIBlinkTweener::play(float duration) {
     rt::TweenSequence group = rt::TweenService::current().sequence();
     if (rt::Mask* m = mask.get()) m->setEnabled(true);
     if (blinkCount <= 0) return group;
-    rt::Image& image = *target;
+    rt::Image& image = required(target, "target");
     // Each step waits one interval after the one before, so the last one lands at `duration`.
     const float interval = blinkCount > 1 ? duration / static_cast<float>(blinkCount - 1) : 0.0f;
     for (int i = 0; i < blinkCount; ++i) {

@@ -5,10 +5,10 @@
 
 namespace quarn {
 
-void UIDelayTurnOnTweener::init() { target->setActive(false); }
+void UIDelayTurnOnTweener::init() { required(target, "target").setActive(false); }
 
 rt::Tween UIDelayTurnOnTweener::play(float) {
-    target->setActive(true);
+    required(target, "target").setActive(true);
     return rt::SceneTweens::scale(owner(), 1.0f, 0.0f);
 }
 

@@ -25,7 +25,7 @@ void UIDeltaSizeTweener::init() {
 rt::Tween UIDeltaSizeTweener::play(float duration) {
     const rt::Ease e = ease();
     if (rt::Component* m = mask_.get()) m->setEnabled(true);
-    currentTween = rt::UiTweens::sizeDelta(*target, targetSize, duration, false).setEase(e);
+    currentTween = rt::UiTweens::sizeDelta(required(target, "target"), targetSize, duration, false).setEase(e);
     return currentTween;
 }
 

@@ -18,7 +18,7 @@ void UIFadeTweener::init() {
 rt::Tween UIFadeTweener::play(float duration) {
     const rt::Ease e = ease();
     if (rt::Mask* m = mask.get()) m->setEnabled(true);
-    return rt::UiTweens::alpha(*target, to, duration).setEase(e);
+    return rt::UiTweens::alpha(required(target, "target"), to, duration).setEase(e);
 }
 
 void UIFadeTweener::reset() {

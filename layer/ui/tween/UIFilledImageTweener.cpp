@@ -17,7 +17,7 @@ void UIFilledImageTweener::init() {
 rt::Tween UIFilledImageTweener::play(float duration) {
     const rt::Ease e = ease();
     if (rt::Mask* m = mask_.get()) m->setEnabled(true);
-    rt::Image& image = *target;
+    rt::Image& image = required(target, "target");
     image.setFillAmount(from);
     return rt::UiTweens::fillAmount(image, to, duration).setEase(e);
 }

@@ -11,7 +11,7 @@ void UIGroupFadeTweener::init() {
 
 rt::Tween UIGroupFadeTweener::play(float duration) {
     const rt::Ease e = ease();
-    return rt::UiTweens::alpha(*target, to, duration).setEase(e);
+    return rt::UiTweens::alpha(required(target, "target"), to, duration).setEase(e);
 }
 
 void UIGroupFadeTweener::reset() { target = owner().getComponent<rt::GroupFader>(); }

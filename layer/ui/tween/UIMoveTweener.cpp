@@ -11,7 +11,7 @@ void UIMoveTweener::init() {
 
 rt::Tween UIMoveTweener::play(float duration) {
     const rt::Ease e = ease();
-    return rt::UiTweens::anchoredPosition(*target, to, duration, false).setEase(e);
+    return rt::UiTweens::anchoredPosition(required(target, "target"), to, duration, false).setEase(e);
 }
 
 void UIMoveTweener::reset() {

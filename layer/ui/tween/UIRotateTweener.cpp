@@ -11,7 +11,7 @@ void UIRotateTweener::init() {
 
 rt::Tween UIRotateTweener::play(float duration) {
     const rt::Ease e = ease();
-    return rt::SceneTweens::rotateLocal(target->owner(), targetRotation, duration, rt::RotateMode::Shortest)
+    return rt::SceneTweens::rotateLocal(required(target, "target").owner(), targetRotation, duration, rt::RotateMode::Shortest)
         .setEase(e);
 }
 

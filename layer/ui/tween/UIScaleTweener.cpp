@@ -13,7 +13,7 @@ void UIScaleTweener::init() {
 
 rt::Tween UIScaleTweener::play(float duration) {
     const rt::Ease e = ease();
-    return rt::SceneTweens::scale(*target, to, duration).setEase(e);
+    return rt::SceneTweens::scale(required(target, "target"), to, duration).setEase(e);
 }
 
 void UIScaleTweener::reset() {

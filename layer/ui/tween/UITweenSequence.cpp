@@ -25,10 +25,11 @@ std::string partName(std::size_t step, std::size_t part) {
     return "step " + std::to_string(step + 1) + ", part " + std::to_string(part + 1);
 }
 
-void checkParts(const std::vector<UITweenSequence::ParamList>& steps, const char* method) {
+template <class C>
+void checkParts(const std::vector<UITweenSequence::ParamList>& steps, const C& context) {
     for (std::size_t s = 0; s < steps.size(); ++s) {
         for (std::size_t p = 0; p < steps[s].list.size(); ++p) {
-            if (!steps[s].list[p].tweener) detail::throwMissingTweener(kClassName, method, partName(s, p), kPartHint);
+            if (!steps[s].list[p].tweener) detail::throwMissingTweener(context(), partName(s, p), kPartHint);
         }
     }
 }
@@ -64,8 +65,9 @@ float UITweenSequence::playSteps(Direction direction, rt::ScriptCallback<> onCom
                                  float delay) {
     const bool forward = direction == Direction::Forward;
     const char* method = forward ? kPlayMethod : kPlayReverseMethod;
+    const auto context = [&] { return detail::sequenceContext(kClassName, method, *this); };
     std::vector<ParamList>& steps = forward ? playList : reversePlayList;
-    checkParts(steps, method);
+    checkParts(steps, context);
 
     if (forward && isInteractable) {
         // Earlier groups stay reachable by kill; those that have ended are of no more use.
@@ -89,18 +91,18 @@ float UITweenSequence::playSteps(Direction direction, rt::ScriptCallback<> onCom
         float m = 0;
         const float stepDelay = steps[s].delay;
         for (std::size_t p = 0; p < steps[s].list.size(); ++p) {
+            const auto describe = [&] { return context() + ": " + partName(s, p); };
             const Param part = steps[s].list[p];
             UITweenerBase* tweener = part.tweener.get();
-            if (!tweener) detail::throwMissingTweener(kClassName, method, partName(s, p), kPartHint);
+            if (!tweener) detail::throwMissingTweener(context(), partName(s, p), kPartHint);
             m = std::max(m, part.duration);
-            if (forward) {
-                tweener->init();
-                detail::showPartObject(*tweener);
-                // Hooks that ran meanwhile may have destroyed it.
-                tweener = part.tweener.get();
-                if (!tweener) detail::throwMissingTweener(kClassName, method, partName(s, p), kPartHint);
-            }
-            rt::Tween tween = tweener->play(part.duration);
+            // Both directions start every part from its start state; only forward play switches objects on.
+            detail::inPart(describe, [&] { tweener->init(); });
+            if (forward) detail::showPartObject(*tweener);
+            // Hooks that ran meanwhile may have destroyed it.
+            tweener = part.tweener.get();
+            if (!tweener) detail::throwMissingTweener(context(), partName(s, p), kPartHint);
+            rt::Tween tween = detail::inPart(describe, [&] { return tweener->play(part.duration); });
             if (!forward) detail::hidePartObjectOnComplete(tween, *tweener);
             group.join(tween);
             if (s >= steps.size()) break;
@@ -148,12 +150,15 @@ void UITweenSequence::onDestroy() {
 }
 
 void UITweenSequence::resetParts() {
-    checkParts(playList, kResetPartsMethod);
-    checkParts(reversePlayList, kResetPartsMethod);
+    const auto context = [&] { return detail::sequenceContext(kClassName, kResetPartsMethod, *this); };
+    checkParts(playList, context);
+    checkParts(reversePlayList, context);
     for (std::vector<ParamList>* steps : {&playList, &reversePlayList}) {
         for (std::size_t s = 0; s < steps->size(); ++s) {
             for (std::size_t p = 0; p < (*steps)[s].list.size(); ++p) {
-                if (UITweenerBase* t = (*steps)[s].list[p].tweener.get()) t->init();
+                if (UITweenerBase* t = (*steps)[s].list[p].tweener.get()) {
+                    detail::inPart([&] { return context() + ": " + partName(s, p); }, [&] { t->init(); });
+                }
                 if (s >= steps->size()) break;
             }
         }

@@ -58,8 +58,9 @@ public:
     // reach of kill(). Returns the animation's length without `delay`. A part without a tweener throws before
     // anything changes.
     float play(rt::ScriptCallback<> onComplete = {}, bool isInteractable = false, float delay = 0);
-    // Plays reversePlayList: as play(), but no object is switched on, each part switches its own object off when
-    // its tween ends (unless the tweener keeps it alive), and isInteractable leaves isPlaying alone.
+    // Plays reversePlayList: as play() (every part is put into its start state now), but no object is switched
+    // on, each part switches its own object off when its tween ends (unless the tweener keeps it alive), and
+    // isInteractable leaves isPlaying alone.
     float playReverse(rt::ScriptCallback<> onComplete = {}, bool isInteractable = false, float delay = 0);
     // Finishes the current animation now: every part jumps to its end state and pending completions run.
     void kill();

@@ -33,6 +33,7 @@ float UITweenSequencePanelSelect::playReverse(int panelIndex, rt::ScriptCallback
 
 float UITweenSequencePanelSelect::playEntry(bool forward, int panelIndex, rt::ScriptCallback<> onComplete) {
     const char* method = forward ? "Play" : "PlayReverse";
+    const auto context = [&] { return detail::sequenceContext(kClassName, method, *this); };
     std::vector<ParamList>& entries = forward ? playList : reversePlayList;
     sequenceList_.clear();
     if (panelIndex < 0 || static_cast<std::size_t>(panelIndex) >= entries.size()) {
@@ -42,7 +43,7 @@ float UITweenSequencePanelSelect::playEntry(bool forward, int panelIndex, rt::Sc
     const std::size_t entry = static_cast<std::size_t>(panelIndex);
     for (std::size_t p = 0; p < entries[entry].list.size(); ++p) {
         if (!entries[entry].list[p].tweener) {
-            detail::throwMissingTweener(kClassName, method, partName(entry, p), kPartHint);
+            detail::throwMissingTweener(context(), partName(entry, p), kPartHint);
         }
     }
 
@@ -51,18 +52,18 @@ float UITweenSequencePanelSelect::playEntry(bool forward, int panelIndex, rt::Sc
     float m = 0;
     // Indexes, not iterators: switching objects on runs their hooks, which may change the lists.
     for (std::size_t p = 0; entry < entries.size() && p < entries[entry].list.size(); ++p) {
+        const auto describe = [&] { return context() + ": " + partName(entry, p); };
         const Param part = entries[entry].list[p];
         UITweenerBase* tweener = part.tweener.get();
-        if (!tweener) detail::throwMissingTweener(kClassName, method, partName(entry, p), kPartHint);
+        if (!tweener) detail::throwMissingTweener(context(), partName(entry, p), kPartHint);
         m = std::max(m, part.duration);
-        if (forward) {
-            tweener->init();
-            detail::showPartObject(*tweener);
-            // Hooks that ran meanwhile may have destroyed it.
-            tweener = part.tweener.get();
-            if (!tweener) detail::throwMissingTweener(kClassName, method, partName(entry, p), kPartHint);
-        }
-        rt::Tween tween = tweener->play(part.duration);
+        // Both directions start every part from its start state; only forward play switches objects on.
+        detail::inPart(describe, [&] { tweener->init(); });
+        if (forward) detail::showPartObject(*tweener);
+        // Hooks that ran meanwhile may have destroyed it.
+        tweener = part.tweener.get();
+        if (!tweener) detail::throwMissingTweener(context(), partName(entry, p), kPartHint);
+        rt::Tween tween = detail::inPart(describe, [&] { return tweener->play(part.duration); });
         if (!forward) detail::hidePartObjectOnComplete(tween, *tweener);
         group.join(tween);
     }

@@ -29,8 +29,8 @@ public:
     // onComplete runs when the entry ends, or on the tween service's next update when it has no length.
     // An index outside the list throws.
     float play(int panelIndex, rt::ScriptCallback<> onComplete = {});
-    // Plays entry `panelIndex` of reversePlayList; each part switches its own object off when its tween ends
-    // (unless its tweener keeps it alive). Nothing is switched on.
+    // Plays entry `panelIndex` of reversePlayList: each part is put into its start state and switches its own
+    // object off when its tween ends (unless its tweener keeps it alive). Nothing is switched on.
     float playReverse(int panelIndex, rt::ScriptCallback<> onComplete = {});
 
     // The group of the last play.

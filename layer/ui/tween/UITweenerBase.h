@@ -3,6 +3,8 @@
 // end state set on the component. init puts the target into the start state at once; play(duration) makes the
 // tween that takes it to the end state and returns it without waiting. The tween sequences compose them.
 #include "runtime/core/Component.h"
+#include "runtime/core/Errors.h"
+#include "runtime/core/Ref.h"
 #include "runtime/tween/Easing.h"
 #include "runtime/tween/Tween.h"
 
@@ -39,6 +41,14 @@ protected:
     // The ease that easeType names; a code outside 0..35 throws, naming the tweener. play asks for it before it
     // makes its tween, so a bad code leaves no tween behind.
     rt::Ease ease() const;
+
+    // The object a reference field refers to; an empty one throws DestroyedObjectError naming this tweener's
+    // class and the field ("UIGroupFadeTweener has no target").
+    template <class T>
+    T& required(const rt::Ref<T>& ref, const char* field) const {
+        if (T* p = ref.get()) return *p;
+        rt::throwMissingReference(type().name, field, T::staticType(), ref.id());
+    }
 };
 
 }  // namespace quarn

@@ -63,17 +63,19 @@ static_assert(sizeof(TweenRecord) == 128, "two cache lines per tween record");
 static_assert(offsetof(TweenRecord, property) + TweenProperty::kFirstLineSize == 64,
               "the property's first bytes share the first cache line");
 
-// One top-level tween or sequence in the service's run list, 32 bytes so that 100,000 of them stay in cache.
+// One top-level tween or sequence in the service's run list, 40 bytes so that 100,000 of them stay in cache.
 // `origin` is the time on the tween's clock (relative to the service's epoch) at which its own time, after its
-// delay, is 0: position = (now - origin) × time scale + delay, so running tweens need no write per frame. When
-// `setter` is not 0 the tween is in the float lane and the entry alone is enough to update it.
+// delay, is 0: position = (now - origin) × time scale + delay, so running tweens need no write per frame. It is
+// a double, as the clocks are: a float origin put a tween a rounding error past its start (visible on curves
+// that leave 0 steeply). When `setter` is not 0 the tween is in the float lane and the entry alone is enough to
+// update it.
 struct TweenRunEntry {
     static constexpr std::uint32_t kHole = 0xffffffffu;
     static constexpr std::uint8_t kRealTime = 1u << 0;
     static constexpr std::uint8_t kUsesCold = 1u << 1;  // its update reads the record's cold half (curve, callbacks)
     // Its time scale (in the cold half) is not 1: position = (now - origin) × scale + delay.
     static constexpr std::uint8_t kScaled = 1u << 2;
-    float origin = 0;
+    double origin = 0;
     float invDuration = 0;  // lane: 1 / duration, as the record path computes it
     float start = 0;
     float change = 0;
@@ -83,7 +85,7 @@ struct TweenRunEntry {
     Ease ease = Ease::Linear;
     std::uint8_t flags = 0;
 };
-static_assert(sizeof(TweenRunEntry) == 32);
+static_assert(sizeof(TweenRunEntry) == 40);
 
 // One entry of a sequence's timeline.
 struct TweenSequenceItem {
@@ -105,6 +107,10 @@ struct TweenCold {
     TweenCallback onStart, onUpdate, onComplete;
     TweenValueCallback onValue;  // float tweens that drive a callback instead of a property
     float timeScale = 1;         // top-level tweens and sequences: how fast their own time runs
+    // Script handles that hold this record. While any does, an ended record is parked instead of recycled: it
+    // keeps its state and generation, so those handles still read whether it completed and how long it ran.
+    std::uint32_t holds = 0;
+    bool parked = false;
     // Sequences only (capacity kept when the record is recycled).
     std::vector<TweenSequenceItem> items;  // in the order added; after layout, sorted by start time
     std::vector<TweenCallback> callbacks;

@@ -58,7 +58,8 @@ int setEase(lua_State* L) {
         t->setEase(*static_cast<const KeyframeCurve*>(detail::boxPayload(const_cast<detail::BoxHeader*>(box))));
     } else {
         if (top > 4) detail::throwTooManyArguments(L, 4);
-        const std::int64_t code = detail::readEnum(L, 2, typeSlot<Ease>(), detail::Marshal<Ease>::desc());
+        const std::int64_t code =
+            detail::readEnum(L, detail::boundCore(L), 2, typeSlot<Ease>(), detail::Marshal<Ease>::desc());
         if (code < 0 || code > Easing::kLastCode) {
             detail::throwArgumentProblem(2, "an easing code from 0 to 35 expected, got " + std::to_string(code));
         }
@@ -137,18 +138,26 @@ void registerCurves(ClassRegistry& reg) {
                       return std::vector<Keyframe>(keys.begin(), keys.end());
                   },
                   +[](KeyframeCurve& c, const std::vector<Keyframe>& keys) { c = KeyframeCurve(keys); },
-                  "the keys in time order (a copy: change the table and assign it back)")
+                  "the keys in time order (changes to the table and its keys reach the curve)")
         .property("keyCount", &KeyframeCurve::keyCount, "how many keys it has");
 }
 
+// A script's handle keeps the tween's record readable after the tween ends (IsComplete, elapsed).
+void holdTween(Tween& t, bool held) { t.holdRecord(held); }
+void holdSequence(TweenSequence& s, bool held) { s.holdRecord(held); }
+
 void registerHandles(ClassRegistry& reg) {
     reg.add<Tween>("Tween")
+        .scriptHolds<&holdTween>()
         .doc("A running tween or sequence (a handle: copies refer to the same tween). Settings chain: "
              "`Tweens.Scale(o, Vector3.one, 0.3):SetEase(Ease.OutBack):SetDelay(0.1)`. Once the tween has "
-             "ended or been killed the handle is stale: it reads as inactive and its methods do nothing.")
+             "ended or been killed it reads as inactive and its methods do nothing, but the handle still tells "
+             "how it ended (IsComplete, elapsed).")
         .method("IsActive", &Tween::isActive, "true until it completes or is killed")
         .method("IsPlaying", &Tween::isPlaying, "active and not paused")
-        .method("IsComplete", &Tween::isComplete, "true once it has run to its end")
+        .method("IsComplete", &Tween::isComplete,
+                "true once it has run to its end (or was killed with complete); false while it runs and after a "
+                "kill without completion")
         .method("Kill", +[](Tween& t, std::optional<bool> complete) { t.kill(complete.value_or(false)); },
                 "stops it; with complete = true it first jumps to its end and runs its completion", {"complete"})
         .method("Pause", &Tween::pause, "holds it where it is")
@@ -180,12 +189,15 @@ void registerHandles(ClassRegistry& reg) {
         .property("timeScale", &Tween::timeScale, +[](Tween& t, float scale) { t.setTimeScale(scale); },
                   "how fast its own time runs: 2 twice as fast, 0 holds it (0 or more)")
         .property("duration", &Tween::duration, "seconds of one loop (a sequence: its whole length)")
-        .property("elapsed", &Tween::elapsed, "seconds since it began, its delay included")
+        .property("elapsed", &Tween::elapsed,
+                  "seconds since it began, its delay included; after it completed, its whole length; after a "
+                  "kill, where it was stopped")
         .meta("__eq", +[](const Tween& a, const Tween& b) { return a == b; });
 
     using S = TweenSequence;
     reg.add<S>("TweenSequence")
         .base<Tween>()
+        .scriptHolds<&holdSequence>()
         .doc("Tweens, waits and callbacks played as one timeline (Tweens.Sequence()). Build it in the frame it "
              "is made: it starts on the next update, and tweens put into it must not have started.")
         .method("Append", +[](S& s, const Tween& t) { return s.append(t); }, "after everything added so far",

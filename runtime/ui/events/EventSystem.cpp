@@ -7,6 +7,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Errors.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/input/InputService.h"
@@ -166,17 +167,18 @@ bool EventSystem::executeImpl(SceneObject& target, PointerEvent& e, CastFn cast,
         auto* c = static_cast<Component*>(ObjectTable::resolve(pc.component));
         if (!c || !c->isActiveAndEnabled()) continue;  // an earlier handler destroyed or disabled it
         const char* typeName = c->type().name;
-        auto fail = [&](const char* what) {
+        auto fail = [&](const char* what, std::string_view trace) {
             Object* t = ObjectTable::resolve(targetId);
             Log::exception(std::string(typeName) + " on '" + (t ? t->name() : std::string("(destroyed)")) +
-                           "' failed in " + name + (what ? std::string(": ") + what : std::string()));
+                               "' failed in " + name + (what ? std::string(": ") + what : std::string()),
+                           trace);
         };
         try {
             call(pc.handler, e);
         } catch (const std::exception& ex) {
-            fail(ex.what());
+            fail(ex.what(), traceOf(ex));  // a script's handler brings its Lua traceback
         } catch (...) {
-            fail(nullptr);
+            fail(nullptr, {});
         }
     }
     return true;

@@ -33,6 +33,7 @@
 #include "runtime/ui/Sprite.h"
 #include "runtime/ui/TextLabel.h"
 #include "runtime/ui/Texture.h"
+#include "runtime/ui/UiMesh.h"
 #include "runtime/ui/UiRect.h"
 #include "runtime/ui/VerticalLayoutGroup.h"
 #include "runtime/ui/controls/Button.h"
@@ -369,9 +370,29 @@ void registerLayoutGroups(ClassRegistry& reg) {
 }
 
 void registerGraphics(ClassRegistry& reg) {
+    reg.add<UiVertex>("UiVertex")
+        .doc("One vertex of a graphic's mesh (a value: a copy).")
+        .property("position", +[](const UiVertex& v) { return v.position; },
+                  "in the graphic's local units, relative to its pivot")
+        .property("color", +[](const UiVertex& v) {
+            return Color(v.color.r / 255.0f, v.color.g / 255.0f, v.color.b / 255.0f, v.color.a / 255.0f);
+        }, "the vertex colour (stored with 8 bits a channel)")
+        .property("uv", +[](const UiVertex& v) { return v.uv0; }, "the texture coordinate");
+
+    reg.add<UiMesh>("UiMesh")
+        .doc("What a graphic draws: its vertices and triangles, as the last layout phase built them (a copy).")
+        .property("vertices", +[](const UiMesh& m) { return m.vertices; }, "the vertices, a list from 1")
+        .property("indices", +[](const UiMesh& m) {
+            return std::vector<int>(m.indices.begin(), m.indices.end());
+        }, "three vertex numbers per triangle, counted from 0 as in the engine: vertex k is vertices[k + 1]")
+        .property("vertexCount", &UiMesh::vertexCount, "how many vertices")
+        .property("triangleCount", &UiMesh::triangleCount, "how many triangles");
+
     reg.add<Graphic>("Graphic")
         .base<Component>()
         .doc("Base of everything the UI draws.")
+        .method("GetMesh", +[](const Graphic& g) { return g.mesh(); },
+                "a copy of the mesh the graphic draws, as the last layout phase (or Rebuild) left it")
         .property("color", +[](const Graphic& g) { return g.color(); }, &Graphic::setColor, "the graphic's colour")
         .property("raycastTarget", &Graphic::raycastTarget, &Graphic::setRaycastTarget,
                   "pointer events hit this graphic")

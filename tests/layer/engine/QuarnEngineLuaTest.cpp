@@ -190,6 +190,18 @@ TEST_F(HostLuaTest, HostClassesAreBoundInTheQuarnModule) {
     EXPECT_EQ(luaValue("QuarnConsole"), "nil");
 }
 
+TEST_F(HostLuaTest, LoadAssetAtPathIsNilWhateverTheTypeArgumentIs) {
+    start();
+    for (const char* type : {"nil", "3", "quarn.QuarnBehaviour", "{}", "'UnityEngine.GameObject'", "true"}) {
+        EXPECT_EQ(luaValue(std::string("quarn.EditorResourceManager.LoadAssetAtPath('Assets/x.prefab', ") + type + ")"),
+                  "nil")
+            << type;
+    }
+    EXPECT_EQ(luaValue("quarn.EditorResourceManager.LoadAssetAtPath('Assets/x.prefab')"), "nil");
+    const std::string e = luaRun("quarn.EditorResourceManager.LoadAssetAtPath({}, nil)");
+    EXPECT_NE(e.find("bad argument #1 to 'LoadAssetAtPath' (string expected, got table)"), std::string::npos) << e;
+}
+
 TEST_F(HostLuaTest, RoutinesStartedFromLuaRunOnTheHost) {
     start();
     ASSERT_EQ(luaRun("steps = 0; Routine.Start(function() steps = 1; coroutine.yield(); steps = 2 end)"), "");

@@ -12,6 +12,8 @@
 #include "layer/ui/input/GuidePostEvent.h"
 #include "layer/ui/input/MaskButton.h"
 #include "layer/ui/input/PointerDownUpEvent.h"
+#include "runtime/core/Log.h"
+#include "runtime/script/ClassBuilder.h"
 #include "runtime/script/LuaError.h"
 #include "runtime/ui/controls/Button.h"
 
@@ -207,6 +209,26 @@ TEST_F(UiInputScriptTest, TheButtonsOwnClickEventReachesScriptsThroughTheDerived
         assert(exits[1] == false and exits[2] == true)
         assert(taps == 1)
     )");
+}
+
+TEST_F(UiInputScriptTest, AnErrorInAClickHandlerIsLoggedWithWhereItHappenedAndTheTraceback) {
+    rt::LogCapture log;
+    host.lua().runChunk(R"(
+        local function explode() error("the click went wrong") end
+        b = element:AddComponent(Button)
+        b.onClick:AddListener(function() explode() end)
+    )", "@scripts/menu.lua");
+    frame();
+    press({200, 200});
+    release({200, 200});
+    const rt::LogCapture::Entry* failure = nullptr;
+    for (const auto& e : log.entries()) {
+        if (e.message.find("the click went wrong") != std::string::npos) failure = &e;
+    }
+    ASSERT_NE(failure, nullptr);
+    EXPECT_NE(failure->message.find("scripts/menu.lua:2:"), std::string::npos) << failure->message;
+    EXPECT_NE(failure->stackTrace.find("stack traceback"), std::string::npos) << failure->stackTrace;
+    EXPECT_NE(failure->stackTrace.find("explode"), std::string::npos) << failure->stackTrace;
 }
 
 }  // namespace

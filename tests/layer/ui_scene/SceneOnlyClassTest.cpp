@@ -95,14 +95,23 @@ TEST_F(UiSceneTest, ScriptsSeeASceneOnlyComponentAsItsVisibleBase) {
     EXPECT_EQ(panel->getComponent<UIFadeTweener>()->easeType, 7);
 }
 
-TEST_F(UiSceneTest, TheApiReferenceLeavesSceneOnlyClassesOut) {
+// Scripts never see the scene-only classes: the script reference and the annotations leave them out, and the
+// section for scene authors lists each with the fields a scene file sets.
+TEST_F(UiSceneTest, TheApiReferenceListsSceneOnlyClassesOnlyInTheSectionForSceneAuthors) {
     std::ostringstream markdown, annotations;
     rt::writeApiReference(*layerRegistry(), markdown, annotations);
+    const std::string md = markdown.str();
+    const std::size_t section = md.find("## Scene-only classes");
+    ASSERT_NE(section, std::string::npos);
+    const std::string scriptPart = md.substr(0, section);
+    const std::string scenePart = md.substr(section);
     for (const char* name : kSceneOnly) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(markdown.str().find(name), std::string::npos);
+        EXPECT_EQ(scriptPart.find(name), std::string::npos);
         EXPECT_EQ(annotations.str().find(name), std::string::npos);
+        EXPECT_NE(scenePart.find(std::string("### ") + name + "\n"), std::string::npos);
     }
+    EXPECT_NE(scenePart.find("| `easeType` | integer |"), std::string::npos) << "a tweener's fields are listed";
     // The UI classes are documented.
     for (const char* name : {"## UiRect", "## TextLabel", "## Image", "## Canvas", "## ScrollView"}) {
         EXPECT_NE(markdown.str().find(name), std::string::npos) << name;

@@ -61,6 +61,12 @@ TEST_F(UiScriptAccess, ImageAndLabelMembersReachTheComponents) {
         assert(image.type == ImageType.Filled and image.fillAmount == 0.5)
         assert(image.sprite == Resources.Load("icons/star.png", Sprite))
         assert(image.sprite.texture.width == 8 and image.sprite.rect.height == 4)
+        image.type = "Simple"                     -- enumerations by name, as in scene files
+        assert(image.type == ImageType.Simple)
+        image.type = "Filled"
+        assert(image.type == ImageType.Filled)
+        label.alignment = "UpperLeft"
+        assert(label.alignment == TextAnchor.UpperLeft)
         image.type = ImageType.Simple
         image.fillAmount = 0.25
         image.color = Color.New(0, 1, 0, 1)
@@ -158,6 +164,33 @@ struct BadCall {
     const char* code;
     const char* member;  // the message names it
 };
+
+TEST_F(UiScriptAccess, GetMeshGivesTheVerticesAndTrianglesOfTheLastLayout) {
+    // The icon is 200 x 100 with its pivot at the top-left corner, filled horizontally to one half, in red.
+    run(R"(
+        local mesh = image:GetMesh()
+        assert(mesh.vertexCount == 4 and #mesh.vertices == 4, mesh.vertexCount)
+        assert(mesh.triangleCount == 2 and #mesh.indices == 6)
+        local minX, maxX, minY, maxY, maxU = math.huge, -math.huge, math.huge, -math.huge, -math.huge
+        for _, v in ipairs(mesh.vertices) do
+            minX, maxX = math.min(minX, v.position.x), math.max(maxX, v.position.x)
+            minY, maxY = math.min(minY, v.position.y), math.max(maxY, v.position.y)
+            maxU = math.max(maxU, v.uv.x)
+            assert(v.color == Color.New(1, 0, 0, 1), tostring(v.color))
+        end
+        assert(minX == 0 and maxX == 100 and minY == -100 and maxY == 0, minX .. " " .. maxX .. " " .. minY .. " " .. maxY)
+        assert(maxU == 0.5, maxU)
+        for _, k in ipairs(mesh.indices) do assert(k >= 0 and k < 4 and mesh.vertices[k + 1] ~= nil) end
+        image.fillAmount = 1
+        assert(image:GetMesh().vertices[1].position == mesh.vertices[1].position, "the copy stays as it was")
+    )");
+    frame();
+    run(R"(
+        local maxX = -math.huge
+        for _, v in ipairs(image:GetMesh().vertices) do maxX = math.max(maxX, v.position.x) end
+        assert(maxX == 200, "after the next layout the mesh is the whole rect, got " .. maxX)
+    )");
+}
 
 TEST_F(UiScriptAccess, BadArgumentsGiveALuaErrorNamingTheMember) {
     const BadCall cases[] = {

@@ -13,7 +13,7 @@
 namespace quarn::test {
 namespace {
 
-constexpr float kPage = 400.0f;  // W; the threshold of 100 is a quarter page, so the fractions are exact
+constexpr float kPage = 400.0f;  // W, unless a test sets pageWidth
 
 // A 400 x 300 pager at screen (100, 500) (its own rect is the viewport) with five 400-wide pages, a next and
 // a previous button below it. Inertia is off so that a drag's end is where the content was let go.
@@ -21,13 +21,13 @@ class LatticeTest : public ScrollTest {
 protected:
     void SetUp() override {
         ScrollTest::SetUp();
-        rt::SceneObject& view = makeImage("pager", canvas->owner(), 100, 500, kPage, 300);
+        rt::SceneObject& view = makeImage("pager", canvas->owner(), 100, 500, pageWidth, 300);
         rt::SceneObject* c = rt::SceneObject::create("content", &view);
         content = &rt::UiRect::of(*c);
         content->setAnchorMin({0, 0});
         content->setAnchorMax({0, 1});
         content->setPivot({0, 0.5f});
-        content->setSizeDelta({kPage, 0});
+        content->setSizeDelta({pageWidth, 0});
         content->setAnchoredPosition({0, 0});
         pager = view.addComponent<LatticeScrollRect>();
         pager->setContent(content);
@@ -54,7 +54,7 @@ protected:
             r.setAnchorMin({0, 0});
             r.setAnchorMax({0, 1});
             r.setPivot({0, 0.5f});
-            r.setSizeDelta({kPage, 0});
+            r.setSizeDelta({pageWidth, 0});
         }
     }
     // Five pages, laid out before the first frame; the content is as wide as `count` pages.
@@ -70,14 +70,19 @@ protected:
     }
     // Drags the content sideways by dx (negative: towards the next page) in steps of at most 10 and lets go.
     void dragBy(float dx) {
+        holdDragBy(dx);
+        release();
+    }
+    // The same without letting go.
+    void holdDragBy(float dx) {
         const float dir = dx < 0 ? -1.0f : 1.0f;
         beginDrag({300, 650}, {dir, 0});
         for (float left = dx * dir; left > 0; left -= 10.0f) dragSteps({dir * std::min(left, 10.0f), 0}, 1);
-        release();
     }
     bool nextShown() const { return next->owner().activeSelf(); }
     bool prevShown() const { return prev->owner().activeSelf(); }
 
+    float pageWidth = kPage;  // set before SetUp runs (in a derived fixture's constructor)
     rt::UiRect* content = nullptr;
     LatticeScrollRect* pager = nullptr;
     rt::Button* next = nullptr;
@@ -141,6 +146,62 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* ch = info.param.what; *ch; ++ch) name += (*ch == ' ') ? '_' : *ch;
         return name;
     });
+
+// Widths and thresholds whose ratios a float rounds the wrong way: 100 / 300 rounds down while 400 / 300 - 1
+// rounds up (a float comparison turned forward at exactly the threshold from page 1), and 1 - 900 / 1000 rounds
+// up (it turned back at exactly the threshold from page 1).
+struct ThresholdCase {
+    float width;
+    float threshold;
+    int from;
+    int direction;  // -1: towards the next page, +1: back
+};
+inline void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    *os << "width " << c.width << ", threshold " << c.threshold << ", from page " << c.from
+        << (c.direction < 0 ? " forward" : " back");
+}
+
+class LatticeThresholdTest : public LatticeTest, public ::testing::WithParamInterface<ThresholdCase> {
+protected:
+    LatticeThresholdTest() { pageWidth = GetParam().width; }
+};
+
+TEST_P(LatticeThresholdTest, ExactlyTheThresholdNeverTurnsAndOneUnitMoreDoes) {
+    const ThresholdCase& c = GetParam();
+    makePager();
+    pager->nextLatticeDelta = c.threshold;
+    pager->setTargetItemIndex(c.from);
+    holdDragBy(float(c.direction) * c.threshold);
+    ASSERT_EQ(x(), -c.width * float(c.from) + float(c.direction) * c.threshold);
+    release();
+    EXPECT_EQ(pager->showItemIndex, c.from);
+    EXPECT_EQ(pager->glideTarget(), -c.width * float(c.from));
+    glide();
+    holdDragBy(float(c.direction) * (c.threshold + 1));
+    ASSERT_EQ(x(), -c.width * float(c.from) + float(c.direction) * (c.threshold + 1));
+    release();
+    EXPECT_EQ(pager->showItemIndex, c.from - c.direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(FloatRatios, LatticeThresholdTest,
+                         ::testing::Values(ThresholdCase{300, 100, 1, -1}, ThresholdCase{300, 100, 2, +1},
+                                           ThresholdCase{1000, 100, 1, -1}, ThresholdCase{1000, 100, 1, +1},
+                                           ThresholdCase{330, 75, 2, -1}, ThresholdCase{330, 75, 3, +1},
+                                           ThresholdCase{350, 100, 3, -1}, ThresholdCase{350, 100, 3, +1},
+                                           ThresholdCase{600, 100, 1, +1}, ThresholdCase{750, 120, 3, -1}));
+
+// The turn is chosen from |x| and n is not clamped: an elastic view pulled right of page 0 by more than the
+// threshold reads as "past boundary 0 towards page 1" and turns forward.
+TEST_F(LatticeTest, PullingPastPageZeroByMoreThanTheThresholdTurnsForward) {
+    makePager();
+    pager->setMovementType(rt::ScrollMovementType::Elastic);
+    holdDragBy(400);  // the elastic bound gives way by less than the drag
+    EXPECT_GT(x(), 100.0f);
+    release();
+    EXPECT_EQ(events, (std::vector<std::string>{"showLast 1", "next 1", "drag"}));
+    EXPECT_EQ(pager->showItemIndex, 1);
+    EXPECT_FLOAT_EQ(pager->glideTarget(), -kPage);
+}
 
 TEST_F(LatticeTest, TheGlideMovesAFixedShareOfTheWayEachFrameAndArrivesExactly) {
     makePager();

@@ -172,9 +172,7 @@ TEST_F(ScrollScriptTest, TheDataFieldHoldsTheScriptsOwnTable) {
         view:UpdateCellPosition(cell, 4)
         assert(view.contentUiRect.anchoredPosition.y == 0)
 
-        local items = view.items
-        items[#items + 1] = cell:GetComponent(ItemBase)
-        view.items = items
+        table.insert(view.items, cell:GetComponent(ItemBase))  -- in place: the pool list takes it
         assert(#view.items == 1 and view.items[1] == cell:GetComponent(ItemBase))
         view.isInit = true
         view.data = nil

@@ -87,6 +87,23 @@ TEST_F(PanelSelect, ReversePlayHidesEachPartWhenItsOwnTweenEnds) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(PanelSelect, ReversePlayPutsTheEntrysPartsIntoTheirStartStateButShowsNone) {
+    UIMoveTweener* a = mover("a");
+    UIMoveTweener* hidden = mover("hidden");
+    UIMoveTweener* other = mover("other");
+    a->from = {55, 0};
+    a->target->setAnchoredPosition({12, 0});
+    hidden->from = {-20, 0};
+    hidden->sceneObject()->setActive(false);
+    other->target->setAnchoredPosition({42, 0});
+    panels->reversePlayList = {Entry{{Param(other, 1.0f)}}, Entry{{Param(a, 0.2f), Param(hidden, 0.2f)}}};
+    panels->playReverse(1);
+    EXPECT_EQ(x(a), 55.0f);
+    EXPECT_EQ(x(hidden), -20.0f);
+    EXPECT_FALSE(hidden->sceneObject()->activeSelf());
+    EXPECT_EQ(x(other), 42.0f);  // another entry is left alone
+}
+
 TEST_F(PanelSelect, AnIndexOutsideTheListFailsWithoutTouchingAnyPart) {
     UIMoveTweener* a = mover("a");
     a->target->setAnchoredPosition({30, 0});

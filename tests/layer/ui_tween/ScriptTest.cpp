@@ -8,6 +8,7 @@
 #include <string>
 
 #include "layer/ui/tween/UIFadeTweener.h"
+#include "layer/ui/tween/UIGroupFadeTweener.h"
 #include "layer/ui/tween/UIMoveTweener.h"
 #include "layer/ui/tween/UIScaleTweener.h"
 #include "layer/ui/tween/UiTweenModule.h"
@@ -96,6 +97,52 @@ TEST_F(TweenScripts, AScriptBuildsTheStepsAndPlaysThem) {
     EXPECT_EQ(a->target->anchoredPosition().x, 100.0f);
     EXPECT_EQ(b->target->anchoredPosition().x, 100.0f);
     EXPECT_EQ(c->target->anchoredPosition().x, 100.0f);
+}
+
+TEST_F(TweenScripts, InPlaceChangesToTheStepsReachTheSequence) {
+    UIMoveTweener* a = mover("a");
+    UIMoveTweener* b = mover("b");
+    global("seq", seq);
+    run(R"(
+        local first = UITweenSequence.ParamList.New()
+        first.list = { UITweenSequence.Param.New(a, 0.3) }
+        seq.playList = { first }
+        seq.playList[1].delay = 0.5
+        seq.playList[1].list[1].duration = 0.25
+        local second = UITweenSequence.ParamList.New()
+        table.insert(seq.playList, second)
+        table.insert(seq.playList[2].list, UITweenSequence.Param.New(b, 0.125))
+        length = seq:Play()
+    )");
+    ASSERT_EQ(seq->playList.size(), 2u);
+    EXPECT_EQ(seq->playList[0].delay, 0.5f);
+    ASSERT_EQ(seq->playList[0].list.size(), 1u);
+    EXPECT_EQ(seq->playList[0].list[0].duration, 0.25f);
+    ASSERT_EQ(seq->playList[1].list.size(), 1u);
+    EXPECT_EQ(seq->playList[1].list[0].tweener.get(), b);
+    run("assert(length == 0.75, length)");  // Play saw the changes made just before it
+}
+
+TEST_F(TweenScripts, APlayFailureNamesTheSequencesObjectThePartAndTheFieldOnce) {
+    mover("a");
+    auto* fade = uiObject("Fade", panel)->addComponent<UIGroupFadeTweener>();
+    global("fade", fade);
+    global("seq", seq);
+    const std::string e = [&] {
+        try {
+            run(R"(
+                local step = UITweenSequence.ParamList.New()
+                step.list = { UITweenSequence.Param.New(a, 0.2), UITweenSequence.Param.New(fade, 0.2) }
+                seq.playList = { step }
+                seq:Play()
+            )");
+        } catch (const rt::LuaError& error) {
+            return std::string(error.what());
+        }
+        return std::string("<no error>");
+    }();
+    EXPECT_EQ(e, "[string \"test\"]:5: UITweenSequence.Play on '/panel': step 1, part 2: UIGroupFadeTweener has no "
+                 "target");
 }
 
 TEST_F(TweenScripts, PlayTakesItsTrailingArgumentsOrTheirDefaults) {

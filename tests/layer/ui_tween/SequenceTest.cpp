@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "layer/ui/tween/UIDelayTurnOnTweener.h"
+#include "layer/ui/tween/UIDeltaSizeTweener.h"
 #include "layer/ui/tween/UIFadeTweener.h"
+#include "layer/ui/tween/UIGroupFadeTweener.h"
 #include "layer/ui/tween/UIMoveTweener.h"
 #include "layer/ui/tween/UIScaleTweener.h"
 #include "layer/ui/tween/UITweenSequence.h"
 #include "runtime/core/Errors.h"
 #include "runtime/core/Log.h"
+#include "runtime/ui/GroupFader.h"
 #include "runtime/ui/Image.h"
+#include "runtime/ui/RectMask.h"
 #include "tests/layer/ui_tween/UiTweenTestSupport.h"
 
 using namespace quarn;
@@ -223,6 +227,32 @@ TEST_F(Sequences, APartWithoutATweenerStopsThePlayBeforeAnythingChanges) {
     EXPECT_THROW(seq->playReverse(), rt::EngineError) << "the reverse list is checked as well";
 }
 
+TEST_F(Sequences, APartWhoseTweenerLacksItsTargetNamesTheObjectThePartAndTheField) {
+    rt::SceneObject* canvas = uiObject("Canvas");
+    root->setParent(canvas);
+    root->setName("Panel");
+    UIMoveTweener* a = mover("a");
+    auto* fade = uiObject("Fade", root)->addComponent<UIGroupFadeTweener>();  // its target was never set
+    seq->playList = {Step{0, {Param(a, 0.2f), Param(fade, 0.2f)}}};
+    try {
+        seq->play();
+        FAIL() << "Play accepted a tweener without a target";
+    } catch (const rt::EngineError& e) {
+        EXPECT_STREQ(e.what(), "UITweenSequence.Play on '/Canvas/Panel': step 1, part 2: UIGroupFadeTweener has no target");
+    }
+    rt::SceneObject* faderObject = uiObject("FaderObject", root);
+    fade->target = faderObject->addComponent<rt::GroupFader>();
+    engine.destroyNow(faderObject);
+    seq->reversePlayList = seq->playList;
+    try {
+        seq->playReverse();
+        FAIL() << "PlayReverse accepted a tweener whose target was destroyed";
+    } catch (const rt::EngineError& e) {
+        EXPECT_STREQ(e.what(), "UITweenSequence.PlayReverse on '/Canvas/Panel': step 1, part 2: UIGroupFadeTweener's "
+                               "target 'FaderObject' (GroupFader) has been destroyed");
+    }
+}
+
 namespace {
 // Replaces the steps of a sequence when its object is switched on, as a script's enable hook might.
 class StepReplacer : public rt::Component {
@@ -299,17 +329,69 @@ TEST_F(Sequences, ForwardPlayClearsTheFlagBeforeTheCallback) {
     EXPECT_FALSE(playingInCallback);
 }
 
-TEST_F(Sequences, ReversePlayNeitherInitsNorShowsItsParts) {
+TEST_F(Sequences, ReversePlayPutsEveryPartIntoItsStartStateButShowsNone) {
     UIMoveTweener* a = mover("a");
+    a->from = {60, 0};
     a->target->setAnchoredPosition({40, 0});
     UIMoveTweener* hidden = mover("hidden");
     hidden->sceneObject()->setActive(false);
+    hidden->from = {25, 5};
+    hidden->target->setAnchoredPosition({90, 90});
+    UIMoveTweener* late = mover("late");
+    late->from = {-30, 0};
+    late->target->setAnchoredPosition({70, 0});
     root->setActive(false);
-    seq->reversePlayList = {Step{0, {Param(a, 0.5f), Param(hidden, 0.5f)}}};
+    seq->reversePlayList = {Step{0, {Param(a, 0.5f), Param(hidden, 0.5f)}}, Step{5.0f, {Param(late, 0.2f)}}};
     seq->playReverse();
     EXPECT_FALSE(root->activeSelf());
     EXPECT_FALSE(shown(hidden));
-    EXPECT_EQ(x(a), 40.0f);
+    EXPECT_EQ(x(a), 60.0f);
+    EXPECT_EQ(hidden->target->anchoredPosition().x, 25.0f);
+    EXPECT_EQ(hidden->target->anchoredPosition().y, 5.0f);
+    EXPECT_EQ(x(late), -30.0f);  // its step starts in 5 s, but it is in its start state now
+}
+
+TEST_F(Sequences, ReversePlaySwitchesOnTheMaskThatTheSizeTweenersInitFinds) {
+    rt::SceneObject* o = uiObject("clip", root, {200, 50});
+    auto* mask = o->addComponent<rt::RectMask>();
+    mask->setEnabled(false);
+    auto* size = o->addComponent<UIDeltaSizeTweener>();
+    size->reset();
+    size->isReverse = true;
+    size->originSize = {200, 50};
+    size->targetSize = {0, 50};
+    size->target->setSizeDelta({37, 50});
+    seq->reversePlayList = {Step{0, {Param(size, 0.25f)}}};
+    seq->playReverse(counter());
+    EXPECT_TRUE(mask->enabled());
+    EXPECT_EQ(size->target->sizeDelta().x, 200.0f);
+    startTweens();
+    runTo(0.27);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(size->target->sizeDelta().x, 0.0f);
+}
+
+TEST_F(Sequences, KillDuringAReversePlaySwitchesTheFinishedPartsOff) {
+    UIMoveTweener* a = mover("a");
+    UIMoveTweener* kept = mover("kept");
+    kept->keepAlive = true;
+    UIMoveTweener* later = mover("later");
+    seq->reversePlayList = {Step{0, {Param(a, 0.4f), Param(kept, 0.4f)}}, Step{0.3f, {Param(later, 0.3f)}}};
+    seq->playReverse(counter());
+    startTweens();
+    runTo(0.1);
+    EXPECT_TRUE(shown(a));
+    EXPECT_TRUE(shown(later));
+    seq->kill();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(seq->isPlaying());
+    EXPECT_FALSE(shown(a));
+    EXPECT_FALSE(shown(later));  // its step had not started: it ends (and hides) too
+    EXPECT_TRUE(shown(kept));
+    EXPECT_EQ(x(a), 100.0f);
+    EXPECT_EQ(x(later), 100.0f);
+    runTo(1.0);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(Sequences, InteractableReversePlayLeavesTheFlagAlone) {
@@ -493,6 +575,18 @@ TEST_F(CellOperations, MoveReverseListPutsTheSecondMoveTweenerIntoTheNumberedRev
     EXPECT_EQ(moveIn->to.x, 7.0f);
     expectUntouchedExcept(seq->reversePlayList, 3);
     expectUntouchedExcept(seq->playList, 0);
+}
+
+TEST_F(CellOperations, AReversePlayAfterMoveReverseListStartsTheCellFromItsColumn) {
+    moveOut->reset();  // targets the cell's rect
+    moveOut->from = {11, 13};
+    moveOut->to = {0, 13};
+    moveOut->easeType = kLinear;
+    moveOut->target->setAnchoredPosition({-5, -5});
+    seq->addPlayMoveReverseList(3, *cell, 0.3f, 150);
+    seq->playReverse();
+    EXPECT_EQ(moveOut->target->anchoredPosition().x, 300.0f);
+    EXPECT_EQ(moveOut->target->anchoredPosition().y, 13.0f);
 }
 
 TEST_F(CellOperations, FadeListLogsTheIndexAndPutsTheFadeTweenerIntoTheNumberedPart) {

@@ -122,7 +122,7 @@ TEST(Lifecycle, DestroyAtEndOfFrameDisablesThenDestroysAndReferencesReadEmpty) {
         (void)objRef->name();
         FAIL();
     } catch (const DestroyedObjectError& e) {
-        EXPECT_STREQ(e.what(), "the SceneObject has been destroyed or was never set");
+        EXPECT_STREQ(e.what(), "the SceneObject 'o' has been destroyed");
     }
 }
 

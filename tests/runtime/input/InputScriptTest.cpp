@@ -74,6 +74,23 @@ TEST(InputScriptParse, ReadsEveryCommandWithCommentsBlankLinesAndRelativeTimes) 
     EXPECT_DOUBLE_EQ(s.endTime(), 2.0);
 }
 
+// The example of the input-script page parses and means what the page says.
+TEST(InputScriptParse, TheDocumentedExampleParses) {
+    std::ifstream page(QUARN_INPUT_DOC);
+    ASSERT_TRUE(page) << QUARN_INPUT_DOC;
+    std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    const std::size_t example = text.find("## Example");
+    ASSERT_NE(example, std::string::npos);
+    const std::size_t open = text.find("```\n", example);
+    const std::size_t close = text.find("```", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    const InputScript script = InputScript::parse(text.substr(open + 4, close - open - 4), "docs/input.md");
+    ASSERT_EQ(script.entries().size(), 11u);
+    EXPECT_DOUBLE_EQ(script.entries()[2].time, 0.70);
+    EXPECT_NEAR(script.entries()[8].time, 1.00, 1e-9);  // six steps of +0.05 after 0.70
+    EXPECT_DOUBLE_EQ(script.endTime(), 1.50);
+}
+
 TEST(InputScriptParse, EmptyTextIsAnEmptyScript) {
     EXPECT_TRUE(InputScript::parse("").empty());
     EXPECT_TRUE(InputScript::parse("# nothing\n\n   \n").empty());

@@ -158,7 +158,10 @@ TEST_F(RenderService_, AMissingPictureInASceneFileDrawsAsAPlaceholderWithOneWarn
     const Texture& shot = render().renderNow();
     std::size_t warnings = 0;
     for (const auto& e : log.entries()) {
-        if (e.level == LogLevel::Warning && e.message.find("ui/lost.png") != std::string::npos) ++warnings;
+        if (e.level == LogLevel::Warning && e.message.find("ui/lost.png") != std::string::npos) {
+            ++warnings;
+            EXPECT_NE(e.message.find("missing"), std::string::npos) << "the warning says why: " << e.message;
+        }
     }
     EXPECT_EQ(warnings, 1u);
     EXPECT_EQ(log.count(LogLevel::Error), 0u);

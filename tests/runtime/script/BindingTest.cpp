@@ -64,7 +64,7 @@ TEST_F(Binding, ValueFieldsAreCopiesSoChangingThemNeedsAssignment) {
     EXPECT_EQ(c->offset.x, 100);
 }
 
-TEST_F(Binding, ListsAreOneBasedLuaTablesCopiedBothWays) {
+TEST_F(Binding, ListsAreOneBasedLuaTablesThatReachTheirFieldWhenChangedInPlace) {
     Counter* c = makeCounter();
     c->values = {10, 20, 30};
     EXPECT_EQ(num("#c.values"), 3);
@@ -72,9 +72,77 @@ TEST_F(Binding, ListsAreOneBasedLuaTablesCopiedBothWays) {
     EXPECT_EQ(num("c.values[3]"), 30);
     EXPECT_EQ(eval("c.values[0]"), "nil");
     run("local t = c.values; t[1] = 99");
-    EXPECT_EQ(c->values[0], 10);
+    EXPECT_EQ(c->values, (std::vector<int>{99, 20, 30}));
     EXPECT_EQ(errorOf("c.values = {1, 'two'}"),
               "test:1: bad value for 'values' of Counter (element 2: number expected)");
+}
+
+// Every kind of in-place change, seen by the next bound call, by the next read and once the script call is over.
+TEST_F(Binding, InPlaceChangesToListTablesReachTheComponent) {
+    Counter* c = makeCounter();
+    c->values = {1, 2};
+    run(R"(
+        table.insert(c.values, 4)
+        assert(#c.values == 3 and c.values[3] == 4, "the next read sees the insert")
+        local t = c.values
+        t[#t + 1] = 8
+        table.remove(t, 1)
+        sumInCall = c:SumValues()  -- a bound call sees the table as it is now
+        kept = t                   -- changed again later, in another call
+    )");
+    EXPECT_EQ(num("sumInCall"), 14);
+    EXPECT_EQ(c->values, (std::vector<int>{2, 4, 8}));
+    run("kept[2] = 40");
+    EXPECT_EQ(c->values, (std::vector<int>{2, 40, 8}));
+    c->values = {5};  // the component changes its list: the script's unchanged table does not undo that
+    run("local n = c.count");
+    EXPECT_EQ(c->values, (std::vector<int>{5}));
+}
+
+TEST_F(Binding, FieldsOfValueEntriesOfAListChangeTheComponentsEntries) {
+    Counter* c = makeCounter();
+    c->history = {Stats(1, 0.25f), Stats(2, 0.5f)};
+    run("c.history[2].hits = 7");
+    EXPECT_EQ(c->history[1].hits, 7);
+    run("local first = c.history[1]; first.label = 'opening'; first.ratio = 0.125");
+    EXPECT_EQ(c->history[0].label, "opening");
+    EXPECT_EQ(c->history[0].ratio, 0.125f);
+    run("table.insert(c.history, quarn.Stats.New(3, 0.75))");
+    ASSERT_EQ(c->history.size(), 3u);
+    EXPECT_EQ(c->history[2].hits, 3);
+}
+
+TEST_F(Binding, ListPropertiesAreWrittenBackThroughTheirSetter) {
+    Counter* c = makeCounter();
+    c->setTags({"a"});
+    c->tagWrites = 0;
+    run("local t = c.tags; table.insert(t, 'b'); local n = #c.tags");
+    EXPECT_EQ(c->tags(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(c->tagWrites, 1);
+    run("local t = c.tags");  // read, unchanged: nothing is written
+    EXPECT_EQ(c->tagWrites, 1);
+}
+
+TEST_F(Binding, AListChangeThatDoesNotFitIsLoggedNamingTheFieldOnce) {
+    Counter* c = makeCounter();
+    c->values = {1};
+    LogCapture log;
+    run("bad = c.values; table.insert(bad, 'two')");
+    EXPECT_EQ(c->values, (std::vector<int>{1}));
+    EXPECT_TRUE(log.contains("Counter.values"));
+    EXPECT_TRUE(log.contains("element 2: number expected"));
+    const std::size_t errors = log.count(LogLevel::Error);
+    run("local n = c.count");
+    EXPECT_EQ(log.count(LogLevel::Error), errors) << "reported once";
+}
+
+TEST_F(Binding, AListTableOfADestroyedObjectIsLetGo) {
+    Counter* c = makeCounter();
+    c->values = {1};
+    run("kept = c.values");
+    engine.destroyNow(&c->owner());
+    run("table.insert(kept, 2)");  // nothing to write into: no error, no crash
+    EXPECT_EQ(num("#kept"), 2);
 }
 
 TEST_F(Binding, ReadOnlyFieldsRejectWritesAndSceneOnlyFieldsAreInvisible) {
@@ -145,14 +213,17 @@ TEST_F(Binding, TheSameObjectIsAlwaysTheSameUserdata) {
     EXPECT_EQ(lua->objectBackMapCount(), 2u);
 }
 
-TEST_F(Binding, CallsOnADestroyedObjectRaiseAnErrorNamingItsType) {
+TEST_F(Binding, CallsOnADestroyedObjectRaiseAnErrorNamingItsTypeAndLastName) {
     Counter* c = makeCounter();
     engine.destroyNow(c->sceneObject());
-    EXPECT_EQ(errorOf("c:Add(1)"), "test:1: Counter.Add: the Counter has been destroyed or was never set");
-    EXPECT_EQ(errorOf("local n = c.count"), "test:1: Counter.count: the Counter has been destroyed or was never set");
-    EXPECT_EQ(errorOf("c.count = 1"), "test:1: Counter.count: the Counter has been destroyed or was never set");
+    for (int i = 0; i < 20; ++i) SceneObject::create("newcomer");  // new objects do not take its name away
+    EXPECT_EQ(errorOf("c:Add(1)"), "test:1: Counter.Add: the Counter 'holder' has been destroyed");
+    EXPECT_EQ(errorOf("local n = c.count"), "test:1: Counter.count: the Counter 'holder' has been destroyed");
+    EXPECT_EQ(errorOf("c.count = 1"), "test:1: Counter.count: the Counter 'holder' has been destroyed");
     EXPECT_EQ(errorOf("local e = c.enabled"),
-              "test:1: Counter.enabled: the Counter has been destroyed or was never set");
+              "test:1: Counter.enabled: the Counter 'holder' has been destroyed");
+    EXPECT_EQ(errorOf("c:Describe('x', 1)"),
+              "test:1: Counter.Describe: the Counter 'holder' has been destroyed");
 }
 
 TEST_F(Binding, WrongArgumentsGiveTheUsualLuaMessages) {
@@ -173,7 +244,7 @@ TEST_F(Binding, WrongArgumentsGiveTheUsualLuaMessages) {
         {"c.count = 'many'", "test:1: bad value for 'count' of Counter (number expected, got string)"},
         {"c.flag = nil", "test:1: bad value for 'flag' of Counter (boolean expected, got nil)"},
         {"c.target = Vector3.New()", "test:1: bad value for 'target' of Counter (SceneObject expected, got Vector3)"},
-        {"c.direction = 'up'", "test:1: bad value for 'direction' of Counter (Direction expected, got string)"},
+        {"c.direction = 'up'", "test:1: bad value for 'direction' of Counter (Direction has no value named 'up' (Horizontal, Vertical))"},
         {"Counter.Twice('x')", "test:1: bad argument #1 to 'Twice' (number expected, got string)"},
     };
     for (const Case& k : cases) EXPECT_EQ(errorOf(k.code), k.message) << k.code;
@@ -228,6 +299,20 @@ TEST_F(Binding, EnumerationsHaveTheirValuesAndIntToEnum) {
     Counter* c = makeCounter();
     run("c.direction = 1");  // numbers are accepted where an enumeration is expected
     EXPECT_EQ(c->direction, Direction::Vertical);
+}
+
+TEST_F(Binding, EnumerationsAreAcceptedByTheirNamesAsSceneFilesGiveThem) {
+    Counter* c = makeCounter();
+    run("c.direction = 'Vertical'");
+    EXPECT_EQ(c->direction, Direction::Vertical);
+    run("c.direction = 'Horizontal'");
+    EXPECT_EQ(c->direction, Direction::Horizontal);
+    EXPECT_EQ(errorOf("c.direction = 'Sideways'"),
+              "test:1: bad value for 'direction' of Counter (Direction has no value named 'Sideways' "
+              "(Horizontal, Vertical))");
+    EXPECT_EQ(c->direction, Direction::Horizontal);
+    EXPECT_EQ(errorOf("c.direction = 'vertical'").find("no value named 'vertical'") != std::string::npos, true)
+        << "names are matched letter for letter";
 }
 
 TEST_F(Binding, ValueClassesAreConstructedWithNewAndHaveMethods) {

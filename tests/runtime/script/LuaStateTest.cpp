@@ -192,7 +192,7 @@ TEST_F(State, StepCollectSweepsDestroyedObjectsABoundedNumberAtATime) {
     // Live objects keep their userdata; a destroyed one still held by a script still errors cleanly.
     setGlobal("again", counters[9]);
     EXPECT_TRUE(truth("rawequal(kept, again)"));
-    EXPECT_EQ(errorOf("dead:Add(1)"), "test:1: Counter.Add: the Counter has been destroyed or was never set");
+    EXPECT_EQ(errorOf("dead:Add(1)"), "test:1: Counter.Add: the Counter 'holder' has been destroyed");
 }
 
 TEST_F(State, LuaErrorsCarryTheTraceback) {
@@ -225,4 +225,23 @@ TEST_F(State, ClosingTheRawStateIsNoticed) {
     lua->collect();      // nothing to do, nothing touched
     lua->stepCollect();
     f.release();
+}
+
+TEST_F(State, PrintWritesToTheEngineLogInOrder) {
+    lua->start();
+    LogCapture log;
+    run(R"(
+        Log.Info("first")
+        print("second", 2, nil, true, Vector2.New(1, 2) ~= nil)
+        print()
+        Log.Info("third")
+    )");
+    ASSERT_EQ(log.entries().size(), 4u);
+    EXPECT_EQ(log.entries()[0].message, "first");
+    EXPECT_EQ(log.entries()[1].message, "second\t2\tnil\ttrue\ttrue");
+    EXPECT_EQ(log.entries()[1].level, LogLevel::Log);
+    EXPECT_EQ(log.entries()[2].message, "");
+    EXPECT_EQ(log.entries()[3].message, "third");
+    EXPECT_NE(errorOf("print(setmetatable({}, { __tostring = function() return {} end }))").find("print"),
+              std::string::npos);
 }

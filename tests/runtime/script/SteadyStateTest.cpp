@@ -25,6 +25,7 @@ TEST_F(SteadyState, PerFramePathsAllocateNothing) {
         c.onCount:AddListener(function(n) last = n end)
         c.onDone = function() end
         Routine.Start(function() while true do coroutine.yield() end end)
+        keptValues, keptHistory = c.values, c.history  -- linked list tables, looked at on every bound call
     )");
     LuaFunction tick = lua->getFunction("onLateTick");
     LuaFunction luaSide = lua->getFunction("luaSide");

@@ -52,6 +52,7 @@ public:
     Direction direction = Direction::Horizontal;
     Ref<SceneObject> target;
     std::vector<int> values;
+    std::vector<Stats> history;
     Vector3 offset{1, 2, 3};
     Stats stats;
     CountEvent_int onCount;
@@ -66,12 +67,27 @@ public:
     }
     std::string describe(std::string_view prefix, int n) const { return std::string(prefix) + ":" + std::to_string(n); }
     int length() const { return static_cast<int>(label.size()); }
+    int sumValues() const {
+        long long sum = 0;
+        for (int v : values) sum += v;
+        return static_cast<int>(sum);
+    }
+    // A list behind a getter and a setter (the setter sorts nothing, it just counts its calls).
+    std::vector<std::string> tags() const { return tags_; }
+    void setTags(const std::vector<std::string>& t) {
+        tags_ = t;
+        ++tagWrites;
+    }
+    int tagWrites = 0;
     void setLength(int) {}
     void fire(int n) { onCount.invoke(n); }
     void callDone() { onDone(); }
     void message(std::string_view argument) { lastMessage = std::string(argument); }
     void ping() { ++pings; }
     static int twice(int n) { return static_cast<int>(2LL * n); }
+
+private:
+    std::vector<std::string> tags_;
 };
 
 class SpecialCounter : public Counter {

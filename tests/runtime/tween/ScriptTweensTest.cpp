@@ -111,7 +111,7 @@ TEST_F(ScriptTweens, EaseTakesANameACodeOrACurve) {
         curve.keys = k                                         -- a straight line over 0..2
         a = Tweens.Fill(image, 0.8, 1):SetEase(curve)
         b = Tweens.Alpha(image, 0, 1):SetEase(1)               -- Linear by its code
-        c = Tweens.Scale(panel, Vector3.New(3, 3, 3), 1):SetEase(Ease.OutBack, 3)
+        c = Tweens.Scale(panel, Vector3.New(3, 3, 3), 1):SetEase("OutBack", 3)  -- by its name
     )");
     frames(1 + 16);
     EXPECT_NEAR(image->fillAmount(), 0.2, 1e-5);
@@ -120,7 +120,9 @@ TEST_F(ScriptTweens, EaseTakesANameACodeOrACurve) {
     EXPECT_NEAR(panel->localScale().x, 3.25, 1e-5);
     EXPECT_NE(errorOf("Tweens.Fill(image, 1, 1):SetEase(36)").find("'SetEase'"), std::string::npos);
     EXPECT_NE(errorOf("Tweens.Fill(image, 1, 1):SetEase(curve, 2)").find("SetEase"), std::string::npos);
-    EXPECT_NE(errorOf("Tweens.Fill(image, 1, 1):SetEase('fast')").find("SetEase"), std::string::npos);
+    const std::string unknown = errorOf("Tweens.Fill(image, 1, 1):SetEase('fast')");
+    EXPECT_NE(unknown.find("SetEase"), std::string::npos) << unknown;
+    EXPECT_NE(unknown.find("no value named 'fast'"), std::string::npos) << unknown;
 }
 
 TEST_F(ScriptTweens, GotoAndTimeScaleMoveATweenFromLua) {
@@ -212,6 +214,43 @@ TEST_F(ScriptTweens, ATargetDestroyedMidTweenStopsItQuietlyAndTheHandleGoesStale
     EXPECT_EQ(num("done"), 0);
     const std::string e = errorOf("Tweens.Fill(deadBar, 1, 1)");
     EXPECT_NE(e.find("'Fill'"), std::string::npos) << e;
+}
+
+TEST_F(ScriptTweens, AHandleTellsHowItsTweenEndedAfterTheRecordWouldHaveBeenReused) {
+    run(R"(
+        done = Tweens.Fill(image, 1, 0.25):SetEase(Ease.Linear):SetDelay(0.125)
+        killed = Tweens.Value(0, 1, 1, function() end)
+        finished = Tweens.Sequence():Append(Tweens.Value(0, 1, 0.25, function() end))
+    )");
+    frames(1 + 8 + 8);  // the delay, then half of the fill
+    run("killed:Kill()");
+    frames(8 + 4);  // the fill and the sequence have ended, and their records were let go of
+    run(R"(
+        -- Many new tweens: none may take a record that a script handle still reads.
+        later = {}
+        for i = 1, 50 do later[i] = Tweens.Value(0, 1, 10, function() end) end
+    )");
+    frames(2);
+    EXPECT_EQ(num("done:IsComplete() and 1 or 0"), 1);
+    EXPECT_EQ(num("done:IsActive() and 1 or 0"), 0);
+    EXPECT_DOUBLE_EQ(num("done.elapsed"), 0.375) << "its delay and its length";
+    EXPECT_EQ(num("finished:IsComplete() and 1 or 0"), 1);
+    EXPECT_DOUBLE_EQ(num("finished.elapsed"), 0.25);
+    EXPECT_EQ(num("killed:IsComplete() and 1 or 0"), 0);
+    EXPECT_DOUBLE_EQ(num("killed.elapsed"), 0.25) << "where it was stopped";
+    for (int i = 1; i <= 50; ++i) {
+        const std::string h = "later[" + std::to_string(i) + "]";
+        ASSERT_EQ(num(h + ":IsActive() and 1 or 0"), 1) << h;
+        ASSERT_EQ(num("(" + h + " == done or " + h + " == killed or " + h + " == finished) and 1 or 0"), 0) << h;
+    }
+    // Once the scripts let go of the handles, the records go back to the pool.
+    const std::size_t capacity = tweens.recordCapacity();
+    run("done, killed, finished, later = nil, nil, nil, nil");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    tweens.killAll();
+    frames(1);
+    run("again = {} for i = 1, 200 do again[i] = Tweens.Value(0, 1, 1, function() end) end");
+    EXPECT_EQ(tweens.recordCapacity(), capacity);
 }
 
 TEST_F(ScriptTweens, AFailingCallbackIsLoggedAndStopsOnlyItsTween) {

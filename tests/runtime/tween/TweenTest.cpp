@@ -540,3 +540,50 @@ TEST_F(TweenBasics, KillingATargetsTweensWithCompletionSparesTweensItsCallbacksS
     EXPECT_EQ(tweens.killAll(), 1);
     EXPECT_FALSE(tweens.isTweening(TweenTag::of(&dial)));
 }
+
+// Curves that leave 0 steeply (InExpo jumps to 2^-10, OutCirc rises like a square root) show any time error at the
+// start. Game times whose float rounds down, before and after the service's clocks are rebased, an hour in.
+TEST_F(TweenBasics, EveryCurveIsExactlyItsStartAtElapsedZeroAndItsEndAtTheEndAtAnyGameTime) {
+    constexpr float kStart = 0.1f, kEnd = 0.7f;  // kStart + (kEnd - kStart) rounds below kEnd in float
+    for (double gameTime : {100.1, 300.3, 3600.3}) {
+        Engine e;
+        TweenService& s = e.service<TweenService>();
+        s.update(gameTime, gameTime);
+        constexpr int kCurves = Easing::kLastCode + 1;
+        float plain[kCurves], delayed[kCurves], watched[kCurves];
+        for (int code = 0; code < kCurves; ++code) {
+            const Ease ease = static_cast<Ease>(code);
+            plain[code] = delayed[code] = watched[code] = kStart;
+            float* p = &plain[code];
+            float* d = &delayed[code];
+            float* w = &watched[code];
+            s.to([p] { return *p; }, [p](float x) { *p = x; }, kEnd, 0.5f).setEase(ease);
+            s.to([d] { return *d; }, [d](float x) { *d = x; }, kEnd, 0.5f).setEase(ease).setDelay(0.25f);
+            s.to([w] { return *w; }, [w](float x) { *w = x; }, kEnd, 0.5f).setEase(ease).onUpdate([] {});
+        }
+        const auto expectAll = [&](const float* values, float expected, const char* what) {
+            for (int code = 0; code < kCurves; ++code) {
+                float want = expected;
+                // Flash curves land where their flash count says: after an even number of flashes, on the start.
+                if (expected == kEnd && code >= static_cast<int>(Ease::Flash) &&
+                    (static_cast<int>(Easing::kDefaultFlashCount) % 2 == 0)) {
+                    want = kStart;
+                }
+                EXPECT_EQ(values[code], want) << what << ", " << Easing::name(static_cast<Ease>(code)) << " at game time "
+                                              << gameTime;
+            }
+        };
+        s.update(0, 0);  // the tweens start; their time runs from here
+        s.update(0, 0);  // no time has passed
+        expectAll(plain, kStart, "no time passed");
+        expectAll(watched, kStart, "no time passed, with an update callback");
+        s.update(0.125, 0.125);
+        s.update(0.125, 0.125);  // the delay has just ended
+        expectAll(delayed, kStart, "at the end of the delay");
+        s.update(0.25, 0.25);  // 0.5 s after the start
+        expectAll(plain, kEnd, "at the end");
+        expectAll(watched, kEnd, "at the end, with an update callback");
+        s.update(0.25, 0.25);
+        expectAll(delayed, kEnd, "at the end after the delay");
+    }
+}

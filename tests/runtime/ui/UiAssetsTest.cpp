@@ -93,6 +93,30 @@ TEST_F(UiAssetsTest, SpriteBorderComesFromTheFileBesideThePng) {
     EXPECT_TRUE(log.contains("needs four numbers"));
 }
 
+// Each failed load is one warning naming the path, the type asked for and the reason.
+TEST_F(UiAssetsTest, AFailedLoadLogsOneWarningWithThePathTheTypeAndTheReason) {
+    writeFile("ui/broken.png", "not a png at all");
+    writeFile("ui/notes.txt", "text");
+    struct Case {
+        const char* path;
+        const TypeInfo* type;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"ui/none", &Sprite::staticType(), "missing"},
+                          Case{"ui/none.png", &Texture::staticType(), "missing"},
+                          Case{"ui/broken", &Sprite::staticType(), "not in a format"},
+                          Case{"ui/notes", &FontAsset::staticType(), "missing"}}) {
+        LogCapture log;
+        EXPECT_EQ(engine.resources().load(c.path, *c.type), nullptr) << c.path;
+        ASSERT_EQ(log.entries().size(), 1u) << c.path;
+        const LogCapture::Entry& e = log.entries()[0];
+        EXPECT_EQ(e.level, LogLevel::Warning) << c.path;
+        EXPECT_NE(e.message.find(std::string("'") + c.path + "'"), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find(c.type->name), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find(c.reason), std::string::npos) << e.message;
+    }
+}
+
 TEST_F(UiAssetsTest, MaterialFileNamesShaderColourAndTexture) {
     writeCheckerPng("ui/checker.png");
     writeFile("ui/glow.mat", R"({"shader": "UI/Additive", "color": [1, 0.5, 0], "texture": "ui/checker"})");

@@ -100,7 +100,7 @@ TEST_F(TweenScripts, AScriptBuildsTheStepsAndPlaysThem) {
 }
 
 TEST_F(TweenScripts, InPlaceChangesToTheStepsReachTheSequence) {
-    UIMoveTweener* a = mover("a");
+    mover("a");  // reached from Lua as the global a
     UIMoveTweener* b = mover("b");
     global("seq", seq);
     run(R"(

@@ -9,7 +9,7 @@
 NumberPicker = {}
 
 -- No script-bound components here, but the script host expects the dispatcher.
-function __quarn_behaviour__event__(code, id) end
+function __quarn_behaviour__event__(_code, _id) end
 
 local function wheelAt(path) return SceneObject.Find("/Canvas/Picker/" .. path):GetComponent(UIControlScrollFlow) end
 local wheels = {

@@ -15,7 +15,7 @@ namespace quarn::rt {
 // contacts with an exit at once. A pair reports only when at least one of the two is a trigger.
 class Physics2DService final : public EngineService {
 public:
-    explicit Physics2DService(Engine& engine) : engine_(engine) {}
+    explicit Physics2DService(Engine&) {}
     std::uint32_t phases() const override { return std::uint32_t(FramePhase::PhysicsStep); }
     void runPhase(FramePhase phase) override;
 
@@ -51,7 +51,6 @@ private:
     static PairKey keyOf(ObjectId x, ObjectId y) noexcept;
     void deliver(Phase kind, Collider2D& receiver, Collider2D& other);
 
-    Engine& engine_;
     std::vector<Collider2D*> colliders_;
     std::vector<Entry> scratch_;
     std::vector<Event> events_;

@@ -18,7 +18,7 @@ void screenPixels(int& w, int& h) {
 }
 }  // namespace
 
-RenderService::RenderService(Engine& engine) : engine_(engine) { captures_.reserve(4); }
+RenderService::RenderService(Engine&) { captures_.reserve(4); }
 
 RenderService::~RenderService() {
     renderer_.reset();  // GL objects go before their context

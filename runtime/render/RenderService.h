@@ -43,7 +43,6 @@ public:
     const UiRenderer::Stats& lastStats() const;
 
 private:
-    Engine& engine_;
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<UiRenderer> renderer_;
     std::vector<std::string> captures_;

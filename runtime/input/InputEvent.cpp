@@ -1,6 +1,7 @@
 #include "runtime/input/InputEvent.h"
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -65,6 +66,26 @@ InputEvent InputEvent::gyroVector(GyroReading reading, Vector3 value) {
     return e;
 }
 
+InputEvent InputEvent::text(char32_t codePoint) {
+    InputEvent e;
+    e.type = InputEventType::Text;
+    e.index = int(codePoint);
+    return e;
+}
+
+InputEvent InputEvent::keyDown(Key key) {
+    InputEvent e;
+    e.type = InputEventType::KeyDown;
+    e.index = int(key);
+    return e;
+}
+
+InputEvent InputEvent::keyUp(Key key) {
+    InputEvent e = keyDown(key);
+    e.type = InputEventType::KeyUp;
+    return e;
+}
+
 namespace {
 [[noreturn]] void reject(const std::string& message) { throw std::invalid_argument(message); }
 }  // namespace
@@ -92,6 +113,21 @@ void InputEvent::validate() const {
             } else if (w != 0) {
                 reject("a gyroscope vector reading has no fourth component");
             }
+            break;
+        case InputEventType::Text: {
+            const auto cp = std::uint32_t(index);
+            if (index < 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+                reject("text code point " + std::to_string(index) + " is not a Unicode scalar value");
+            }
+            if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+                reject("text code point " + std::to_string(index) +
+                       " is a control character; new lines, tabs and deletions are keys (enter, tab, backspace)");
+            }
+            break;
+        }
+        case InputEventType::KeyDown:
+        case InputEventType::KeyUp:
+            if (index < 0 || index >= kKeyCount) reject("key " + std::to_string(index) + " does not exist");
             break;
         default: break;
     }

@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "runtime/input/InputScriptError.h"
+#include "runtime/input/InputService.h"
 
 namespace quarn::rt {
 
@@ -90,6 +93,59 @@ void splitWords(std::string_view text, std::vector<std::string_view>& out) {
     }
 }
 
+// The double-quoted string of a text command: \" and \\ stand for themselves, \u{1F600} for a code point;
+// after the closing quote only a comment may follow.
+std::string parseQuoted(const Parser& p, std::string_view rest) {
+    std::size_t i = 0;
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+    if (i >= rest.size() || rest[i] != '"') p.fail("'text' needs its text in double quotes, like: text \"Hello\"");
+    ++i;
+    std::string out;
+    for (;;) {
+        if (i >= rest.size()) p.fail("the text's closing double quote is missing");
+        char c = rest[i++];
+        if (c == '"') break;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (i >= rest.size()) p.fail("the text ends in a lone backslash");
+        char e = rest[i++];
+        if (e == '"' || e == '\\') {
+            out += e;
+        } else if (e == 'u' && i < rest.size() && rest[i] == '{') {
+            std::size_t close = rest.find('}', i);
+            std::uint32_t cp = 0;
+            auto [end, ec] = std::from_chars(rest.data() + i + 1, rest.data() + (close == std::string_view::npos ? i + 1 : close), cp, 16);
+            if (close == std::string_view::npos || close == i + 1 || ec != std::errc() || end != rest.data() + close ||
+                cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+                p.fail("'\\u{...}' needs a Unicode scalar value in hexadecimal, like \\u{1F600}");
+            }
+            i = close + 1;
+            if (cp < 0x80) {
+                out += char(cp);
+            } else if (cp < 0x800) {
+                out += char(0xC0 | (cp >> 6));
+                out += char(0x80 | (cp & 0x3F));
+            } else if (cp < 0x10000) {
+                out += char(0xE0 | (cp >> 12));
+                out += char(0x80 | ((cp >> 6) & 0x3F));
+                out += char(0x80 | (cp & 0x3F));
+            } else {
+                out += char(0xF0 | (cp >> 18));
+                out += char(0x80 | ((cp >> 12) & 0x3F));
+                out += char(0x80 | ((cp >> 6) & 0x3F));
+                out += char(0x80 | (cp & 0x3F));
+            }
+        } else {
+            p.fail(std::string("unknown escape '\\") + e + "' in text; use \\\", \\\\ or \\u{hex}");
+        }
+    }
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t' || rest[i] == '\r')) ++i;
+    if (i < rest.size() && rest[i] != '#') p.fail("only a comment may follow the text's closing quote");
+    return out;
+}
+
 // Which fingers are down at this point of the script, and on which line each one began.
 struct FingerTrack {
     std::vector<std::pair<int, int>> down;  // finger id, line of its "began"
@@ -125,6 +181,7 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
         std::size_t eol = text.find('\n', pos);
         if (eol == std::string_view::npos) eol = text.size();
         std::string_view lineText = text.substr(pos, eol - pos);
+        const std::string_view rawLine = lineText;  // a text command's quoted string may hold '#'
         pos = eol + 1;
         ++p.line;
         if (std::size_t hash = lineText.find('#'); hash != std::string_view::npos) lineText = lineText.substr(0, hash);
@@ -148,10 +205,40 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
             p.fail("time " + std::string(p.words[0]) + " comes before the previous line's " + std::to_string(previousTime) +
                    "; lines must be in time order");
         }
-        if (p.words.size() < 2) p.fail("a command must follow the time (move, down, up, scroll, touch or gyro)");
+        if (p.words.size() < 2) p.fail("a command must follow the time (move, down, up, scroll, touch, gyro, text or key)");
 
         std::string_view command = p.words[1];
         InputEvent event;
+        if (command == "text") {
+            const std::size_t after = std::size_t(command.data() - rawLine.data()) + command.size();
+            std::string typed = parseQuoted(p, rawLine.substr(after));
+            std::vector<char32_t> codePoints;
+            try {
+                InputService::decodeText(typed, codePoints);
+            } catch (const std::invalid_argument& e) {
+                p.fail(e.what());
+            }
+            for (char32_t cp : codePoints) script.entries_.push_back({time, InputEvent::text(cp), p.line});
+            previousTime = time;
+            havePrevious = true;
+            continue;
+        }
+        if (command == "key") {
+            const std::size_t have = p.words.size() - 2;
+            const bool split = have == 2 && (p.words[2] == "down" || p.words[2] == "up");
+            if (have != 1 && !split) p.fail("'key [down|up] <name>' needs a key name, like 'key enter' or 'key down shift'");
+            const std::string_view name = p.words[have == 1 ? 2 : 3];
+            const std::optional<Key> key = keyFromName(name);
+            if (!key) {
+                p.fail("unknown key " + Parser::quoted(name) +
+                       "; expected backspace, delete, enter, tab, escape, left, right, up, down, home, end, shift or control");
+            }
+            if (!split || p.words[2] == "down") script.entries_.push_back({time, InputEvent::keyDown(*key), p.line});
+            if (!split || p.words[2] == "up") script.entries_.push_back({time, InputEvent::keyUp(*key), p.line});
+            previousTime = time;
+            havePrevious = true;
+            continue;
+        }
         if (command == "move") {
             p.expectArguments(2, 2, "move <x> <y>");
             event = InputEvent::mouseMove(p.point(2));
@@ -208,7 +295,8 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
                                                          float(p.number(p.words[5]))});
             }
         } else {
-            p.fail("unknown command " + Parser::quoted(command) + "; expected move, down, up, scroll, touch or gyro");
+            p.fail("unknown command " + Parser::quoted(command) +
+                   "; expected move, down, up, scroll, touch, gyro, text or key");
         }
         try {
             event.validate();

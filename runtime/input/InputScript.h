@@ -23,6 +23,11 @@
 //     gyro unbiased <x> <y> <z>              unbiased rotation rate only
 //     gyro gravity <x> <y> <z>               gravity in g
 //     gyro useraccel <x> <y> <z>             user acceleration in g
+//     text "<text>"                          text typed (UTF-8; \" \\ and \u{hex} escapes), one event per
+//                                            code point, all at the line's time
+//     key [down|up] <name>                   an editing key pressed and released, or only one of the two:
+//                                            backspace, delete, enter, tab, escape, left, right, up, down,
+//                                            home, end, shift, control
 //
 // A finger's lines must make whole touches: "began" first, then any "moved"/"stationary", then "ended" or
 // "canceled"; a finger may begin again after that. A script may end with fingers still down.

@@ -33,6 +33,8 @@ InputService::InputService(Engine& engine) : engine_(engine) {
     touchStates_.reserve(16);
     blockedFingers_.reserve(16);
     ignoredFingers_.reserve(16);
+    frameText_.reserve(64);
+    decoded_.reserve(64);
 }
 
 InputService::~InputService() = default;
@@ -51,6 +53,8 @@ void InputService::beginFrame() {
     const double now = clocks.realtimeSinceStartup();
 
     for (int b = 0; b < 3; ++b) wentDown_[b] = wentUp_[b] = false;
+    for (int k = 0; k < kKeyCount; ++k) keyWentDown_[k] = keyWentUp_[k] = false;
+    frameText_.clear();
     mouseDelta_ = Vector2::zero();
     scrollDelta_ = Vector2::zero();
     primaryBeganThisFrame_ = false;
@@ -318,6 +322,15 @@ void InputService::apply(const InputEvent& e, double now) {
             break;
         case InputEventType::Scroll: scrollDelta_ += e.position(); break;
         case InputEventType::Touch: applyTouch(e, now); break;
+        case InputEventType::Text: appendUtf8(e.codePoint()); break;
+        case InputEventType::KeyDown:
+            keyHeld_[e.index] = true;
+            keyWentDown_[e.index] = true;
+            break;
+        case InputEventType::KeyUp:
+            keyHeld_[e.index] = false;
+            keyWentUp_[e.index] = true;
+            break;
         case InputEventType::Gyro:
             switch (e.reading) {
                 case GyroReading::Attitude: gyro_.attitude_ = Quaternion::normalize(e.quaternion()); break;
@@ -340,6 +353,53 @@ void InputService::inject(const InputEvent& event) {
                                     "(setTouchSupported(true) enables it)");
     }
     pending_.push_back(event);
+}
+
+void InputService::decodeText(std::string_view utf8, std::vector<char32_t>& out) {
+    out.clear();
+    auto bad = [&](std::size_t at) {
+        throw std::invalid_argument("text is not valid UTF-8 (byte " + std::to_string(at + 1) + " of " +
+                                    std::to_string(utf8.size()) + ")");
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b0 = static_cast<unsigned char>(utf8[i]);
+        int extra = b0 < 0x80 ? 0 : (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || i + std::size_t(extra) >= utf8.size()) bad(i);  // a stray or truncated sequence
+        char32_t cp = extra == 0 ? b0 : char32_t(b0 & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(utf8[i + std::size_t(k)]);
+            if ((b & 0xC0) != 0x80) bad(i);
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra]) bad(i);  // overlong form
+        InputEvent::text(cp).validate();
+        out.push_back(cp);
+        i += std::size_t(extra) + 1;
+    }
+}
+
+void InputService::injectText(std::string_view utf8) {
+    decodeText(utf8, decoded_);
+    for (char32_t cp : decoded_) pending_.push_back(InputEvent::text(cp));
+}
+
+void InputService::appendUtf8(char32_t cp) {
+    if (cp < 0x80) {
+        frameText_ += char(cp);
+    } else if (cp < 0x800) {
+        frameText_ += char(0xC0 | (cp >> 6));
+        frameText_ += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        frameText_ += char(0xE0 | (cp >> 12));
+        frameText_ += char(0x80 | ((cp >> 6) & 0x3F));
+        frameText_ += char(0x80 | (cp & 0x3F));
+    } else {
+        frameText_ += char(0xF0 | (cp >> 18));
+        frameText_ += char(0x80 | ((cp >> 12) & 0x3F));
+        frameText_ += char(0x80 | ((cp >> 6) & 0x3F));
+        frameText_ += char(0x80 | (cp & 0x3F));
+    }
 }
 
 // --- timeline -----------------------------------------------------------------------------------------------------

@@ -27,6 +27,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/EngineService.h"
@@ -99,6 +101,14 @@ public:
     float multiTapDistance() const noexcept { return multiTapDistance_; }
     void setMultiTapDistance(float pixels) noexcept { multiTapDistance_ = pixels; }
 
+    // --- keyboard: the editing keys (see Key) and the text typed. A text field reads frameEvents() to replay
+    // text and keys in the order they came; frameText() is all of this frame's text at once.
+    bool getKey(Key key) const noexcept { return keyHeld_[int(key)]; }
+    bool getKeyDown(Key key) const noexcept { return keyWentDown_[int(key)]; }
+    bool getKeyUp(Key key) const noexcept { return keyWentUp_[int(key)]; }
+    // The text typed during this frame, UTF-8.
+    std::string_view frameText() const noexcept { return frameText_; }
+
     // --- gyroscope
     Gyroscope& gyro() noexcept { return gyro_; }
     const Gyroscope& gyro() const noexcept { return gyro_; }
@@ -127,6 +137,18 @@ public:
     }
     void injectGyroGravity(Vector3 gravity) { inject(InputEvent::gyroVector(GyroReading::Gravity, gravity)); }
     void injectGyroUserAcceleration(Vector3 a) { inject(InputEvent::gyroVector(GyroReading::UserAcceleration, a)); }
+    // Text typed, as UTF-8: one Text event per code point. Throws std::invalid_argument, queueing nothing, for
+    // malformed UTF-8 or a control character (new lines and tabs are keys).
+    void injectText(std::string_view utf8);
+    // A key pressed and released (both seen in the next frame), or only one of the two.
+    void injectKeyPress(Key key) {
+        inject(InputEvent::keyDown(key));
+        inject(InputEvent::keyUp(key));
+    }
+    void injectKeyDown(Key key) { inject(InputEvent::keyDown(key)); }
+    void injectKeyUp(Key key) { inject(InputEvent::keyUp(key)); }
+    // The code points of UTF-8 text, refusing what injectText refuses; for the input script and window back ends.
+    static void decodeText(std::string_view utf8, std::vector<char32_t>& out);
 
     // --- timeline. An event is delivered by the first beginFrame() at which the real-time clock has reached its
     // time (events of one frame in time order, then the ones injected at once); a time already past is
@@ -157,6 +179,7 @@ private:
     void moveTouch(TouchState& s, Vector2 to, double now);
     void markChanged(TouchState& s, double now);
     void deferTouch(const InputEvent& e);
+    void appendUtf8(char32_t codePoint);
     void moveMouse(Vector2 to);
     void pressMouse(int button);
     void releaseMouse(int button);
@@ -189,6 +212,12 @@ private:
     double lastTapEnd_ = -1e30;
     Vector2 lastTapPosition_;
     int lastTapCount_ = 0;
+
+    bool keyHeld_[kKeyCount] = {};
+    bool keyWentDown_[kKeyCount] = {};
+    bool keyWentUp_[kKeyCount] = {};
+    std::string frameText_;
+    std::vector<char32_t> decoded_;
 
     Gyroscope gyro_;
     std::unique_ptr<GyroscopeSensor> gyroSensor_;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <cctype>
+#include <optional>
 #include <string_view>
 
 #include "runtime/core/Engine.h"
@@ -30,6 +31,13 @@ TouchPhase phaseNamed(std::string_view name) {
     }
     throw EngineError("Input.InjectTouch: unknown phase \"" + std::string(name) +
                       "\"; expected began, moved, stationary, ended or canceled");
+}
+
+Key keyNamed(std::string_view member, std::string_view name) {
+    if (std::optional<Key> key = keyFromName(name)) return *key;
+    throw EngineError("Input." + std::string(member) + ": unknown key \"" + std::string(name) +
+                      "\"; expected backspace, delete, enter, tab, escape, left, right, up, down, home, end, shift "
+                      "or control");
 }
 }  // namespace
 
@@ -93,6 +101,19 @@ void registerInputClasses(ClassRegistry& reg) {
         .staticMethod("InjectGyroUserAcceleration",
                       +[](float x, float y, float z) { input().injectGyroUserAcceleration(Vector3(x, y, z)); },
                       "user acceleration in g in the next frame", {"x", "y", "z"})
+        .staticProperty("inputString", +[] { return std::string(input().frameText()); },
+                        "the text typed during this frame (UTF-8)")
+        .staticMethod("GetKey", +[](std::string_view key) { return input().getKey(keyNamed("GetKey", key)); },
+                      "an editing key (\"enter\", \"backspace\", \"shift\" ...) is held", {"key"})
+        .staticMethod("GetKeyDown",
+                      +[](std::string_view key) { return input().getKeyDown(keyNamed("GetKeyDown", key)); },
+                      "the key went down this frame", {"key"})
+        .staticMethod("GetKeyUp", +[](std::string_view key) { return input().getKeyUp(keyNamed("GetKeyUp", key)); },
+                      "the key went up this frame", {"key"})
+        .staticMethod("InjectText", +[](std::string_view text) { input().injectText(text); },
+                      "types text (UTF-8, printable characters) in the next frame", {"text"})
+        .staticMethod("InjectKey", +[](std::string_view key) { input().injectKeyPress(keyNamed("InjectKey", key)); },
+                      "presses and releases an editing key in the next frame", {"key"})
         .staticMethod("PlayScript",
                       +[](std::string_view text) {
                           Engine& e = Engine::current();

@@ -18,7 +18,16 @@ function Game.Tick()
         check(Input.gyroEnabled, "scripts switch the gyroscope on")
         Input.InjectGyroAttitude(0, 0, 3, 4)
         Input.InjectGyroRotationRate(0.5, -0.25, 0.125)
+        Input.InjectText("h\u{00e9}\u{1F600}")
+        Input.InjectKey("enter")
+        local ok, err = pcall(Input.InjectText, "bad\255")
+        check(not ok and tostring(err):find("InjectText", 1, true) ~= nil, "malformed text names the member")
+        ok, err = pcall(Input.GetKey, "f13")
+        check(not ok and tostring(err):find("Input.GetKey: unknown key", 1, true) ~= nil, "an unknown key is named")
     elseif frame == 2 then
+        check(Input.inputString == "h\u{00e9}\u{1F600}", "typed text arrives whole: " .. Input.inputString)
+        check(Input.GetKeyDown("enter") and Input.GetKeyUp("enter") and not Input.GetKey("enter"),
+            "a key press is down and up within the frame")
         check(Input.GetMouseButtonDown(0), "button 0 went down")
         check(Input.GetMouseButton(0), "button 0 held")
         local p = Input.mousePosition
@@ -30,6 +39,8 @@ function Game.Tick()
         check(r.x == 0.5 and r.y == -0.25 and r.z == 0.125, "a rate sets the unbiased rate too")
         local ok, err = pcall(Input.InjectGyroAttitude, 0, 0, 0, 0)
         check(not ok and tostring(err):find("InjectGyroAttitude", 1, true) ~= nil, "a zero attitude is refused")
+    elseif frame == 3 then
+        check(Input.inputString == "" and not Input.GetKeyDown("enter"), "typed text lasts one frame")
     elseif frame == 8 then
         check(not Input.GetMouseButton(0), "button 0 released by the script")
         check(Input.mousePosition.x == 300, "script moved the mouse")

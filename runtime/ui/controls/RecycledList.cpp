@@ -266,10 +266,7 @@ void RecycledList::ensurePool() {
     SceneObject* t = rowTemplate_.get();
     const double vh = viewHeight();
     if (!c || !t || vh <= 0.0) return;
-    // The content hangs from the view's top edge and spans its width.
-    c->setAnchorMin({0.0f, 1.0f});
-    c->setAnchorMax({1.0f, 1.0f});
-    c->setPivot({0.5f, 1.0f});
+    hangContent(*c);
     int rows = poolSize_;
     if (rows == 0) {
         float smallest = defaultHeight();
@@ -294,10 +291,24 @@ void RecycledList::ensurePool() {
     ++s.version;
 }
 
+void RecycledList::hangContent(UiRect& c) {
+    const Vector2 top(0.0f, 1.0f), topRight(1.0f, 1.0f), pivot(0.5f, 1.0f);
+    if (c.anchorMin() == top && c.anchorMax() == topRight && c.pivot() == pivot) return;
+    // The content hangs from the view's top edge and spans its width; it starts at the top (a rect keeps its
+    // place when its anchors change, so the position is set afresh).
+    c.setAnchorMin(top);
+    c.setAnchorMax(topRight);
+    c.setPivot(pivot);
+    c.setAnchoredPosition({0.0f, 0.0f});
+    state_.value.sizedVersion = 0;
+}
+
 void RecycledList::sizeContent() {
     State& s = state_.value;
     UiRect* c = content();
-    if (!c || s.sizedVersion == s.version) return;
+    if (!c) return;
+    hangContent(*c);
+    if (s.sizedVersion == s.version) return;
     c->setSizeDelta({0.0f, float(contentHeight())});
     s.sizedVersion = s.version;
     updateBounds();

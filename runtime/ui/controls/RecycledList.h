@@ -128,6 +128,7 @@ private:
     // places them again).
     bool placeRows();
     void layRows();
+    void hangContent(UiRect& content);
     void sizeContent();
     void bindRow(Row& row, int index);
 

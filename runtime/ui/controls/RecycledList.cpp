@@ -47,7 +47,15 @@ RecycledList::~RecycledList() = default;
 
 // --- settings --------------------------------------------------------------------------------------------------
 
+void RecycledList::refuseWhileBinding(const char* member) const {
+    if (state_.value.binding) {
+        throw EngineError(std::string(member) + ": not from inside onBindRow (the rows are being laid out); change "
+                          "it before or after the frame's binding");
+    }
+}
+
 void RecycledList::setItemCount(int count) {
+    refuseWhileBinding("itemCount");
     if (count < 0 || count > kMaxItems) {
         throw std::invalid_argument("itemCount: the count must be from 0 to " + std::to_string(kMaxItems) + ", got " +
                                     std::to_string(count));
@@ -114,6 +122,7 @@ void RecycledList::setEstimatedHeight(float value) {
 }
 
 void RecycledList::setHeightFunction(HeightFunction fn) {
+    refuseWhileBinding("SetHeightFunction");
     heightFunction_ = std::move(fn);
     rebuildHeights();
     for (Row& r : state_.value.pool) r.index = -1;
@@ -241,6 +250,7 @@ double RecycledList::viewHeight() const {
 
 void RecycledList::scrollToIndex(int index) {
     checkIndex(index, "ScrollToIndex");
+    refuseWhileBinding("ScrollToIndex");
     if (!content()) throw EngineError("ScrollToIndex: the list has no content rect");
     stopMovement();
     ensurePool();
@@ -324,7 +334,14 @@ void RecycledList::bindRow(Row& row, int index) {
     UiRect& r = UiRect::of(*o);
     // Measured rows are bound at the width they will have; the height follows their content.
     r.setSizeDelta({0.0f, s.heights[static_cast<std::size_t>(index)]});
-    if (onBindRow_) onBindRow_(o, index);
+    if (onBindRow_) {
+        s.binding = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{s.binding};
+        onBindRow_(o, index);
+    }
     const auto i = static_cast<std::size_t>(index);
     if (!heightFunction_ && !s.measured[i] && row.object.get()) {
         s.measured[i] = 1;

@@ -19,6 +19,9 @@
 // to another entry is bound again (onBindRow(row, index), index from 0). A frame costs the same for 10 entries
 // or a million and allocates nothing once the pool is made.
 //
+// From inside onBindRow the count, the height function and the scroll position cannot be changed (an error says
+// so); heights can.
+//
 // scrollToIndex puts an entry's top at the view's top, or, near the end, scrolls as far as the content allows,
 // so the last entry ends exactly at the view's bottom.
 
@@ -106,6 +109,7 @@ private:
         std::vector<std::uint8_t> measured;
         std::vector<Row> pool;
         bool poolMade = false;
+        bool binding = false;         // inside onBindRow
         std::uint64_t version = 1;    // bumped whenever a height or the spacing changes
         std::uint64_t sizedVersion = 0;
         int firstShown = -1;
@@ -117,6 +121,7 @@ private:
     };
 
     void checkIndex(int index, const char* member) const;
+    void refuseWhileBinding(const char* member) const;
     float templateHeight() const;
     float defaultHeight() const;
     void rebuildHeights();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/scene/SceneLoader.h"
 #include "runtime/script/ModuleRegistry.h"
@@ -81,6 +82,14 @@ TEST_F(RecycledListScriptSceneTest, ScriptsGiveHeightsBindRowsAndJumpToTheLastEn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_NE(host.errorOf(c.code).find(c.member), std::string::npos) << host.errorOf(c.code);
+    }
+    {
+        // A bind that changes the count while the rows are laid out is refused; the list stays as it was.
+        rt::LogCapture log;
+        host.run("list.onBindRow = function(r, i) list.itemCount = 3 end; list:RefreshRows()");
+        frame();
+        EXPECT_TRUE(log.contains("itemCount: not from inside onBindRow")) << (log.entries().empty() ? "" : log.entries()[0].message);
+        host.run("assert(list.itemCount == 10000 and list:RowFor(1234) ~= nil)");
     }
     host.run("Object.Destroy(list.sceneObject)");
     frame();

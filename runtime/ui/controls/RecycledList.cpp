@@ -279,7 +279,8 @@ void RecycledList::ensurePool() {
     hangContent(*c);
     int rows = poolSize_;
     if (rows == 0) {
-        float smallest = defaultHeight();
+        // The function's heights are all known; measured rows can only be guessed from the estimate.
+        float smallest = heightFunction_ && !s.heights.empty() ? s.heights[0] : defaultHeight();
         if (heightFunction_) {
             for (float h : s.heights) smallest = std::min(smallest, h);
         }

@@ -141,6 +141,8 @@ TEST_F(RecycledListTest, DragsAndWheelStepsShowEveryEntryAtItsPlaceFromAFixedPoo
     EXPECT_NEAR(list->contentHeight(), expectedTop(999) + list->itemHeight(999), 1e-6);
     EXPECT_NEAR(content->rect().height, list->contentHeight(), 0.01);
     const int pool = liveRows();
+    // Worked out from the smallest height (20.3, entry 61) and the spacing: ceil(300 / 21.55) + 2.
+    EXPECT_EQ(pool, 16);
     // A drag upwards, many frames long: the rows follow the content and are reused as entries come and go.
     mouseDown({300, 150});
     Vector2 p(300, 150);

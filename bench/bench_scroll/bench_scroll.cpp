@@ -12,6 +12,8 @@
 // the number of entries, so the two must cost the same per frame. The goal is measured on one list whose entry
 // count is switched between the rounds, 1,000 and 1,000,000 alternating, so both see the same objects.
 //
+// Variable-height recycled list: see RecycledListBench.cpp.
+//
 // Picker wheel: a UIControlScrollFlow of 30 number items at rest against the same wheel turning (a long glide
 // of 5 units a frame: every item moved, placed, scaled and coloured, the ring wrapped and renumbered each
 // frame). The goal compares the wheel's own frame work (its update and late-update hooks); at rest nothing it
@@ -19,6 +21,7 @@
 // the 30 label meshes while turning) is printed beside it, and so is the resting wheel whose Items a script holds
 // (its in-place changes are looked for in every step, one table read per item).
 #include "bench/support/BenchSupport.h"
+#include "bench/bench_scroll/RecycledListBench.h"
 
 #include <lua.hpp>
 
@@ -464,5 +467,6 @@ int main(int argc, char** argv) {
                   "%.2f ms vs %.2f ms",
                   e.perFrame1m / 1e3, e.perFrame1k / 1e3, gb1m / 1e6, gb1k / 1e6);
     quarn::bench::printGoal("endless_scroll_1m_vs_1k_per_frame", e.perFrame1m / e.perFrame1k, "<=", 1.2, figures);
+    quarn::bench::recycledListGoals(quick);
     return 0;
 }

@@ -205,8 +205,76 @@ void ScrollView::onInitializePotentialDrag(PointerEvent& e) {
     velocity_ = Vector2::zero();
 }
 
+ScrollView* ScrollView::enclosingScrollView() const {
+    for (SceneObject* o = sceneObject() ? sceneObject()->parent() : nullptr; o; o = o->parent()) {
+        for (int i = 0, n = o->componentCount(); i < n; ++i) {
+            auto* s = objectCast<ScrollView>(o->componentAt(i));
+            if (s && s->isActive()) return s;
+        }
+    }
+    return nullptr;
+}
+
+bool ScrollView::canMove(int axis, float sign) const {
+    const Box& view = viewBounds_.value;
+    const Box& content = contentBounds_.value;
+    // Moving the content up (right) needs content below (left of) the view, and the other way round.
+    if (sign > 0.0f) return content.min[axis] < view.min[axis] - 0.001f;
+    if (sign < 0.0f) return content.max[axis] > view.max[axis] + 0.001f;
+    return false;
+}
+
+bool ScrollView::handOverDrag(PointerEvent& e) {
+    SceneObject* self = sceneObject();
+    if (!self || e.pointerDrag.get() != self) return false;
+    const Vector2 d = e.position - e.pressPosition;
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y);
+    if (ax == ay) return false;  // exactly 45 degrees: the innermost view keeps it
+    const int axis = ax > ay ? 0 : 1;
+    const float sign = d[axis] > 0.0f ? 1.0f : -1.0f;
+    ScrollView* firstScrolling = nullptr;
+    ScrollView* taker = nullptr;
+    for (ScrollView* s = this; s; s = s->enclosingScrollView()) {
+        if (!s->scrollsAxis(axis)) continue;
+        if (!firstScrolling) firstScrolling = s;
+        s->updateBounds();
+        if (s->canMove(axis, sign)) {
+            taker = s;
+            break;
+        }
+    }
+    if (!taker) taker = firstScrolling;
+    if (!taker || taker == this) return false;
+    EventSystem::handOverDrag(e, *taker->sceneObject());
+    return true;
+}
+
+bool ScrollView::handOverFling(int axis, float velocity) {
+    const float sign = velocity > 0.0f ? 1.0f : -1.0f;
+    for (ScrollView* s = enclosingScrollView(); s; s = s->enclosingScrollView()) {
+        if (!s->scrollsAxis(axis) || s->dragging() || !s->inertia()) continue;
+        s->updateBounds();
+        if (!s->canMove(axis, sign)) continue;
+        Vector2 v = s->velocity();
+        v[axis] = velocity;
+        s->setVelocity(v);
+        return true;
+    }
+    return false;
+}
+
+void ScrollView::shiftContent(Vector2 delta) {
+    UiRect* c = content_.get();
+    if (!c || delta == Vector2::zero()) return;
+    c->setAnchoredPosition(c->anchoredPosition() + delta);
+    contentStartPosition_.value += delta;
+    prevPosition_.value += delta;
+    updateBounds();
+}
+
 void ScrollView::onBeginDrag(PointerEvent& e) {
     if (!leftButton(e) || !isActive()) return;
+    if (handOverDrag(e)) return;
     updateBounds();
     Vector2 local;
     if (UiRect* space = dragSpace()) {
@@ -307,6 +375,17 @@ void ScrollView::onLateUpdate() {
                     position[axis] += velocity[axis] * dt;
                 } else {
                     velocity[axis] = 0.0f;
+                }
+            }
+            if (inertia_ && movementType_ != ScrollMovementType::Unrestricted) {
+                // A fling that runs into the edge goes on in an enclosing view that can still move that way.
+                const Vector2 fix = calculateOffset(position - current);
+                for (int axis = 0; axis < 2; ++axis) {
+                    if (fix[axis] == 0.0f || offset[axis] != 0.0f || velocity[axis] == 0.0f) continue;
+                    if (handOverFling(axis, velocity[axis])) {
+                        position[axis] += fix[axis];
+                        velocity[axis] = 0.0f;
+                    }
                 }
             }
             if (movementType_ == ScrollMovementType::Clamped) {

@@ -19,6 +19,16 @@
 // bounds and, where the edge stops it, the velocity on that axis is zeroed. onValueChanged is raised with the
 // normalised position after every frame in which the content, its bounds or the view moved.
 //
+// Nested scroll views (a vertical list inside a horizontal pager, or the reverse): when a drag begins, its
+// movement so far (from the press to the point past the drag threshold) decides who takes it. The dominant axis
+// is horizontal when |dx| > |dy| and vertical when |dy| > |dx|; at exactly 45 degrees (|dx| = |dy|) the drag
+// stays with the innermost view. The innermost view that scrolls the dominant axis and can still move that way
+// takes the drag; when none can move, the innermost that scrolls the axis does (and stretches or stops at its
+// edge); when none scrolls it, the view that was pressed keeps it. The others get no drag and stay still.
+// A fling (inertia after a release) that reaches the edge of its content passes what is left of its velocity on
+// that axis to the nearest enclosing scroll view that scrolls the axis and can move that way, and stops at the
+// edge itself; without one it behaves as a lone view does.
+//
 // Extending: the drag and scroll handlers are virtual. A derived widget (a paged or curved list) overrides them,
 // calls the ScrollView version first and then does its own work; it may also extend onLateUpdate (calling the
 // base first) and use stopMovement(), setContentAnchoredPosition() and velocity().
@@ -128,6 +138,17 @@ protected:
     void updateBounds();
     // How far the content must move to be back within the bounds if it were moved by `delta`.
     Vector2 calculateOffset(Vector2 delta) const;
+    // Moves the content by `delta` without it counting as movement: a drag under way carries on from the new
+    // place and the velocity is not affected (a list whose rows above the view changed height keeps its rows
+    // still on screen this way).
+    void shiftContent(Vector2 delta);
+    // Scrolls on axis 0 (horizontal) or 1 (vertical).
+    bool scrollsAxis(int axis) const { return axis == 0 ? horizontal_ : vertical_; }
+    // The content can move further along `axis` in the direction of `sign` (+1: right or up) within its bounds
+    // as they were last updated.
+    bool canMove(int axis, float sign) const;
+    // The nearest active scroll view on an ancestor of this one's object.
+    ScrollView* enclosingScrollView() const;
 
 private:
     struct Box {
@@ -141,6 +162,10 @@ private:
     float normalizedOn(int axis) const;
     void setNormalizedOn(int axis, float value);
     void updatePrevData();
+    // Hands the drag that begins with `e` to an enclosing scroll view when that one should take it.
+    bool handOverDrag(PointerEvent& e);
+    // Passes a fling stopped by the edge on `axis` on to an enclosing view that can move on; true when one did.
+    bool handOverFling(int axis, float velocity);
     Camera* eventCamera() const;
     UiRect* dragSpace() const;
 

@@ -485,6 +485,13 @@ void EventSystem::processDrag(PointerEvent& p) {
     if (SceneObject* drag = p.pointerDrag.get()) execute<DragHandler>(*drag, p);
 }
 
+void EventSystem::handOverDrag(PointerEvent& e, SceneObject& to) {
+    if (e.pointerDrag.get() == &to) return;
+    e.pointerDrag = &to;
+    execute<InitializePotentialDragHandler>(to, e);
+    if (SceneObject* drag = e.pointerDrag.get()) execute<BeginDragHandler>(*drag, e);
+}
+
 void EventSystem::handleExitEnter(PointerEvent& p, SceneObject* newEnter) {
     SceneObject* oldEnter = p.pointerEnter.get();
     if (!oldEnter && !p.hovered.empty()) {

@@ -31,7 +31,9 @@
 //    dragThreshold pixels from pressPosition (squared distance > threshold², so a drift of exactly the threshold
 //    does not start one; with useDragThreshold cleared, at the first movement). From then on the press can no
 //    longer click; a pressed object that is not the dragged one gets its pointer-up at once; drag goes to
-//    pointerDrag at every step the pointer moves.
+//    pointerDrag at every step the pointer moves. A begin-drag handler may hand the drag to another object
+//    (handOverDrag: nested scroll views pass a drag along the axis they do not scroll to the one that does); the
+//    drag and end-drag then go to that object.
 //  - Scroll: the mouse wheel sends scroll up the hierarchy from the object under the mouse.
 //
 // Handlers. A handler goes to every component on the target object that implements the interface and is active
@@ -152,6 +154,9 @@ public:
     static bool canHandle(const SceneObject& object) {
         return canHandleImpl(object, &detail::HandlerTraits<H>::cast);
     }
+    // From inside a begin-drag handler: `to` takes this drag instead. It becomes pointerDrag and receives
+    // initialise-potential-drag and begin-drag at once; drag and end-drag go to it from then on.
+    static void handOverDrag(PointerEvent& e, SceneObject& to);
 
 private:
     using CastFn = void* (*)(Component*);

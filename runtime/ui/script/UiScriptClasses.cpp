@@ -6,11 +6,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "runtime/core/ObjectTable.h"
 #include "runtime/core/Ref.h"
 #include "runtime/math/Rect.h"
 #include "runtime/math/Vector3.h"
+#include "runtime/script/BindingCore.h"
 #include "runtime/script/ClassBuilder.h"
+#include "runtime/script/LuaFunction.h"
 #include "runtime/text/FontStyle.h"
 #include "runtime/text/TextSettings.h"
 #include "runtime/ui/Camera.h"
@@ -37,6 +41,7 @@
 #include "runtime/ui/UiRect.h"
 #include "runtime/ui/VerticalLayoutGroup.h"
 #include "runtime/ui/controls/Button.h"
+#include "runtime/ui/controls/RecycledList.h"
 #include "runtime/ui/controls/ScrollView.h"
 #include "runtime/ui/controls/Selectable.h"
 #include "runtime/ui/events/EventSystem.h"
@@ -260,6 +265,24 @@ void registerLayout(ClassRegistry& reg) {
                 {"position"})
         .method("ScreenToViewportPoint", &Camera::screenToViewportPoint, "pixels to 0..1", {"position"})
         .method("ViewportToScreenPoint", &Camera::viewportToScreenPoint, "0..1 to pixels", {"position"});
+}
+
+// Calls a script's height function for one entry.
+float callHeightFunction(const LuaFunction& fn, int index) {
+    lua_State* L = fn.mainThread();
+    if (!L) throw EngineError("heightFunction: the script state that gave it is closed");
+    const int top = lua_gettop(L);
+    fn.push(L);
+    lua_pushinteger(L, index);
+    fn.core()->protectedCall(L, 1, 1);
+    if (lua_type(L, -1) != LUA_TNUMBER) {
+        const std::string got = luaL_typename(L, -1);
+        lua_settop(L, top);
+        throw EngineError("heightFunction: entry " + std::to_string(index) + " must get a number, got " + got);
+    }
+    const double h = lua_tonumber(L, -1);
+    lua_settop(L, top);
+    return static_cast<float>(h);
 }
 
 void registerLayoutGroups(ClassRegistry& reg) {
@@ -558,6 +581,53 @@ void registerControls(ClassRegistry& reg) {
                   "fired with the normalized position whenever the content moves")
         .property("dragging", &S::dragging, "a drag is under way")
         .method("StopMovement", &S::stopMovement, "sets the velocity to zero");
+
+    using RL = RecycledList;
+    reg.add<RL>("RecycledList")
+        .base<ScrollView>()
+        .doc("A vertical scroll view over a long list of entries of different heights, shown with a fixed pool of "
+             "rows copied from rowTemplate and reused as it scrolls. Entries count from 0. Heights come from the "
+             "function given to SetHeightFunction, or are measured from a row's preferred height the first time "
+             "it shows its entry.")
+        .property("itemCount", &RL::itemCount, &RL::setItemCount, "the number of entries (0 to 10,000,000)")
+        .property("rowTemplate", &RL::rowTemplate, &RL::setRowTemplate,
+                  "the object the rows are copied from (before the first frame)")
+        .property("poolSize", &RL::poolSize, &RL::setPoolSize,
+                  "rows in the pool, 0: worked out from the view and the smallest height known (before the first "
+                  "frame)")
+        .property("spacing", &RL::spacing, &RL::setSpacing, "space between neighbouring entries")
+        .property("estimatedHeight", &RL::estimatedHeight, &RL::setEstimatedHeight,
+                  "the height of an entry not measured yet; 0 takes the template's height")
+        .property("onBindRow", +[](RL& l) -> const RL::BindCallback& { return l.onBindRow(); },
+                  +[](RL& l, RL::BindCallback cb) { l.setOnBindRow(std::move(cb)); },
+                  "function(row, index): fill the row object for the entry")
+        .property("contentHeight", &RL::contentHeight, "every entry and the spacing between them")
+        .property("scrollOffset", &RL::scrollOffset, "how far the view's top is below the content's top")
+        .property("firstShownIndex", &RL::firstShownIndex, "the first entry on screen, -1 when none")
+        .property("shownCount", &RL::shownCount, "how many rows are on screen")
+        .method("SetHeightFunction",
+                +[](RL& l, LuaFunction fn) {
+                    if (!fn.valid()) {
+                        l.setHeightFunction({});
+                        return;
+                    }
+                    l.setHeightFunction([fn](int index) { return callHeightFunction(fn, index); });
+                },
+                "function(index) returning the entry's height, asked for every entry now and when the count "
+                "changes; nil measures rows instead",
+                {"fn"})
+        .method("ItemHeight", &RL::itemHeight, "the entry's height", {"index"})
+        .method("SetItemHeight", &RL::setItemHeight, "changes the entry's height; rows in view stay put", {"index", "height"})
+        .method("RefreshItem", &RL::refreshItem,
+                "asks for the entry's height again (or measures it again) and binds its row again", {"index"})
+        .method("RefreshRows", &RL::refreshRows, "binds every row on screen again")
+        .method("ItemTop", &RL::itemTop, "the distance from the content's top to the entry's top", {"index"})
+        .method("IndexAt", &RL::indexAt, "the entry at a distance below the content's top (-1 when empty)",
+                {"offset"})
+        .method("RowFor", &RL::rowFor, "the row showing the entry, nil when it is not on screen", {"index"})
+        .method("ScrollToIndex", &RL::scrollToIndex,
+                "puts the entry's top at the view's top, or scrolls to the end when the content ends first",
+                {"index"});
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ const std::vector<ClassRow>& classTable() {
         {"RankableLayoutGroup", kComponent, ClassKind::Component, kBuilt},
         {"RankableLayoutGroup.ItemExchangeEvent_int_int", kEventIntInt, ClassKind::EventType, kBuilt},
         {"RankableLayoutItem", kComponent, ClassKind::Component, kBuilt},
+        {"RecycledList", kScrollView, ClassKind::Component, kBuilt},  // the engine's list of mixed-height rows
         {"DragableItem", kComponent, ClassKind::Component, kBuilt},
         {"DragableItem.DragableItemEvent_float_float", kEventFloatFloat, ClassKind::EventType, kBuilt},
         {"SwitchByDrag", kComponent, ClassKind::Component, kBuilt},

@@ -12,9 +12,25 @@ local function splitWhere(message)
     return nil, message
 end
 
-local function show(value)
+-- A value as a failure message shows it: strings quoted, tables with their first entries.
+local function show(value, depth)
     if type(value) == "string" then return string.format("%q", value) end
-    return tostring(value)
+    if type(value) ~= "table" or (depth or 0) > 1 then return tostring(value) end
+    local parts, n = {}, 0
+    for i, v in ipairs(value) do
+        n = i
+        if i > 8 then parts[#parts + 1] = "..." break end
+        parts[#parts + 1] = show(v, (depth or 0) + 1)
+    end
+    local extra = 0
+    for k, v in pairs(value) do
+        if type(k) ~= "number" or k < 1 or k > n or k % 1 ~= 0 then
+            extra = extra + 1
+            if extra > 8 then parts[#parts + 1] = "..." break end
+            parts[#parts + 1] = tostring(k) .. " = " .. show(v, (depth or 0) + 1)
+        end
+    end
+    return "{ " .. table.concat(parts, ", ") .. " }"
 end
 
 -- Deep equality for tables (same keys, equal values), == for everything else.

@@ -10,7 +10,8 @@ local STATS = { 0.9, 0.55, 0.75, 0.85, 0.45, 0.65 }
 local function live() return Showcase.modules["showcase.battle"] end
 
 function M.adopt(old)
-    M.state, M.ui, M.targets, M.popups, M.pad, M.bubble = old.state, old.ui, old.targets, old.popups, old.pad, old.bubble
+    M.state, M.ui, M.targets, M.popups = old.state, old.ui, old.targets, old.popups
+    M.pad, M.bubble = old.pad, old.bubble
 end
 
 function M.start(ui)
@@ -67,8 +68,12 @@ function M.hit(i, critical)
     end
 end
 
+-- The chain starts with the skill under the finger (the pad's skills sit side by side, 220 pixels apart).
+local SKILL_ORDER = { "Fire", "Ice", "Bolt", "Heal" }
 function M.chainStart()
-    M.state.chain = {}
+    local x = M.pad:GetClickViewportPos().x * Screen.width
+    local first = SKILL_ORDER[math.floor((x - 125) / 220) + 1]
+    M.state.chain = { first }
     M.bubble:SetText("Chaining... slide across the skills.")
 end
 

@@ -6,7 +6,9 @@ local M = { state = { order = { "Ava", "Bo", "Cy", "Di", "Ed" }, swaps = 0 } }
 
 local RECRUITS = 10000
 local CLASSES = { "Pilot", "Gunner", "Medic", "Scout" }
-local TINTS = { Color.New(1, 0.6, 0.5, 1), Color.New(0.6, 0.8, 1, 1), Color.New(0.7, 1, 0.6, 1), Color.New(1, 0.9, 0.5, 1) }
+local TINTS = {
+    Color.New(1, 0.6, 0.5, 1), Color.New(0.6, 0.8, 1, 1), Color.New(0.7, 1, 0.6, 1), Color.New(1, 0.9, 0.5, 1),
+}
 
 local function live() return Showcase.modules["showcase.roster"] end
 

@@ -229,6 +229,7 @@ void LuaTestRunner::runFile(const std::string& file) {
 }
 
 int LuaTestRunner::run(std::ostream& out) {
+    locateCoreLibrary();  // before the working directory changes
     std::error_code error;
     fs::path game = fs::canonical(options_.gameDirectory, error);
     if (error || !fs::is_directory(game))
@@ -314,7 +315,6 @@ void LuaTestRunner::writeJunit(std::ostream& out, const std::vector<Result>& res
 }
 
 int runTests(const PlayerOptions& options) {
-    locateCoreLibrary();  // before the working directory changes
     PlayerOptions resolved = options;
     std::ofstream junit;
     if (!options.junitFile.empty()) {

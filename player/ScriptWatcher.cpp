@@ -89,11 +89,23 @@ std::map<std::string, ScriptWatcher::Stamp> ScriptWatcher::stamps() const {
 std::vector<std::string> ScriptWatcher::scan() {
     std::map<std::string, Stamp> now = stamps();
     std::vector<std::string> changed;
+    std::map<std::string, Stamp> pending;
     for (const auto& [file, stamp] : now) {
         auto it = known_.find(file);
-        if (it == known_.end() || !(it->second == stamp)) changed.push_back(file);
+        if (it != known_.end() && it->second == stamp) continue;
+        auto seen = pending_.find(file);
+        if (seen != pending_.end() && seen->second == stamp) {
+            changed.push_back(file);
+            known_[file] = stamp;
+        } else {
+            pending[file] = stamp;
+        }
     }
-    known_ = std::move(now);
+    for (auto it = known_.begin(); it != known_.end();) {
+        if (now.count(it->first)) ++it;
+        else it = known_.erase(it);
+    }
+    pending_ = std::move(pending);
     return changed;
 }
 

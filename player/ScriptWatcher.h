@@ -30,7 +30,8 @@ public:
     // true when something was reloaded.
     bool poll(rt::Engine& engine, rt::SceneLoader& loader);
 
-    // The changed .lua and .json files since the last scan, relative to the game directory (scans now).
+    // The .lua and .json files, relative to the game directory, that changed since they were last taken and have
+    // stayed the same since the previous scan (a file still being written waits for the next look). Scans now.
     std::vector<std::string> scan();
 
     // How many reloads were applied, and how many were refused because of an error.
@@ -50,7 +51,8 @@ private:
     std::string firstScene_;
     std::chrono::steady_clock::duration interval_;
     std::chrono::steady_clock::time_point nextLook_;
-    std::map<std::string, Stamp> known_;
+    std::map<std::string, Stamp> known_;    // as last taken
+    std::map<std::string, Stamp> pending_;  // changed, as seen at the previous scan
     int reloads_ = 0;
     int refusals_ = 0;
 };

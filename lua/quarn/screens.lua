@@ -37,12 +37,14 @@ function Screens:add(name, object, callbacks)
     if rect == nil then error("the screen " .. tostring(name) .. " has no UiRect", 2) end
     local home = rect.anchoredPosition
     local moveIn = object:AddComponent(UIMoveTweener)
-    moveIn.target, moveIn.from, moveIn.to, moveIn.easeType = rect, Vector2.New(home.x + self.width, home.y), home, self.ease
+    moveIn.target, moveIn.easeType = rect, self.ease
+    moveIn.from, moveIn.to = Vector2.New(home.x + self.width, home.y), home
     local grow = object:AddComponent(UIScaleTweener)
     grow.target, grow.easeType = object, self.ease
     grow.from, grow.to = Vector3.New(self.scale, self.scale, 1), Vector3.New(1, 1, 1)
     local moveOut = object:AddComponent(UIMoveTweener)
-    moveOut.target, moveOut.from, moveOut.to, moveOut.easeType = rect, home, Vector2.New(home.x - self.width, home.y), self.ease
+    moveOut.target, moveOut.easeType = rect, self.ease
+    moveOut.from, moveOut.to = home, Vector2.New(home.x - self.width, home.y)
     moveOut.isReverse = true
     local sequence = object:AddComponent(UITweenSequence)
     local P = UITweenSequence.Param

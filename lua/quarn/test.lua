@@ -3,8 +3,6 @@
 -- the player ticks the engine whenever the test yields and calls step() after every frame.
 local M = {}
 
-local unpack = unpack or table.unpack
-
 -- Where a failure happened: the "file:line" an error message starts with, when there is one.
 local function splitWhere(message)
     local where, rest = string.match(message, "^([^:\n]+:%d+): (.*)$")
@@ -119,11 +117,13 @@ local function expect(actual)
         check(actual == nil, "expected nil, got " .. show(actual), "expected a value, got nil")
     end
     function matchers.to_be_greater_than(limit)
-        check(type(actual) == "number" and actual > limit, "expected more than " .. show(limit) .. ", got " .. show(actual),
+        check(type(actual) == "number" and actual > limit,
+            "expected more than " .. show(limit) .. ", got " .. show(actual),
             "expected at most " .. show(limit) .. ", got " .. show(actual))
     end
     function matchers.to_be_less_than(limit)
-        check(type(actual) == "number" and actual < limit, "expected less than " .. show(limit) .. ", got " .. show(actual),
+        check(type(actual) == "number" and actual < limit,
+            "expected less than " .. show(limit) .. ", got " .. show(actual),
             "expected at least " .. show(limit) .. ", got " .. show(actual))
     end
     function matchers.to_contain(part)

@@ -29,6 +29,8 @@ function M.start(ui)
         end,
         bind = function(cell, index) live().bind(cell, index) end,
     })
+    screen:FindChild("Caption"):GetComponent(TextLabel).text = string.format(
+        "%s recruits, %d cells. Drag the team to reorder.", "10,000", M.list.pool)
     M.row = screen:FindChild("Team/Row"):GetComponent(RankableLayoutGroup)
     M.row:Init()
     M.row.onItemExchange:AddListener(function(from, to) live().exchanged(from, to) end)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -21,7 +22,9 @@
 #include "layer/engine/EngineHostClasses.h"
 #include "layer/engine/Main.h"
 #include "layer/engine/QuarnEngine.h"
+#include "player/GameSetup.h"
 #include "player/SceneTreeDump.h"
+#include "player/ScriptWatcher.h"
 #include "runtime/audio/AudioService.h"
 #include "runtime/core/Clocks.h"
 #include "runtime/core/Engine.h"
@@ -53,78 +56,6 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 
 extern "C" void onInterrupt(int) { g_interrupted.store(true); }
-
-std::string executableDirectory() {
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : self.parent_path().string();
-}
-
-std::string withSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path.push_back('/');
-    return path;
-}
-
-// The core library ships beside the player in a build tree, and in the installed library folder in an
-// installed tree (QUARN_INSTALLED_LIBRARY_DIR, relative to the player's folder); an explicit QUARN_LBIND_PATH
-// still wins.
-void locateCoreLibrary() {
-    const char* fromEnvironment = std::getenv("QUARN_LBIND_PATH");
-    if (fromEnvironment && *fromEnvironment) return;
-    std::string here = executableDirectory();
-    if (here.empty()) return;
-    const std::string fileName = std::string("lib") + QuarnEngine::kCoreLibraryName + ".so";
-    std::error_code error;
-    fs::path installed = (fs::path(here) / QUARN_INSTALLED_LIBRARY_DIR).lexically_normal();
-    if (!fs::exists(fs::path(here) / fileName, error) && fs::exists(installed / fileName, error))
-        here = installed.string();
-    rt::NativeCoreLibrary::setSearchDirectory(here);
-}
-
-rt::RuntimeSettings settingsFor(const PlayerOptions& options, const fs::path& game) {
-    rt::RuntimeSettings settings;
-    settings.platform = options.platform;
-    settings.screenWidth = options.screenWidth;
-    settings.screenHeight = options.screenHeight;
-    settings.safeAreaLeft = options.safeAreaInsets[0];
-    settings.safeAreaTop = options.safeAreaInsets[1];
-    settings.safeAreaRight = options.safeAreaInsets[2];
-    settings.safeAreaBottom = options.safeAreaInsets[3];
-    std::string root = withSlash(game.string());
-    // The desktop rows use "./write/" and "./" relative to the game directory; the phone rows take these
-    // engine paths instead.
-    settings.persistentDataPath =
-        options.persistentDirectory.empty() ? root + "write/" : withSlash(fs::absolute(options.persistentDirectory).string());
-    settings.streamingAssetsPath = root;
-    settings.dataPath = root;
-    settings.resourceRoot = (game / "resources").string();
-    switch (options.platform) {
-        case rt::Platform::AndroidPlayer: settings.operatingSystem = "Android"; break;
-        case rt::Platform::IPhonePlayer: settings.operatingSystem = "iOS"; break;
-        case rt::Platform::WindowsPlayer:
-        case rt::Platform::WindowsEditor: settings.operatingSystem = "Windows"; break;
-        case rt::Platform::MacEditor:
-        case rt::Platform::MacPlayer: settings.operatingSystem = "macOS"; break;
-        default: break;
-    }
-    return settings;
-}
-
-// The first scene: the one named on the command line, else scenes/main.json, else an empty scene whose one
-// object carries the start-up component.
-void loadFirstScene(const PlayerOptions& options, const fs::path& game, rt::SceneLoader& loader, rt::Engine& engine) {
-    std::string file = options.scene;
-    if (file.empty() && fs::exists(game / "scenes" / "main.json")) file = "scenes/main.json";
-    if (!file.empty()) {
-        if (!fs::exists(game / file))
-            throw std::runtime_error("the scene file " + (game / file).string() + " does not exist");
-        // Named relative to the game directory, which is the working directory now.
-        loader.loadScene(file);
-        return;
-    }
-    engine.loadEmptyScene("Main");
-    rt::SceneObject::create("Main")->addComponent<Main>();
-}
 
 int finish(rt::Engine& engine, const PlayerOptions& options, int code) {
     engine.applicationQuit();
@@ -210,14 +141,17 @@ int runGame(const PlayerOptions& options) {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
 
+    rt::SceneLoader loader(*registry);
     try {
-        rt::SceneLoader loader(*registry);
         loadFirstScene(options, game, loader, engine);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarn-player: cannot load the first scene: %s\n", e.what());
         engine.applicationQuit();
         return kExitStartupFailed;
     }
+
+    std::optional<ScriptWatcher> watcher;
+    if (options.watch) watcher.emplace(game, firstSceneFile(options, game), options.watchInterval);
 
     const auto wallStart = std::chrono::steady_clock::now();
     long long frame = 0;
@@ -244,6 +178,7 @@ int runGame(const PlayerOptions& options) {
             render.requestCapture((fs::path(everyDirectory) / name).string());
         }
 
+        if (watcher) watcher->poll(engine, loader);
         engine.tick(options.dt);
         ++frame;
         for (std::size_t d = 0; d < treeDumped.size(); ++d) {

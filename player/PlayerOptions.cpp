@@ -51,6 +51,7 @@ void parseInts(const std::string& option, const std::string& text, char separato
 const char* playerUsage() {
     return "usage:\n"
            "  quarn-player run DIR [options]   run the game in DIR headless\n"
+           "  quarn-player test DIR [options]  run the Lua tests DIR/tests/*_test.lua in the game, headless\n"
            "  quarn-player api OUTDIR          write the script API reference (Markdown) and LuaLS annotations\n"
            "  quarn-player crash-report FILE   print a crash report with its backtrace symbolised\n"
            "\n"
@@ -76,7 +77,11 @@ const char* playerUsage() {
            "  --dump-tree T     print the scene tree (active flags, rects in screen pixels, components) after\n"
            "                    the first frame at game time T s or later (repeatable)\n"
            "  --why-click X,Y   after the last frame, list what is under the screen point X,Y (pixels from the\n"
-           "                    bottom-left) in raycast order, and why everything else there is skipped (repeatable)\n";
+           "                    bottom-left) in raycast order, and why everything else there is skipped (repeatable)\n"
+           "  --watch           reload changed scripts and scene files of DIR while the game runs\n"
+           "\n"
+           "test options (besides --dt, --platform, --persistent, --screen, --safe-area, --java-classpath):\n"
+           "  --junit FILE      also write the results as JUnit XML to FILE\n";
 }
 
 PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
@@ -96,15 +101,24 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
         options.reportFile = arguments[1];
         return options;
     }
-    if (command != "run") fail("unknown command \"" + command + "\"; use run, api or crash-report");
-    options.command = PlayerOptions::Command::Run;
+    if (command != "run" && command != "test")
+        fail("unknown command \"" + command + "\"; use run, test, api or crash-report");
+    const bool test = command == "test";
+    options.command = test ? PlayerOptions::Command::Test : PlayerOptions::Command::Run;
 
     auto value = [&](std::size_t& i) -> const std::string& {
         if (i + 1 >= arguments.size()) fail(arguments[i] + " needs a value");
         return arguments[++i];
     };
+    // Options that steer one run; the tests steer their own frames, input and pictures.
+    static const char* const runOnly[] = {"--frames", "--seconds", "--strict", "--realtime", "--audio-out",
+                                          "--input", "--screenshot", "--screenshot-every", "--dump-tree", "--why-click"};
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
+        if (test) {
+            for (const char* name : runOnly)
+                if (a == name) fail(a + " is an option of run, not of test");
+        }
         if (a == "--frames") {
             long long n = parseCount(a, value(i));
             if (n < 0) fail("--frames cannot be negative");
@@ -173,6 +187,11 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
             if (n <= 0) fail("--screenshot-every needs a positive number of frames");
             options.screenshotEvery = n;
             options.screenshotDirectory = v.substr(colon + 1);
+        } else if (a == "--watch" && !test) {
+            options.watch = true;
+        } else if (a == "--junit" && test) {
+            options.junitFile = value(i);
+            if (options.junitFile.empty()) fail("--junit needs a file name");
         } else if (!a.empty() && a[0] == '-') {
             fail("unknown option \"" + a + "\"");
         } else if (options.gameDirectory.empty()) {
@@ -181,7 +200,7 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
             fail("more than one game directory given (\"" + options.gameDirectory + "\" and \"" + a + "\")");
         }
     }
-    if (options.gameDirectory.empty()) fail("run needs the game directory");
+    if (options.gameDirectory.empty()) fail(command + " needs the game directory");
     return options;
 }
 

@@ -15,7 +15,7 @@ class Engine;
 namespace quarn::player {
 
 struct PlayerOptions {
-    enum class Command { Run, Api, CrashReport, Help };
+    enum class Command { Run, Test, Api, CrashReport, Help };
     Command command = Command::Help;
 
     // run
@@ -48,6 +48,11 @@ struct PlayerOptions {
     int screenWidth = 1080;            // the screen's size in pixels
     int screenHeight = 1920;
     int safeAreaInsets[4] = {0, 0, 0, 0};  // left, top, right, bottom insets of the safe area, in pixels
+    bool watch = false;                // reload changed scripts and scene files while the game runs
+    double watchInterval = 0.1;        // wall-clock seconds between looks at the files (not a command-line option)
+
+    // test (also takes the run options that shape the engine: --dt, --platform, --screen, --safe-area ...)
+    std::string junitFile;             // write the results as JUnit XML here; empty: nowhere
 
     // api
     std::string outputDirectory;

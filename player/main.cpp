@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "player/GameRunner.h"
+#include "player/LuaTestRunner.h"
 #include "player/PlayerOptions.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     try {
         switch (options.command) {
             case PlayerOptions::Command::Run: return runGame(options);
+            case PlayerOptions::Command::Test: return runTests(options);
             case PlayerOptions::Command::Api: return writeApi(options);
             case PlayerOptions::Command::CrashReport: return printCrashReport(options);
             case PlayerOptions::Command::Help: std::fputs(playerUsage(), stdout); return arguments.empty() ? kExitUsage : 0;

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -38,6 +39,11 @@ std::string& startErrorText() {
 std::string& coreLibraryOverride() {
     static std::string name;
     return name;
+}
+
+std::string& libraryDirectory() {
+    static std::string directory;
+    return directory;
 }
 
 std::shared_ptr<const rt::ClassRegistry>& configuredRegistry() {
@@ -92,6 +98,10 @@ QuarnEngine::QuarnEngine() = default;
 QuarnEngine::~QuarnEngine() = default;
 
 const std::string& QuarnEngine::lastStartError() { return startErrorText(); }
+
+void QuarnEngine::setScriptLibraryDirectory(std::string directory) { libraryDirectory() = std::move(directory); }
+
+const std::string& QuarnEngine::scriptLibraryDirectory() { return libraryDirectory(); }
 
 void QuarnEngine::setCoreLibraryOverride(std::string loadNameOrPath) {
     coreLibraryOverride() = std::move(loadNameOrPath);
@@ -203,9 +213,51 @@ int QuarnEngine::passiveContainerExtendFunc(lua_State* L) {
         // 9.
         lua->runChunk(kPlatformTaskInitChunk, kPlatformTaskInitChunkName);
         lua->checkStackBalance();
+        // The shared modules: a loader appended after the core's, so the game's folders are searched first and
+        // a sandboxed VM (whose loaders the core replaced) reaches them too.
+        if (!libraryDirectory().empty()) {
+            lua_getglobal(L, "package");
+            lua_getfield(L, -1, "loaders");
+            if (lua_istable(L, -1)) {
+                lua_pushstring(L, libraryDirectory().c_str());
+                lua_pushcclosure(L, &libraryLoader, 1);
+                lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
+            }
+            lua_pop(L, 2);
+        }
         // 10.
         return 0;
     });
+}
+
+// Finds a module "a.b" as <library>/a/b.lua, source text only (as the sandbox loads), and refuses names that
+// could walk out of the folder.
+int QuarnEngine::libraryLoader(lua_State* L) {
+    std::size_t length = 0;
+    const char* name = luaL_checklstring(L, 1, &length);
+    std::string relative(name, length);
+    for (std::size_t i = 0; i < relative.size(); ++i) {
+        char c = relative[i];
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (c == '.' && i > 0 && i + 1 < relative.size() && relative[i - 1] != '.') {
+            relative[i] = '/';
+        } else if (!plain) {
+            lua_pushfstring(L, "\n\tno module '%s' in the shared library folder (not a plain module name)", name);
+            return 1;
+        }
+    }
+    std::string file = lua_tostring(L, lua_upvalueindex(1));
+    if (!file.empty() && file.back() != '/') file.push_back('/');
+    file += relative + ".lua";
+    if (FILE* f = std::fopen(file.c_str(), "r")) {
+        std::fclose(f);
+        if (luaL_loadfilex(L, file.c_str(), "t") != 0)
+            return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file.c_str(),
+                              lua_tostring(L, -1));
+        return 1;
+    }
+    lua_pushfstring(L, "\n\tno file '%s'", file.c_str());
+    return 1;
 }
 
 int QuarnEngine::luaCollect(lua_State* L) {

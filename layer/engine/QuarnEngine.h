@@ -55,6 +55,11 @@ public:
     static void setCoreLibraryOverride(std::string loadNameOrPath);
     static const std::string& coreLibraryName();
 
+    // A folder of shared Lua modules (the player's lua/, holding quarn.*) that require() searches after the
+    // game's own folders, so a game can still ship its own copy. Empty: none. Takes effect at the next start.
+    static void setScriptLibraryDirectory(std::string directory);
+    static const std::string& scriptLibraryDirectory();
+
     void onFirstFrame() override {}
     void onUpdate() override;
     void onLateUpdate() override;
@@ -67,6 +72,7 @@ private:
     static int luaCollect(lua_State* L);
     static int luaStepCollect(lua_State* L);
     static int luaObjectsRefInfo(lua_State* L);
+    static int libraryLoader(lua_State* L);
 
     // Quit sequence: release eventFunc, core_engine_destroy, forget instance and lua.
     void shutDown();

@@ -1,5 +1,5 @@
 # Runs quarn-player on a fresh copy of a game directory and checks its exit code and output.
-#   cmake -DPLAYER=... -DGAME=<dir> -DWORK=<dir> [-DARGS=a;b] -DEXPECT_CODE=N
+#   cmake -DPLAYER=... -DGAME=<dir> -DWORK=<dir> [-DCOMMAND=run|test] [-DARGS=a;b] -DEXPECT_CODE=N
 #         [-DEXPECT_OUTPUT=<regex>;...] [-DFORBID_OUTPUT=<regex>] [-DMARKER=ON] [-DEXPECT_PNGS=<file>;...]
 #         -P RunGame.cmake
 # The copy keeps the source tree clean: the player works in the game directory and may write or delete there.
@@ -12,7 +12,10 @@ if(MARKER)
   file(WRITE "${WORK}/write/starter/marker.txt" "deleted on Windows only\n")
 endif()
 string(REPLACE "{work}" "${WORK}" args "${ARGS}")
-execute_process(COMMAND "${PLAYER}" run "${WORK}" ${args}
+if(NOT COMMAND)
+  set(COMMAND run)
+endif()
+execute_process(COMMAND "${PLAYER}" ${COMMAND} "${WORK}" ${args}
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 set(text "${out}${err}")
 if(NOT "${code}" STREQUAL "${EXPECT_CODE}")

@@ -4,6 +4,10 @@ pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# The desktop window, its input and its sound card (runtime/desktop; only quarn-player links it).
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# The window read back from the X server itself, for pictures of what it shows.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 find_package(pugixml REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
@@ -20,6 +24,8 @@ find_package(JNI COMPONENTS JVM)
 # Crash reports: libunwind captures backtraces in the signal handler, libdw symbolises them when a report is read.
 pkg_check_modules(LIBDW REQUIRED IMPORTED_TARGET libdw)
 if(QUARN_BUILD_TESTS)
+  # The window tests send input through the X server as a person would (XTest).
+  pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()

@@ -31,6 +31,8 @@ function(quarn_install_package)
   get_property(libraries GLOBAL PROPERTY QUARN_EXPORT_TARGETS)
   set(runtime_libraries ${libraries})
   list(FILTER runtime_libraries INCLUDE REGEX "^quarn_rt_")
+  # The desktop window stays apart: a program embedding the runtime does not get SDL unless it asks for it.
+  list(FILTER runtime_libraries EXCLUDE REGEX "^quarn_rt_desktop$")
   add_library(quarn_runtime INTERFACE)
   target_link_libraries(quarn_runtime INTERFACE ${runtime_libraries})
   set_target_properties(quarn_runtime PROPERTIES EXPORT_NAME runtime)

@@ -22,6 +22,7 @@
 #include "layer/engine/EngineHostClasses.h"
 #include "layer/engine/Main.h"
 #include "layer/engine/QuarnEngine.h"
+#include "player/FrameFrontEnd.h"
 #include "player/GameSetup.h"
 #include "player/SceneTreeDump.h"
 #include "player/ScriptWatcher.h"
@@ -103,6 +104,12 @@ int runGame(const PlayerOptions& options) {
         fs::create_directories(everyDirectory, error);
         if (error) throw std::runtime_error("cannot create the screenshot folder " + everyDirectory + ": " + error.message());
     }
+    PlayerOptions windowOptions;
+    if (options.window) {
+        windowOptions = options;
+        if (!options.recordInput.empty()) windowOptions.recordInput = fs::absolute(options.recordInput).string();
+        for (PlayerOptions::Screenshot& shot : windowOptions.windowScreenshots) shot.file = fs::absolute(shot.file).string();
+    }
     if (::chdir(game.c_str()) != 0)
         throw std::runtime_error("cannot enter the game directory " + game.string());
 
@@ -136,6 +143,18 @@ int runGame(const PlayerOptions& options) {
             return kExitStartupFailed;
         }
     }
+    // The window opens before the game starts, so a machine without a display fails at once.
+    std::unique_ptr<FrameFrontEnd> frontEnd;
+    if (options.window) {
+        try {
+            if (!options.makeFrontEnd) throw std::runtime_error("--window: this program was built without the window");
+            frontEnd = options.makeFrontEnd(windowOptions, engine);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quarn-player: %s\n", e.what());
+            engine.applicationQuit();
+            return kExitStartupFailed;
+        }
+    }
     rt::Log::resetCounts();
 
     std::signal(SIGINT, onInterrupt);
@@ -160,6 +179,7 @@ int runGame(const PlayerOptions& options) {
         // A small tolerance so that 5 s at 1/60 s per frame is exactly 300 frames despite rounding.
         if (options.seconds && engine.clocks().realtimeSinceStartup() + options.dt * 1e-6 >= *options.seconds) break;
         if (g_interrupted.load()) break;
+        if (frontEnd && !frontEnd->beforeFrame(frame + 1)) break;
 
         // A picture is asked for before the frame whose game time reaches its moment, so that it shows that
         // frame as drawn in its Render phase.
@@ -188,6 +208,7 @@ int runGame(const PlayerOptions& options) {
                 std::cout.flush();
             }
         }
+        if (frontEnd) frontEnd->afterFrame(frame);
         if (options.onFrame) options.onFrame(frame, engine);
 
         if (!QuarnEngine::lastStartError().empty()) {
@@ -208,6 +229,7 @@ int runGame(const PlayerOptions& options) {
             std::cout << rt::RaycastExplainer::explain(*events, rt::Vector2(x, y));
     }
     std::cout.flush();
+    if (frontEnd) frontEnd->finish(frame);
     int code = engine.quitRequested() ? engine.exitCode() : 0;
     return finish(engine, options, code);
 }

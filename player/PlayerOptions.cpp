@@ -70,6 +70,12 @@ const char* playerUsage() {
            "  --safe-area L,T,R,B\n"
            "                    insets of the screen's safe area (a notch) in pixels (default 0,0,0,0)\n"
            "  --input FILE      play the pointer, touch and gyroscope input script FILE (times in real seconds)\n"
+           "  --window          show the game in a desktop window (SDL2): mouse, touch, text and editing keys\n"
+           "                    go to the game, sound plays on the sound card; closing the window quits\n"
+           "  --record-input FILE\n"
+           "                    with --window: write the window's input to FILE as an input script for --input\n"
+           "  --window-screenshot T:FILE\n"
+           "                    with --window: write a PNG of what the window shows at game time T s (repeatable)\n"
            "  --java-classpath PATH\n"
            "                    embed a JVM with PATH as its class path (':'-separated) for the Java bridge\n"
            "  --screenshot T:FILE         write a PNG of the first frame at game time T s or later (repeatable)\n"
@@ -111,8 +117,10 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
         return arguments[++i];
     };
     // Options that steer one run; the tests steer their own frames, input and pictures.
-    static const char* const runOnly[] = {"--frames", "--seconds", "--strict", "--realtime", "--audio-out",
-                                          "--input", "--screenshot", "--screenshot-every", "--dump-tree", "--why-click"};
+    static const char* const runOnly[] = {"--frames",    "--seconds",   "--strict",      "--realtime",
+                                          "--audio-out", "--input",     "--screenshot",  "--screenshot-every",
+                                          "--dump-tree", "--why-click", "--window",      "--record-input",
+                                          "--window-screenshot"};
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (test) {
@@ -157,6 +165,19 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
         } else if (a == "--input") {
             options.inputScript = value(i);
             if (options.inputScript.empty()) fail("--input needs a file name");
+        } else if (a == "--window") {
+            options.window = true;
+        } else if (a == "--record-input") {
+            options.recordInput = value(i);
+            if (options.recordInput.empty()) fail("--record-input needs a file name");
+        } else if (a == "--window-screenshot") {
+            const std::string& v = value(i);
+            std::size_t colon = v.find(':');
+            if (colon == std::string::npos || colon + 1 == v.size())
+                fail("--window-screenshot needs TIME:FILE, got \"" + v + "\"");
+            double t = parseNumber(a, v.substr(0, colon));
+            if (t < 0) fail("--window-screenshot cannot take a negative time");
+            options.windowScreenshots.push_back({t, v.substr(colon + 1)});
         } else if (a == "--java-classpath") {
             options.javaClassPath = value(i);
             if (options.javaClassPath.empty()) fail("--java-classpath needs a class path");
@@ -201,6 +222,9 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (options.gameDirectory.empty()) fail(command + " needs the game directory");
+    if (!options.window && !options.recordInput.empty())
+        fail("--record-input records the window's input: it needs --window");
+    if (!options.window && !options.windowScreenshots.empty()) fail("--window-screenshot needs --window");
     return options;
 }
 

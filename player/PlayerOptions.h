@@ -1,6 +1,7 @@
 #pragma once
 // The command line of quarn-player, parsed into one value. Parsing never touches the file system.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -13,6 +14,8 @@ class Engine;
 }
 
 namespace quarn::player {
+
+class FrameFrontEnd;
 
 struct PlayerOptions {
     enum class Command { Run, Test, Api, CrashReport, Help };
@@ -50,6 +53,13 @@ struct PlayerOptions {
     int safeAreaInsets[4] = {0, 0, 0, 0};  // left, top, right, bottom insets of the safe area, in pixels
     bool watch = false;                // reload changed scripts and scene files while the game runs
     double watchInterval = 0.1;        // wall-clock seconds between looks at the files (not a command-line option)
+    bool window = false;               // show the frames in a desktop window, its input going to the game
+    std::string recordInput;           // with the window: write its input as an input script; empty: none
+    std::vector<Screenshot> windowScreenshots;  // with the window: PNGs of what the window shows
+    // Makes the window for `window` (quarn-player's main sets it: the window back end is linked into that
+    // program only). Called with the options (file names made absolute) once the engine exists; throws to fail
+    // the start.
+    std::function<std::unique_ptr<FrameFrontEnd>(const PlayerOptions&, rt::Engine&)> makeFrontEnd;
 
     // test (also takes the run options that shape the engine: --dt, --platform, --screen, --safe-area ...)
     std::string junitFile;             // write the results as JUnit XML here; empty: nowhere

@@ -8,6 +8,7 @@
 #include "player/GameRunner.h"
 #include "player/LuaTestRunner.h"
 #include "player/PlayerOptions.h"
+#include "player/WindowFrontEnd.h"
 
 int main(int argc, char** argv) {
     using namespace quarn::player;
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     PlayerOptions options;
     try {
         options = parsePlayerOptions(arguments);
+        options.makeFrontEnd = &WindowFrontEnd::make;
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "quarn-player: %s\n\n%s", e.what(), playerUsage());
         return kExitUsage;

@@ -33,7 +33,7 @@ RenderService* RenderService::current() {
 std::uint32_t RenderService::phases() const { return static_cast<std::uint32_t>(FramePhase::Render); }
 
 void RenderService::runPhase(FramePhase phase) {
-    if (phase != FramePhase::Render || captures_.empty()) return;
+    if (phase != FramePhase::Render || (captures_.empty() && !drawEveryFrame_)) return;
     try {
         const Texture& picture = renderNow();
         for (const std::string& file : captures_) {

@@ -34,6 +34,12 @@ public:
     // Writes a PNG of this frame to `file` (a file-system path) in the frame's Render phase.
     void requestCapture(std::string file);
     std::size_t pendingCaptures() const noexcept { return captures_.size(); }
+    // Draws every frame in its Render phase, captures or not, for a window that shows each frame; the picture is
+    // then framePicture(). Off by default: a run that asks for no picture never opens GL.
+    void setDrawEveryFrame(bool on) noexcept { drawEveryFrame_ = on; }
+    bool drawsEveryFrame() const noexcept { return drawEveryFrame_; }
+    // The picture drawn in the latest Render phase (empty before the first), valid until the next draw.
+    const Texture& framePicture() const noexcept { return picture_; }
     // Draws the UI as it stands now and returns the picture (valid until the next draw).
     const Texture& renderNow();
     // Draws into the context without reading back (benchmarks); waitForDrawing() then waits until the driver
@@ -48,6 +54,7 @@ private:
     std::vector<std::string> captures_;
     Texture picture_;
     UiRenderer::Stats noStats_;
+    bool drawEveryFrame_ = false;
 };
 
 }  // namespace quarn::rt

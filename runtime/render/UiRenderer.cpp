@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "runtime/core/Engine.h"
@@ -143,6 +144,10 @@ UiRenderer::UiRenderer(const GlApi& gl) : gl_(gl) {
     sortedIndices_.reserve(8192);
     items_.reserve(512);
     sorted_.reserve(512);
+    cellHeads_.reserve(kMaxCells * kMaxCells);
+    cellNodes_.reserve(2048);
+    large_.reserve(64);
+    seen_.reserve(512);
     clips_.reserve(16);
     walk_.reserve(128);
     canvases_.reserve(16);
@@ -337,23 +342,95 @@ bool UiRenderer::sameState(const Item& a, const Item& b) const {
            a.stencilOp == b.stencilOp && a.stencilRef == b.stencilRef && a.colourWrite == b.colourWrite;
 }
 
+namespace {
+bool finiteBounds(float minX, float minY, float maxX, float maxY) {
+    return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY);
+}
+int cellOf(float v, float origin, float inverseSize, int cells) {
+    float c = (v - origin) * inverseSize;
+    if (!(c >= 0.0f)) return 0;
+    if (c >= static_cast<float>(cells - 1)) return cells - 1;
+    return static_cast<int>(c);
+}
+}  // namespace
+
 void UiRenderer::sortSegment(std::size_t begin, std::size_t end) {
-    if (end - begin < 2) return;
+    const std::size_t n = end - begin;
+    if (n < 2) return;
+    // A uniform grid over the segment's bounds: each graphic is tested only against the earlier graphics that
+    // share a cell with it. Graphics covering a large part of the grid (backgrounds, panels) go into one list
+    // every graphic tests once, so inserting them stays cheap and nothing is tested twice through many cells.
+    float minX = 3.4e38f, minY = 3.4e38f, maxX = -3.4e38f, maxY = -3.4e38f;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Item& it = items_[i];
+        if (!finiteBounds(it.minX, it.minY, it.maxX, it.maxY)) continue;
+        minX = std::min(minX, it.minX);
+        minY = std::min(minY, it.minY);
+        maxX = std::max(maxX, it.maxX);
+        maxY = std::max(maxY, it.maxY);
+    }
+    const float width = std::max(maxX - minX, 1e-3f), height = std::max(maxY - minY, 1e-3f);
+    // About one cell per graphic, roughly square, at most kMaxCells a side.
+    const float cells = static_cast<float>(std::min<std::size_t>(n, kMaxCells * kMaxCells));
+    int columns = static_cast<int>(std::lround(std::sqrt(cells * width / height)));
+    columns = std::clamp(columns, 1, kMaxCells);
+    const int rows = std::clamp(static_cast<int>(std::lround(cells / static_cast<float>(columns))), 1, kMaxCells);
+    const float inverseW = static_cast<float>(columns) / width, inverseH = static_cast<float>(rows) / height;
+    const int largeCells = std::max(4, columns * rows / 8);
+
+    cellHeads_.assign(static_cast<std::size_t>(columns * rows), -1);
+    cellNodes_.clear();
+    large_.clear();
+    seen_.assign(n, -1);
+
     int maxDepth = 0;
     for (std::size_t i = begin; i < end; ++i) {
         Item& it = items_[i];
+        const int self = static_cast<int>(i - begin);
+        const bool finite = finiteBounds(it.minX, it.minY, it.maxX, it.maxY);
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        if (finite) {
+            x0 = cellOf(it.minX, minX, inverseW, columns);
+            x1 = cellOf(it.maxX, minX, inverseW, columns);
+            y0 = cellOf(it.minY, minY, inverseH, rows);
+            y1 = cellOf(it.maxY, minY, inverseH, rows);
+        }
         int depth = 0;
-        // Nearest first: a graphic usually lies on its parent, just before it; once the depth is one above the
-        // highest so far, nothing further back can raise it.
-        for (std::size_t j = i; j-- > begin;) {
-            const Item& o = items_[j];
+        // Each earlier graphic overlapping this one raises its depth to its own (same state) or one above it.
+        // Once the depth is one above the highest so far, nothing else can raise it.
+        auto test = [&](int other) {
+            if (seen_[static_cast<std::size_t>(other)] == self) return false;
+            seen_[static_cast<std::size_t>(other)] = self;
+            const Item& o = items_[begin + static_cast<std::size_t>(other)];
             bool overlaps = it.minX < o.maxX && o.minX < it.maxX && it.minY < o.maxY && o.minY < it.maxY;
-            if (!overlaps) continue;
-            depth = std::max(depth, o.depth + (sameState(it, o) ? 0 : 1));
-            if (depth > maxDepth) break;
+            if (overlaps) depth = std::max(depth, o.depth + (sameState(it, o) ? 0 : 1));
+            return depth > maxDepth;
+        };
+        bool done = false;
+        for (std::size_t l = large_.size(); l-- > 0 && !done;) done = test(large_[l]);
+        if (finite) {
+            for (int y = y0; y <= y1 && !done; ++y) {
+                for (int x = x0; x <= x1 && !done; ++x) {
+                    for (int node = cellHeads_[static_cast<std::size_t>(y * columns + x)]; node >= 0 && !done;
+                         node = cellNodes_[static_cast<std::size_t>(node)].next)
+                        done = test(cellNodes_[static_cast<std::size_t>(node)].item);
+                }
+            }
         }
         it.depth = depth;
         maxDepth = std::max(maxDepth, depth);
+        if (!finite || (x1 - x0 + 1) * (y1 - y0 + 1) > largeCells) {
+            large_.push_back(self);
+            continue;
+        }
+        // Newest first in every cell, so the nearest graphics (a child on its parent) are tested first.
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                int& head = cellHeads_[static_cast<std::size_t>(y * columns + x)];
+                cellNodes_.push_back(CellNode{self, head});
+                head = static_cast<int>(cellNodes_.size()) - 1;
+            }
+        }
     }
     // Equal depth and different state never overlap, so any order among them draws the same picture.
     std::sort(items_.begin() + static_cast<std::ptrdiff_t>(begin), items_.begin() + static_cast<std::ptrdiff_t>(end),

@@ -6,7 +6,8 @@
 // shape drawn again afterwards decrements it).
 //
 // Batching: within a canvas, between stencil changes, each graphic gets a depth one above the highest depth of
-// the earlier graphics it overlaps that draw with other state (the same depth as those with the same state);
+// the earlier graphics it overlaps that draw with other state (the same depth as those with the same state;
+// a uniform grid over the graphics' bounds finds the earlier ones that can overlap);
 // graphics sorted by (depth, state) and merged into one draw call per run of equal state keep every
 // overlapping pair in order. Textures are uploaded on first use and again only when their revision changes.
 // All per-frame buffers keep their capacity, so a steady frame allocates nothing.
@@ -76,6 +77,11 @@ private:
         GLuint name = 0;
         std::uint64_t lastUsed = 0;
     };
+    struct CellNode {
+        int item;  // index within the segment
+        int next;  // next node of the same cell, -1: none
+    };
+    static constexpr int kMaxCells = 64;  // grid cells a side, at most
     struct Frame {
         SceneObject* object;
         const Graphic* maskShape;  // the shape to pop when leaving the object, or null
@@ -111,6 +117,10 @@ private:
     std::vector<std::uint32_t> sortedIndices_;
     std::vector<Item> items_;
     std::vector<Item> sorted_;
+    std::vector<int> cellHeads_;
+    std::vector<CellNode> cellNodes_;
+    std::vector<int> large_;
+    std::vector<int> seen_;  // the graphic that last tested each one, so none is tested twice
     std::vector<Rect> clips_;
     std::vector<Frame> walk_;
     std::vector<const Canvas*> canvases_;

@@ -139,16 +139,12 @@ UiRenderer::UiRenderer(const GlApi& gl) : gl_(gl) {
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    vertices_.reserve(4096);
-    indices_.reserve(8192);
-    sortedIndices_.reserve(8192);
     items_.reserve(512);
-    sorted_.reserve(512);
+    caches_.reserve(8);
     cellHeads_.reserve(kMaxCells * kMaxCells);
     cellNodes_.reserve(2048);
     large_.reserve(64);
     seen_.reserve(512);
-    clips_.reserve(16);
     walk_.reserve(128);
     canvases_.reserve(16);
     textures_.reserve(32);
@@ -231,7 +227,32 @@ void UiRenderer::render(int width, int height) {
             renderCanvas(*c, width, height);
         }
     }
+    for (std::size_t i = 0; i < caches_.size();) {
+        if (ObjectTable::resolve(caches_[i]->canvas)) {
+            ++i;
+            continue;
+        }
+        caches_[i] = std::move(caches_.back());
+        caches_.pop_back();
+    }
     pruneTextures();
+}
+
+UiRenderer::CanvasCache& UiRenderer::cacheFor(const Canvas& canvas) {
+    for (auto& c : caches_) {
+        if (c->canvas == canvas.id()) return *c;
+    }
+    auto cache = std::make_unique<CanvasCache>();
+    cache->canvas = canvas.id();
+    cache->vertices.reserve(1024);
+    cache->indices.reserve(2048);
+    cache->items.reserve(128);
+    cache->keys.reserve(128);
+    cache->clipsBefore.reserve(128);
+    cache->draws.reserve(32);
+    cache->drawIndices.reserve(2048);
+    caches_.push_back(std::move(cache));
+    return *caches_.back();
 }
 
 void UiRenderer::renderCanvas(const Canvas& canvas, int width, int height) {
@@ -243,23 +264,40 @@ void UiRenderer::renderCanvas(const Canvas& canvas, int width, int height) {
                                    : Matrix4x4::ortho(0.0f, static_cast<float>(width), 0.0f,
                                                       static_cast<float>(height), -100000.0f, 100000.0f);
     const auto started = std::chrono::steady_clock::now();
-    vertices_.clear();
-    indices_.clear();
-    items_.clear();
-    clips_.clear();
+    CanvasCache& cache = cacheFor(canvas);
+    cache_ = &cache;
+    walked_ = 0;
+    unchanged_ = true;
     collect(canvas, worldToCanvas);
-    // Stencil changes keep their place; the graphics between them are reordered for batching.
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i <= items_.size(); ++i) {
-        if (i == items_.size() || items_[i].stencilOp != StencilOp::Test) {
-            sortSegment(begin, i);
-            begin = i + 1;
-        }
+    if (walked_ < cache.items.size()) {
+        // Graphics at the end went away.
+        unchanged_ = false;
+        cache.vertices.resize(cache.items[walked_].firstVertex);
+        cache.indices.resize(cache.items[walked_].firstIndex);
+        cache.clips.resize(cache.clipsBefore[walked_]);
+        cache.items.resize(walked_);
+        cache.keys.resize(walked_);
+        cache.clipsBefore.resize(walked_);
     }
-    merge();
+    stats_.graphics += static_cast<int>(walked_);
+    if (!unchanged_ || !cache.drawn) {
+        items_.assign(cache.items.begin(), cache.items.end());
+        // Stencil changes keep their place; the graphics between them are reordered for batching.
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i <= items_.size(); ++i) {
+            if (i == items_.size() || items_[i].stencilOp != StencilOp::Test) {
+                sortSegment(begin, i);
+                begin = i + 1;
+            }
+        }
+        merge(cache);
+        cache.drawn = true;
+        ++stats_.canvasesBatched;
+    }
+    cache_ = nullptr;
     stats_.prepareNanos +=
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - started).count();
-    flush(viewProjection, worldToCanvas);
+    flush(cache, viewProjection, worldToCanvas);
 }
 
 void UiRenderer::collect(const Canvas& canvas, const Matrix4x4& worldToCanvas) {
@@ -295,28 +333,60 @@ void UiRenderer::addGraphic(const Graphic& g, const Matrix4x4& worldToCanvas, St
     const UiMesh& mesh = g.mesh();
     if (mesh.indices.empty()) return;
     const GraphicState& st = g.state();
-    Item item;
-    item.stencilOp = op;
-    item.stencilRef = st.stencilDepth;
-    if (op == StencilOp::Pop) item.stencilRef = st.stencilDepth + 1;
+    Key key;
+    key.graphic = g.id();
+    key.stencilOp = op;
+    key.stencilRef = st.stencilDepth;
+    if (op == StencilOp::Pop) key.stencilRef = st.stencilDepth + 1;
     if (op != StencilOp::Test) {
         const Mask* mask = g.sceneObject()->getComponent<Mask>();
-        item.colourWrite = op == StencilOp::Push && (!mask || mask->showMaskGraphic());
+        key.colourWrite = op == StencilOp::Push && (!mask || mask->showMaskGraphic());
     } else if (st.inheritedAlpha <= 0.0f) {
         return;  // invisible, and it changes no stencil
     }
-    if (st.hasClipRect) {
-        if (clips_.empty() || !(clips_.back() == st.clipRect)) clips_.push_back(st.clipRect);
-        item.clip = static_cast<int>(clips_.size()) - 1;
+    key.hasClip = st.hasClipRect;
+    if (st.hasClipRect) key.clipRect = st.clipRect;
+    key.texture = textureFor(g, key.alphaTexture);
+    const Material& material = g.materialForRendering();
+    key.tint = material.color();
+    key.alpha = key.tint.a * st.inheritedAlpha;
+    key.rebuilds = g.rebuildCount();
+    key.placement = g.sceneObject()->placementVersion();
+
+    CanvasCache& cache = *cache_;
+    const std::size_t index = walked_++;
+    if (unchanged_) {
+        if (index < cache.keys.size() && cache.keys[index] == key) return;  // drawn as it was
+        // From here on everything is collected again.
+        unchanged_ = false;
+        if (index < cache.items.size()) {
+            cache.vertices.resize(cache.items[index].firstVertex);
+            cache.indices.resize(cache.items[index].firstIndex);
+            cache.clips.resize(cache.clipsBefore[index]);
+            cache.items.resize(index);
+            cache.keys.resize(index);
+            cache.clipsBefore.resize(index);
+        }
     }
-    item.texture = textureFor(g, item.alphaTexture);
+
+    Item item;
+    item.stencilOp = op;
+    item.stencilRef = key.stencilRef;
+    item.colourWrite = key.colourWrite;
+    item.texture = key.texture;
+    item.alphaTexture = key.alphaTexture;
+    cache.clipsBefore.push_back(static_cast<std::uint32_t>(cache.clips.size()));
+    if (st.hasClipRect) {
+        if (cache.clips.empty() || !(cache.clips.back() == st.clipRect)) cache.clips.push_back(st.clipRect);
+        item.clip = static_cast<int>(cache.clips.size()) - 1;
+    }
 
     const Matrix4x4& toWorld = g.sceneObject()->localToWorldMatrix();
     const Matrix4x4 toCanvas = worldToCanvas * toWorld;
-    const Material& material = g.materialForRendering();
-    const Color tint = material.color();
-    const float alpha = tint.a * st.inheritedAlpha;
-    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    const Color& tint = key.tint;
+    const float alpha = key.alpha;
+    const auto base = static_cast<std::uint32_t>(cache.vertices.size());
+    item.firstVertex = base;
     item.minX = item.minY = 3.4e38f;
     item.maxX = item.maxY = -3.4e38f;
     for (const UiVertex& v : mesh.vertices) {
@@ -326,15 +396,16 @@ void UiRenderer::addGraphic(const Graphic& g, const Matrix4x4& worldToCanvas, St
         item.minY = std::min(item.minY, c.y);
         item.maxX = std::max(item.maxX, c.x);
         item.maxY = std::max(item.maxY, c.y);
-        vertices_.push_back(GpuVertex{w.x, w.y, w.z, scale8(v.color.r, tint.r), scale8(v.color.g, tint.g),
-                                      scale8(v.color.b, tint.b), scale8(v.color.a, alpha), v.uv0.x, v.uv0.y});
+        cache.vertices.push_back(GpuVertex{w.x, w.y, w.z, scale8(v.color.r, tint.r), scale8(v.color.g, tint.g),
+                                           scale8(v.color.b, tint.b), scale8(v.color.a, alpha), v.uv0.x, v.uv0.y});
     }
-    item.firstIndex = static_cast<std::uint32_t>(indices_.size());
+    item.firstIndex = static_cast<std::uint32_t>(cache.indices.size());
     item.indexCount = static_cast<std::uint32_t>(mesh.indices.size());
-    for (std::uint32_t i : mesh.indices) indices_.push_back(base + i);
-    item.order = static_cast<int>(items_.size());
-    items_.push_back(item);
-    ++stats_.graphics;
+    for (std::uint32_t i : mesh.indices) cache.indices.push_back(base + i);
+    item.order = static_cast<int>(index);
+    cache.items.push_back(item);
+    cache.keys.push_back(key);
+    ++stats_.graphicsTransformed;
 }
 
 bool UiRenderer::sameState(const Item& a, const Item& b) const {
@@ -443,46 +514,46 @@ void UiRenderer::sortSegment(std::size_t begin, std::size_t end) {
               });
 }
 
-void UiRenderer::merge() {
-    sortedIndices_.clear();
-    sorted_.clear();
+void UiRenderer::merge(CanvasCache& cache) {
+    cache.drawIndices.clear();
+    cache.draws.clear();
     // Runs of equal state become one draw over consecutive indices.
     for (const Item& it : items_) {
         Item merged = it;
-        merged.firstIndex = static_cast<std::uint32_t>(sortedIndices_.size());
-        sortedIndices_.insert(sortedIndices_.end(), indices_.begin() + it.firstIndex,
-                              indices_.begin() + it.firstIndex + it.indexCount);
-        if (!sorted_.empty() && sameState(sorted_.back(), it) && it.stencilOp == StencilOp::Test)
-            sorted_.back().indexCount += it.indexCount;
+        merged.firstIndex = static_cast<std::uint32_t>(cache.drawIndices.size());
+        cache.drawIndices.insert(cache.drawIndices.end(), cache.indices.begin() + it.firstIndex,
+                                 cache.indices.begin() + it.firstIndex + it.indexCount);
+        if (!cache.draws.empty() && sameState(cache.draws.back(), it) && it.stencilOp == StencilOp::Test)
+            cache.draws.back().indexCount += it.indexCount;
         else
-            sorted_.push_back(merged);
+            cache.draws.push_back(merged);
     }
 }
 
-void UiRenderer::flush(const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas) {
-    if (items_.empty()) return;
+void UiRenderer::flush(const CanvasCache& cache, const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas) {
+    if (cache.draws.empty()) return;
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const std::size_t vbytes = vertices_.size() * sizeof(GpuVertex);
+    const std::size_t vbytes = cache.vertices.size() * sizeof(GpuVertex);
     if (vbytes > vboCapacity_) {
         vboCapacity_ = std::max(vbytes, vboCapacity_ * 2);
         gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_DYNAMIC_DRAW);
     }
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
+    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), cache.vertices.data());
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    const std::size_t ibytes = sortedIndices_.size() * sizeof(std::uint32_t);
+    const std::size_t ibytes = cache.drawIndices.size() * sizeof(std::uint32_t);
     if (ibytes > iboCapacity_) {
         iboCapacity_ = std::max(ibytes, iboCapacity_ * 2);
         gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_DYNAMIC_DRAW);
     }
-    gl_.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), sortedIndices_.data());
+    gl_.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), cache.drawIndices.data());
 
     gl_.UniformMatrix4fv(uViewProjection_, 1, GL_FALSE, viewProjection.m);
     gl_.UniformMatrix4fv(uWorldToCanvas_, 1, GL_FALSE, worldToCanvas.m);
-    for (const Item& d : sorted_) {
+    for (const Item& d : cache.draws) {
         gl_.BindTexture(GL_TEXTURE_2D, d.texture);
         gl_.Uniform1i(uAlphaTexture_, d.alphaTexture ? 1 : 0);
         if (d.clip >= 0) {
-            const Rect& r = clips_[static_cast<std::size_t>(d.clip)];
+            const Rect& r = cache.clips[static_cast<std::size_t>(d.clip)];
             gl_.Uniform1i(uUseClip_, 1);
             gl_.Uniform4f(uClip_, r.xMin(), r.yMin(), r.xMax(), r.yMax());
         } else {

@@ -10,12 +10,18 @@
 // a uniform grid over the graphics' bounds finds the earlier ones that can overlap);
 // graphics sorted by (depth, state) and merged into one draw call per run of equal state keep every
 // overlapping pair in order. Textures are uploaded on first use and again only when their revision changes.
+//
+// Each canvas keeps what it drew last: graphics are compared in drawing order with what they were (mesh
+// rebuild, placement, tint, alpha, clipping, stencil, texture), the unchanged run from the start keeps its
+// transformed vertices, and a canvas where nothing changed keeps its batches too.
 // All per-frame buffers keep their capacity, so a steady frame allocates nothing.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/core/ObjectId.h"
+#include "runtime/math/Color.h"
 #include "runtime/math/Matrix4x4.h"
 #include "runtime/math/Rect.h"
 #include "runtime/render/GlApi.h"
@@ -35,6 +41,10 @@ public:
         int graphics = 0;
         int triangles = 0;
         int textureUploads = 0;
+        // Graphics whose vertices were worked out again, and canvases batched again, this frame (the rest kept
+        // what they had).
+        int graphicsTransformed = 0;
+        int canvasesBatched = 0;
         // Time spent on the CPU side of the renderer's own work (walking, transforming, batching), GL calls
         // excluded.
         double prepareNanos = 0;
@@ -69,6 +79,35 @@ private:
         float minX = 0, minY = 0, maxX = 0, maxY = 0;  // bounds in canvas units
         int depth = 0;
         int order = 0;
+        std::uint32_t firstVertex = 0;
+    };
+    // Everything a graphic's contribution depends on; equal keys draw the same.
+    struct Key {
+        ObjectId graphic;
+        std::uint64_t rebuilds = 0;
+        std::uint64_t placement = 0;
+        Color tint;
+        float alpha = 0;
+        Rect clipRect;
+        bool hasClip = false;
+        bool alphaTexture = false;
+        bool colourWrite = true;
+        StencilOp stencilOp = StencilOp::Test;
+        int stencilRef = 0;
+        GLuint texture = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct CanvasCache {
+        ObjectId canvas;
+        std::vector<GpuVertex> vertices;
+        std::vector<std::uint32_t> indices;  // in drawing order
+        std::vector<Item> items;             // in drawing order
+        std::vector<Key> keys;               // one per item
+        std::vector<std::uint32_t> clipsBefore;  // clips in use before each item
+        std::vector<Rect> clips;
+        std::vector<Item> draws;                 // merged batches
+        std::vector<std::uint32_t> drawIndices;  // indices in batch order
+        bool drawn = false;  // draws match items
     };
     struct TextureSlot {
         ObjectId texture;
@@ -92,8 +131,9 @@ private:
     void collect(const Canvas& canvas, const Matrix4x4& worldToCanvas);
     void addGraphic(const Graphic& g, const Matrix4x4& worldToCanvas, StencilOp op);
     void sortSegment(std::size_t begin, std::size_t end);
-    void merge();
-    void flush(const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas);
+    void merge(CanvasCache& cache);
+    CanvasCache& cacheFor(const Canvas& canvas);
+    void flush(const CanvasCache& cache, const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas);
     bool sameState(const Item& a, const Item& b) const;
     GLuint textureFor(const Graphic& g, bool& alphaTexture);
     GLuint uploadRgba(TextureSlot& slot, const Texture& t);
@@ -112,16 +152,15 @@ private:
     GLint uViewProjection_ = -1, uWorldToCanvas_ = -1, uClip_ = -1, uUseClip_ = -1, uAlphaTexture_ = -1,
           uTexture_ = -1;
 
-    std::vector<GpuVertex> vertices_;
-    std::vector<std::uint32_t> indices_;
-    std::vector<std::uint32_t> sortedIndices_;
-    std::vector<Item> items_;
-    std::vector<Item> sorted_;
+    std::vector<std::unique_ptr<CanvasCache>> caches_;
+    CanvasCache* cache_ = nullptr;  // of the canvas being collected
+    std::size_t walked_ = 0;        // graphics collected so far
+    bool unchanged_ = true;         // every graphic so far matched its key
+    std::vector<Item> items_;       // the canvas's items being sorted
     std::vector<int> cellHeads_;
     std::vector<CellNode> cellNodes_;
     std::vector<int> large_;
     std::vector<int> seen_;  // the graphic that last tested each one, so none is tested twice
-    std::vector<Rect> clips_;
     std::vector<Frame> walk_;
     std::vector<const Canvas*> canvases_;
     std::vector<TextureSlot> textures_;

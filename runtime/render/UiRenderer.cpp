@@ -139,13 +139,12 @@ UiRenderer::UiRenderer(const GlApi& gl) : gl_(gl) {
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    items_.reserve(512);
-    caches_.reserve(8);
-    cellHeads_.reserve(kMaxCells * kMaxCells);
-    cellNodes_.reserve(2048);
-    large_.reserve(64);
+    tailEntries_.reserve(64);
+    keptEntries_.reserve(512);
     seen_.reserve(512);
+    caches_.reserve(8);
     walk_.reserve(128);
+    drawList_.reserve(512);
     canvases_.reserve(16);
     textures_.reserve(32);
 }
@@ -204,6 +203,8 @@ void UiRenderer::render(int width, int height) {
 
     UiService* ui = UiService::existing();
     if (ui) {
+        // Looked up once a frame rather than once a graphic.
+        defaultMaterial_ = &ui->defaultMaterial();
         canvases_.clear();
         for (ObjectId id : ui->canvases()) {
             auto* c = objectCast<Canvas>(ObjectTable::resolve(id));
@@ -235,6 +236,7 @@ void UiRenderer::render(int width, int height) {
         caches_[i] = std::move(caches_.back());
         caches_.pop_back();
     }
+    defaultFont_.reset();
     pruneTextures();
 }
 
@@ -251,6 +253,12 @@ UiRenderer::CanvasCache& UiRenderer::cacheFor(const Canvas& canvas) {
     cache->clipsBefore.reserve(128);
     cache->draws.reserve(32);
     cache->drawIndices.reserve(2048);
+    cache->drawOrder.reserve(128);
+    cache->segmentEntries.reserve(128);
+    cache->grid.heads.reserve(128);
+    cache->grid.nodes.reserve(512);
+    cache->grid.boxes.reserve(128);
+    cache->grid.large.reserve(16);
     caches_.push_back(std::move(cache));
     return *caches_.back();
 }
@@ -268,9 +276,11 @@ void UiRenderer::renderCanvas(const Canvas& canvas, int width, int height) {
     cache_ = &cache;
     walked_ = 0;
     unchanged_ = true;
+    firstChanged_ = 0;
     collect(canvas, worldToCanvas);
     if (walked_ < cache.items.size()) {
         // Graphics at the end went away.
+        if (unchanged_) firstChanged_ = walked_;
         unchanged_ = false;
         cache.vertices.resize(cache.items[walked_].firstVertex);
         cache.indices.resize(cache.items[walked_].firstIndex);
@@ -281,13 +291,17 @@ void UiRenderer::renderCanvas(const Canvas& canvas, int width, int height) {
     }
     stats_.graphics += static_cast<int>(walked_);
     if (!unchanged_ || !cache.drawn) {
-        items_.assign(cache.items.begin(), cache.items.end());
-        // Stencil changes keep their place; the graphics between them are reordered for batching.
-        std::size_t begin = 0;
-        for (std::size_t i = 0; i <= items_.size(); ++i) {
-            if (i == items_.size() || items_[i].stencilOp != StencilOp::Test) {
-                sortSegment(begin, i);
-                begin = i + 1;
+        if (!resortTail(cache, firstChanged_)) {
+            std::vector<Item>& items = cache.items;
+            cache.drawOrder.clear();
+            // Stencil changes keep their place; the graphics between them are reordered for batching.
+            std::size_t begin = 0;
+            for (std::size_t i = 0; i <= items.size(); ++i) {
+                if (i == items.size() || items[i].stencilOp != StencilOp::Test) {
+                    sortSegment(cache, begin, i);
+                    if (i < items.size()) cache.drawOrder.push_back(static_cast<std::uint32_t>(i));
+                    begin = i + 1;
+                }
             }
         }
         merge(cache);
@@ -301,12 +315,16 @@ void UiRenderer::renderCanvas(const Canvas& canvas, int width, int height) {
 }
 
 void UiRenderer::collect(const Canvas& canvas, const Matrix4x4& worldToCanvas) {
+    // First the walk, which only finds what is drawn and in which order; then the graphics one by one. The walk
+    // asks for each graphic's memory ahead, so the second pass finds it in the cache instead of waiting for one
+    // object after another.
+    drawList_.clear();
     walk_.clear();
     walk_.push_back(Frame{canvas.sceneObject(), nullptr, false});
     while (!walk_.empty()) {
         Frame& top = walk_.back();
         if (top.entered) {
-            if (top.maskShape) addGraphic(*top.maskShape, worldToCanvas, StencilOp::Pop);
+            if (top.maskShape) drawList_.push_back(Drawn{top.maskShape, StencilOp::Pop});
             walk_.pop_back();
             continue;
         }
@@ -316,8 +334,10 @@ void UiRenderer::collect(const Canvas& canvas, const Matrix4x4& worldToCanvas) {
         for (int i = 0, n = o->componentCount(); i < n; ++i) {
             auto* g = objectCast<Graphic>(o->componentAt(i));
             if (!g || !g->isActiveAndEnabled()) continue;
+            const auto* bytes = reinterpret_cast<const char*>(g);
+            for (int line = 1; line < kPrefetchLines; ++line) __builtin_prefetch(bytes + 64 * line);
             bool isShape = g->state().isMaskShape && !shape;
-            addGraphic(*g, worldToCanvas, isShape ? StencilOp::Push : StencilOp::Test);
+            drawList_.push_back(Drawn{g, isShape ? StencilOp::Push : StencilOp::Test});
             if (isShape) shape = g;
         }
         walk_.back().maskShape = shape;
@@ -327,6 +347,7 @@ void UiRenderer::collect(const Canvas& canvas, const Matrix4x4& worldToCanvas) {
             if (child->activeSelf()) walk_.push_back(Frame{child, nullptr, false});
         }
     }
+    for (const Drawn& d : drawList_) addGraphic(*d.graphic, worldToCanvas, d.op);
 }
 
 void UiRenderer::addGraphic(const Graphic& g, const Matrix4x4& worldToCanvas, StencilOp op) {
@@ -347,7 +368,7 @@ void UiRenderer::addGraphic(const Graphic& g, const Matrix4x4& worldToCanvas, St
     key.hasClip = st.hasClipRect;
     if (st.hasClipRect) key.clipRect = st.clipRect;
     key.texture = textureFor(g, key.alphaTexture);
-    const Material& material = g.materialForRendering();
+    const Material& material = materialOf(g);
     key.tint = material.color();
     key.alpha = key.tint.a * st.inheritedAlpha;
     key.rebuilds = g.rebuildCount();
@@ -359,6 +380,7 @@ void UiRenderer::addGraphic(const Graphic& g, const Matrix4x4& worldToCanvas, St
         if (index < cache.keys.size() && cache.keys[index] == key) return;  // drawn as it was
         // From here on everything is collected again.
         unchanged_ = false;
+        firstChanged_ = index;
         if (index < cache.items.size()) {
             cache.vertices.resize(cache.items[index].firstVertex);
             cache.indices.resize(cache.items[index].firstIndex);
@@ -417,6 +439,7 @@ namespace {
 bool finiteBounds(float minX, float minY, float maxX, float maxY) {
     return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY);
 }
+// Monotonic and clamped, so boxes that overlap always share a cell, even boxes outside the grid's bounds.
 int cellOf(float v, float origin, float inverseSize, int cells) {
     float c = (v - origin) * inverseSize;
     if (!(c >= 0.0f)) return 0;
@@ -425,100 +448,182 @@ int cellOf(float v, float origin, float inverseSize, int cells) {
 }
 }  // namespace
 
-void UiRenderer::sortSegment(std::size_t begin, std::size_t end) {
+std::uint64_t UiRenderer::stateKey(const Item& it) {
+    // Within a segment every item tests the stencil and writes colour, and a texture is either a glyph texture
+    // or a picture, so texture, clip and stencil reference tell the states apart. Clip indices stay below the
+    // number of items and stencil references below 256 (an 8-bit stencil buffer).
+    return (static_cast<std::uint64_t>(it.texture) << 32) |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(it.clip + 1) & 0xffffffu) << 8) |
+           static_cast<std::uint8_t>(it.stencilRef);
+}
+
+UiRenderer::SortEntry UiRenderer::sortEntry(const Item& it, std::size_t index) {
+    return SortEntry{(static_cast<std::uint64_t>(static_cast<std::uint32_t>(it.depth)) << 32) | it.texture,
+                     (static_cast<std::uint64_t>(static_cast<std::uint32_t>(it.clip + 1) & 0xffffffu) << 40) |
+                         (static_cast<std::uint64_t>(static_cast<std::uint8_t>(it.stencilRef)) << 32) |
+                         static_cast<std::uint32_t>(index)};
+}
+
+void UiRenderer::startGrid(SegmentGrid& grid, const std::vector<Item>& items, std::size_t begin, std::size_t end) {
     const std::size_t n = end - begin;
-    if (n < 2) return;
-    // A uniform grid over the segment's bounds: each graphic is tested only against the earlier graphics that
-    // share a cell with it. Graphics covering a large part of the grid (backgrounds, panels) go into one list
-    // every graphic tests once, so inserting them stays cheap and nothing is tested twice through many cells.
     float minX = 3.4e38f, minY = 3.4e38f, maxX = -3.4e38f, maxY = -3.4e38f;
     for (std::size_t i = begin; i < end; ++i) {
-        const Item& it = items_[i];
+        const Item& it = items[i];
         if (!finiteBounds(it.minX, it.minY, it.maxX, it.maxY)) continue;
         minX = std::min(minX, it.minX);
         minY = std::min(minY, it.minY);
         maxX = std::max(maxX, it.maxX);
         maxY = std::max(maxY, it.maxY);
     }
+    if (minX > maxX) minX = maxX = minY = maxY = 0.0f;  // nothing finite
     const float width = std::max(maxX - minX, 1e-3f), height = std::max(maxY - minY, 1e-3f);
     // About one cell per graphic, roughly square, at most kMaxCells a side.
     const float cells = static_cast<float>(std::min<std::size_t>(n, kMaxCells * kMaxCells));
-    int columns = static_cast<int>(std::lround(std::sqrt(cells * width / height)));
-    columns = std::clamp(columns, 1, kMaxCells);
-    const int rows = std::clamp(static_cast<int>(std::lround(cells / static_cast<float>(columns))), 1, kMaxCells);
-    const float inverseW = static_cast<float>(columns) / width, inverseH = static_cast<float>(rows) / height;
-    const int largeCells = std::max(4, columns * rows / 8);
+    grid.columns = std::clamp(static_cast<int>(std::lround(std::sqrt(cells * width / height))), 1, kMaxCells);
+    grid.rows = std::clamp(static_cast<int>(std::lround(cells / static_cast<float>(grid.columns))), 1, kMaxCells);
+    grid.originX = minX;
+    grid.originY = minY;
+    grid.inverseW = static_cast<float>(grid.columns) / width;
+    grid.inverseH = static_cast<float>(grid.rows) / height;
+    grid.largeCells = std::max(4, grid.columns * grid.rows / 8);
+    grid.begin = begin;
+    grid.maxDepth = 0;
+    grid.heads.assign(static_cast<std::size_t>(grid.columns * grid.rows), -1);
+    grid.nodes.clear();
+    grid.large.clear();
+    grid.boxes.clear();
+    grid.valid = true;
+}
 
-    cellHeads_.assign(static_cast<std::size_t>(columns * rows), -1);
-    cellNodes_.clear();
-    large_.clear();
-    seen_.assign(n, -1);
-
-    int maxDepth = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        Item& it = items_[i];
-        const int self = static_cast<int>(i - begin);
-        const bool finite = finiteBounds(it.minX, it.minY, it.maxX, it.maxY);
-        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        if (finite) {
-            x0 = cellOf(it.minX, minX, inverseW, columns);
-            x1 = cellOf(it.maxX, minX, inverseW, columns);
-            y0 = cellOf(it.minY, minY, inverseH, rows);
-            y1 = cellOf(it.maxY, minY, inverseH, rows);
-        }
-        int depth = 0;
-        // Each earlier graphic overlapping this one raises its depth to its own (same state) or one above it.
-        // Once the depth is one above the highest so far, nothing else can raise it.
-        auto test = [&](int other) {
-            if (seen_[static_cast<std::size_t>(other)] == self) return false;
-            seen_[static_cast<std::size_t>(other)] = self;
-            const Item& o = items_[begin + static_cast<std::size_t>(other)];
-            bool overlaps = it.minX < o.maxX && o.minX < it.maxX && it.minY < o.maxY && o.minY < it.maxY;
-            if (overlaps) depth = std::max(depth, o.depth + (sameState(it, o) ? 0 : 1));
-            return depth > maxDepth;
-        };
-        bool done = false;
-        for (std::size_t l = large_.size(); l-- > 0 && !done;) done = test(large_[l]);
-        if (finite) {
-            for (int y = y0; y <= y1 && !done; ++y) {
-                for (int x = x0; x <= x1 && !done; ++x) {
-                    for (int node = cellHeads_[static_cast<std::size_t>(y * columns + x)]; node >= 0 && !done;
-                         node = cellNodes_[static_cast<std::size_t>(node)].next)
-                        done = test(cellNodes_[static_cast<std::size_t>(node)].item);
-                }
-            }
-        }
-        it.depth = depth;
-        maxDepth = std::max(maxDepth, depth);
-        if (!finite || (x1 - x0 + 1) * (y1 - y0 + 1) > largeCells) {
-            large_.push_back(self);
-            continue;
-        }
-        // Newest first in every cell, so the nearest graphics (a child on its parent) are tested first.
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                int& head = cellHeads_[static_cast<std::size_t>(y * columns + x)];
-                cellNodes_.push_back(CellNode{self, head});
-                head = static_cast<int>(cellNodes_.size()) - 1;
+void UiRenderer::placeInGrid(SegmentGrid& grid, std::vector<Item>& items, std::size_t i) {
+    Item& it = items[i];
+    const int self = static_cast<int>(i - grid.begin);
+    Box box{it.minX, it.minY, it.maxX, it.maxY, 0, stateKey(it)};
+    const bool finite = finiteBounds(box.minX, box.minY, box.maxX, box.maxY);
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (finite) {
+        x0 = cellOf(box.minX, grid.originX, grid.inverseW, grid.columns);
+        x1 = cellOf(box.maxX, grid.originX, grid.inverseW, grid.columns);
+        y0 = cellOf(box.minY, grid.originY, grid.inverseH, grid.rows);
+        y1 = cellOf(box.maxY, grid.originY, grid.inverseH, grid.rows);
+    }
+    // Each earlier graphic overlapping this one raises its depth to its own (same state) or one above it.
+    // Once the depth is one above the highest so far, nothing else can raise it.
+    int depth = 0;
+    const int maxDepth = grid.maxDepth;
+    auto test = [&](int other) {
+        int& seen = seen_[static_cast<std::size_t>(other)];
+        if (seen == self) return false;
+        seen = self;
+        const Box& o = grid.boxes[static_cast<std::size_t>(other)];
+        if (box.minX < o.maxX && o.minX < box.maxX && box.minY < o.maxY && o.minY < box.maxY)
+            depth = std::max(depth, o.depth + (o.state == box.state ? 0 : 1));
+        return depth > maxDepth;
+    };
+    bool done = false;
+    for (std::size_t l = grid.large.size(); l-- > 0 && !done;) done = test(grid.large[l]);
+    if (finite) {
+        for (int y = y0; y <= y1 && !done; ++y) {
+            for (int x = x0; x <= x1 && !done; ++x) {
+                for (int node = grid.heads[static_cast<std::size_t>(y * grid.columns + x)]; node >= 0 && !done;
+                     node = grid.nodes[static_cast<std::size_t>(node)].next)
+                    done = test(grid.nodes[static_cast<std::size_t>(node)].item);
             }
         }
     }
-    // Equal depth and different state never overlap, so any order among them draws the same picture.
-    std::sort(items_.begin() + static_cast<std::ptrdiff_t>(begin), items_.begin() + static_cast<std::ptrdiff_t>(end),
-              [](const Item& a, const Item& b) {
-                  if (a.depth != b.depth) return a.depth < b.depth;
-                  if (a.texture != b.texture) return a.texture < b.texture;
-                  if (a.clip != b.clip) return a.clip < b.clip;
-                  if (a.stencilRef != b.stencilRef) return a.stencilRef < b.stencilRef;
-                  return a.order < b.order;
-              });
+    it.depth = depth;
+    box.depth = depth;
+    grid.maxDepth = std::max(grid.maxDepth, depth);
+    grid.boxes.push_back(box);
+    // Graphics covering a large part of the grid (backgrounds, panels) go into one list every graphic tests
+    // once, so inserting them stays cheap and nothing is tested again through many cells.
+    if (!finite || (x1 - x0 + 1) * (y1 - y0 + 1) > grid.largeCells) {
+        grid.large.push_back(self);
+        return;
+    }
+    // Newest first in every cell, so the nearest graphics (a child on its parent) are tested first.
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const int cell = y * grid.columns + x;
+            int& head = grid.heads[static_cast<std::size_t>(cell)];
+            grid.nodes.push_back(CellNode{self, head, cell});
+            head = static_cast<int>(grid.nodes.size()) - 1;
+        }
+    }
+}
+
+void UiRenderer::sortSegment(CanvasCache& cache, std::size_t begin, std::size_t end) {
+    std::vector<Item>& items = cache.items;
+    const std::size_t n = end - begin;
+    cache.segmentOrderStart = cache.drawOrder.size();
+    cache.grid.valid = false;
+    cache.segmentEntries.clear();
+    if (n < 2) {
+        if (n == 1) cache.drawOrder.push_back(static_cast<std::uint32_t>(begin));
+        return;
+    }
+    // A uniform grid over the segment's bounds: each graphic is tested only against the earlier graphics that
+    // share a cell with it.
+    SegmentGrid& grid = cache.grid;
+    startGrid(grid, items, begin, end);
+    seen_.assign(n, -1);
+    for (std::size_t i = begin; i < end; ++i) placeInGrid(grid, items, i);
+    // Equal depth and different state never overlap, so any order among them draws the same picture. The keys
+    // are sorted rather than the items, which are several times larger.
+    for (std::size_t i = begin; i < end; ++i) cache.segmentEntries.push_back(sortEntry(items[i], i));
+    std::sort(cache.segmentEntries.begin(), cache.segmentEntries.end(), entryBefore);
+    for (const SortEntry& e : cache.segmentEntries) cache.drawOrder.push_back(static_cast<std::uint32_t>(e.minor));
+}
+
+bool UiRenderer::resortTail(CanvasCache& cache, std::size_t first) {
+    // Depths depend only on earlier graphics, so when the graphics from `first` on are the only ones that
+    // changed and they all lie in the last segment, the earlier ones keep their depths and their order: only
+    // the new ones are placed in the kept grid and merged into the kept order.
+    SegmentGrid& grid = cache.grid;
+    std::vector<Item>& items = cache.items;
+    const std::size_t end = items.size();
+    if (!cache.drawn || !grid.valid || first < grid.begin + 1 || first > end) return false;
+    const std::size_t kept = first - grid.begin;
+    if (kept > grid.boxes.size() || (end - first) * 2 > end - grid.begin) return false;  // rebuild a grid gone stale
+    for (std::size_t i = first; i < end; ++i) {
+        if (items[i].stencilOp != StencilOp::Test) return false;
+    }
+    // Take the grid back to the kept graphics: their nodes come first, in order, so the others pop off the end.
+    while (!grid.nodes.empty() && static_cast<std::size_t>(grid.nodes.back().item) >= kept) {
+        const CellNode& node = grid.nodes.back();
+        grid.heads[static_cast<std::size_t>(node.cell)] = node.next;
+        grid.nodes.pop_back();
+    }
+    while (!grid.large.empty() && static_cast<std::size_t>(grid.large.back()) >= kept) grid.large.pop_back();
+    grid.boxes.resize(kept);
+    grid.maxDepth = 0;
+    for (const Box& b : grid.boxes) grid.maxDepth = std::max(grid.maxDepth, b.depth);
+    seen_.assign(end - grid.begin, -1);
+    tailEntries_.clear();
+    for (std::size_t i = first; i < end; ++i) {
+        placeInGrid(grid, items, i);
+        tailEntries_.push_back(sortEntry(items[i], i));
+    }
+    std::sort(tailEntries_.begin(), tailEntries_.end(), entryBefore);
+    // The kept entries, still in order, merged with the new ones.
+    keptEntries_.clear();
+    for (const SortEntry& e : cache.segmentEntries) {
+        if (static_cast<std::uint32_t>(e.minor) < first) keptEntries_.push_back(e);
+    }
+    cache.segmentEntries.resize(keptEntries_.size() + tailEntries_.size());
+    std::merge(keptEntries_.begin(), keptEntries_.end(), tailEntries_.begin(), tailEntries_.end(),
+               cache.segmentEntries.begin(), entryBefore);
+    cache.drawOrder.resize(cache.segmentOrderStart);
+    for (const SortEntry& e : cache.segmentEntries) cache.drawOrder.push_back(static_cast<std::uint32_t>(e.minor));
+    return true;
 }
 
 void UiRenderer::merge(CanvasCache& cache) {
     cache.drawIndices.clear();
     cache.draws.clear();
     // Runs of equal state become one draw over consecutive indices.
-    for (const Item& it : items_) {
+    for (std::uint32_t index : cache.drawOrder) {
+        const Item& it = cache.items[index];
         Item merged = it;
         merged.firstIndex = static_cast<std::uint32_t>(cache.drawIndices.size());
         cache.drawIndices.insert(cache.drawIndices.end(), cache.indices.begin() + it.firstIndex,
@@ -575,20 +680,29 @@ void UiRenderer::flush(const CanvasCache& cache, const Matrix4x4& viewProjection
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
+const Material& UiRenderer::materialOf(const Graphic& g) const {
+    const Material* m = g.material();
+    return m ? *m : *defaultMaterial_;
+}
+
 GLuint UiRenderer::textureFor(const Graphic& g, bool& alphaTexture) {
     alphaTexture = false;
     if (const auto* label = objectCast<TextLabel>(&g)) {
-        std::shared_ptr<Font> font = label->fontForRendering();
+        const Font* font = label->font().get();
+        if (!font) {
+            if (!defaultFont_) defaultFont_ = Font::defaultFont();
+            font = defaultFont_.get();
+        }
         if (!font) return white_;
         alphaTexture = true;
         for (TextureSlot& s : textures_) {
-            if (s.font == font.get()) return uploadAtlas(s, *font);
+            if (s.font == font) return uploadAtlas(s, *font);
         }
-        textures_.push_back(TextureSlot{ObjectId{}, font.get(), 0, 0, frame_});
+        textures_.push_back(TextureSlot{ObjectId{}, font, 0, 0, frame_});
         return uploadAtlas(textures_.back(), *font);
     }
     Texture* t = g.mainTexture();
-    if (!t) t = g.materialForRendering().texture();
+    if (!t) t = materialOf(g).texture();
     if (!t || t->width() == 0 || t->height() == 0) return white_;
     for (TextureSlot& s : textures_) {
         if (s.texture == t->id()) return uploadRgba(s, *t);

@@ -31,6 +31,7 @@ namespace quarn::rt {
 class Canvas;
 class Font;
 class Graphic;
+class Material;
 class SceneObject;
 class Texture;
 
@@ -97,6 +98,34 @@ private:
         GLuint texture = 0;
         bool operator==(const Key&) const = default;
     };
+    struct CellNode {
+        int item;  // index within the segment
+        int next;  // next node of the same cell, -1: none
+        int cell;
+    };
+    static constexpr int kMaxCells = 64;  // grid cells a side, at most
+    // What the overlap test reads of an item, packed.
+    struct Box {
+        float minX, minY, maxX, maxY;
+        int depth;
+        std::uint64_t state;
+    };
+    // The uniform grid over a segment's graphics that finds the earlier ones a graphic may overlap.
+    struct SegmentGrid {
+        float originX = 0, originY = 0, inverseW = 1, inverseH = 1;
+        int columns = 1, rows = 1, largeCells = 4;
+        std::size_t begin = 0;  // the segment's first item
+        int maxDepth = 0;
+        bool valid = false;
+        std::vector<int> heads;  // per cell, the newest node, -1: none
+        std::vector<CellNode> nodes;
+        std::vector<int> large;  // graphics covering many cells, tested by every graphic
+        std::vector<Box> boxes;  // per item of the segment so far
+    };
+    // Sort keys of a segment: depth and texture, then clip, stencil reference and item index.
+    struct SortEntry {
+        std::uint64_t major, minor;
+    };
     struct CanvasCache {
         ObjectId canvas;
         std::vector<GpuVertex> vertices;
@@ -105,6 +134,12 @@ private:
         std::vector<Key> keys;               // one per item
         std::vector<std::uint32_t> clipsBefore;  // clips in use before each item
         std::vector<Rect> clips;
+        std::vector<std::uint32_t> drawOrder;    // items in batching order
+        // The last segment's grid and sorted keys, and where its items start in drawOrder: a change among its
+        // last graphics re-sorts only those.
+        SegmentGrid grid;
+        std::vector<SortEntry> segmentEntries;
+        std::size_t segmentOrderStart = 0;
         std::vector<Item> draws;                 // merged batches
         std::vector<std::uint32_t> drawIndices;  // indices in batch order
         bool drawn = false;  // draws match items
@@ -116,11 +151,6 @@ private:
         GLuint name = 0;
         std::uint64_t lastUsed = 0;
     };
-    struct CellNode {
-        int item;  // index within the segment
-        int next;  // next node of the same cell, -1: none
-    };
-    static constexpr int kMaxCells = 64;  // grid cells a side, at most
     struct Frame {
         SceneObject* object;
         const Graphic* maskShape;  // the shape to pop when leaving the object, or null
@@ -130,12 +160,21 @@ private:
     void renderCanvas(const Canvas& canvas, int width, int height);
     void collect(const Canvas& canvas, const Matrix4x4& worldToCanvas);
     void addGraphic(const Graphic& g, const Matrix4x4& worldToCanvas, StencilOp op);
-    void sortSegment(std::size_t begin, std::size_t end);
+    static std::uint64_t stateKey(const Item& it);
+    static SortEntry sortEntry(const Item& it, std::size_t index);
+    static bool entryBefore(const SortEntry& a, const SortEntry& b) {
+        return a.major != b.major ? a.major < b.major : a.minor < b.minor;
+    }
+    void startGrid(SegmentGrid& grid, const std::vector<Item>& items, std::size_t begin, std::size_t end);
+    void placeInGrid(SegmentGrid& grid, std::vector<Item>& items, std::size_t i);
+    void sortSegment(CanvasCache& cache, std::size_t begin, std::size_t end);
+    bool resortTail(CanvasCache& cache, std::size_t first);
     void merge(CanvasCache& cache);
     CanvasCache& cacheFor(const Canvas& canvas);
     void flush(const CanvasCache& cache, const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas);
     bool sameState(const Item& a, const Item& b) const;
     GLuint textureFor(const Graphic& g, bool& alphaTexture);
+    const Material& materialOf(const Graphic& g) const;
     GLuint uploadRgba(TextureSlot& slot, const Texture& t);
     GLuint uploadAtlas(TextureSlot& slot, const Font& f);
     void pruneTextures();
@@ -156,16 +195,22 @@ private:
     CanvasCache* cache_ = nullptr;  // of the canvas being collected
     std::size_t walked_ = 0;        // graphics collected so far
     bool unchanged_ = true;         // every graphic so far matched its key
-    std::vector<Item> items_;       // the canvas's items being sorted
-    std::vector<int> cellHeads_;
-    std::vector<CellNode> cellNodes_;
-    std::vector<int> large_;
+    std::size_t firstChanged_ = 0;  // the first graphic collected again
     std::vector<int> seen_;  // the graphic that last tested each one, so none is tested twice
+    std::vector<SortEntry> tailEntries_, keptEntries_;
     std::vector<Frame> walk_;
+    struct Drawn {
+        const Graphic* graphic;
+        StencilOp op;
+    };
+    std::vector<Drawn> drawList_;  // the canvas's graphics in drawing order
+    static constexpr int kPrefetchLines = 8;  // of a graphic's memory asked for ahead
     std::vector<const Canvas*> canvases_;
     std::vector<TextureSlot> textures_;
     Stats stats_;
     std::uint64_t frame_ = 0;
+    const Material* defaultMaterial_ = nullptr;  // the UI's, for graphics that name none
+    std::shared_ptr<Font> defaultFont_;           // held while a frame is drawn, for labels that name none
 };
 
 }  // namespace quarn::rt

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "runtime/ui/GroupFader.h"
+#include "runtime/ui/Mask.h"
 #include "runtime/ui/Material.h"
 #include "runtime/ui/RectMask.h"
 #include "runtime/ui/Sprite.h"
@@ -59,6 +60,27 @@ TEST_F(RenderCache, ARestingScreenKeepsItsVerticesAndBatches) {
     EXPECT_EQ(changed.graphicsTransformed, 1);
     EXPECT_EQ(changed.canvasesBatched, 1);
     EXPECT_GT(changed.triangles, first.triangles);
+}
+
+TEST_F(RenderCache, AGraphicChangedAtTheEndLandsAboveWhatItNowOverlaps) {
+    // The square draws with the backdrop's state; moved onto the picture it must be batched after the picture,
+    // though only it was placed again.
+    auto picture = std::make_unique<Sprite>(patternTexture());
+    SceneObject* canvas = overlayCanvas();
+    image("Backdrop", canvas, {0, 0}, {320, 240}, Color(0.2f, 0.2f, 0.2f, 1));
+    image("Picture", canvas, {0, 0}, {100, 100}, Color(1, 1, 1, 1)).setSprite(picture.get());
+    Image& square = image("Square", canvas, {-130, 0}, {30, 30}, Color(1, 0, 0, 1));
+    draw();
+    for (Vector2 at : {Vector2(0, 0), Vector2(40, 30), Vector2(-130, 0)}) {
+        UiRect::of(*square.sceneObject()).setAnchoredPosition(at);
+        const UiRenderer::Stats stats = draw();
+        EXPECT_EQ(stats.graphicsTransformed, 1);
+        const Texture& shot = render().renderNow();
+        EXPECT_EQ(shot.pixel(160 + static_cast<int>(at.x), 120 - static_cast<int>(at.y)), Color32(255, 0, 0, 255))
+            << at.x << ", " << at.y;
+        // Two draws when the square lies apart (it joins the backdrop's), three when it lies on the picture.
+        EXPECT_EQ(stats.drawCalls, at.x < -100 ? 2 : 3) << at.x << ", " << at.y;
+    }
 }
 
 // A scene of a grey backdrop, a red square in a group on the left, a hidden blue one in the middle and a green one
@@ -134,6 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
                    s.group->addComponent<RectMask>();
                },
                {100, 120, kRed}, {100 - 20, 120, kGrey}},
+        Change{"BecomesAMask",
+               [](Scene& s) {
+                   // Red now masks a child wider than itself, then green changes too.
+                   s.red->sceneObject()->addComponent<Mask>();
+                   SceneObject* child = SceneObject::create("Inside", s.red->sceneObject());
+                   UiRect& r = UiRect::of(*child);
+                   r.setSizeDelta({120, 20});
+                   child->addComponent<Image>()->setColor(Color(0, 0, 1, 1));
+                   s.green->setColor(Color(0, 0, 1, 1));
+               },
+               {100 + 40, 120, kGrey}, {100, 120, kBlue}},
         Change{"LastGone", [](Scene& s) { s.green->setEnabled(false); }, {220, 120, kGrey}, {100, 120, kRed}},
         Change{"NewInTheMiddle", [](Scene& s) { s.blue->setEnabled(true); }, {160, 40, kBlue}, {220, 120, kGreen}},
         Change{"NowOnTop",

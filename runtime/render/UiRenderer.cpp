@@ -145,6 +145,7 @@ UiRenderer::UiRenderer(const GlApi& gl) : gl_(gl) {
     caches_.reserve(8);
     walk_.reserve(128);
     drawList_.reserve(512);
+    visited_.reserve(1024);
     canvases_.reserve(16);
     textures_.reserve(32);
 }
@@ -254,6 +255,7 @@ UiRenderer::CanvasCache& UiRenderer::cacheFor(const Canvas& canvas) {
     cache->draws.reserve(32);
     cache->drawIndices.reserve(2048);
     cache->drawOrder.reserve(128);
+    cache->visited.reserve(256);
     cache->segmentEntries.reserve(128);
     cache->grid.heads.reserve(128);
     cache->grid.nodes.reserve(512);
@@ -315,9 +317,19 @@ void UiRenderer::renderCanvas(const Canvas& canvas, int width, int height) {
 }
 
 void UiRenderer::collect(const Canvas& canvas, const Matrix4x4& worldToCanvas) {
-    // First the walk, which only finds what is drawn and in which order; then the graphics one by one. The walk
-    // asks for each graphic's memory ahead, so the second pass finds it in the cache instead of waiting for one
-    // object after another.
+    // First the walk, which only finds what is drawn and in which order; then the graphics one by one. Memory is
+    // asked for ahead so the work does not wait for one object after another: the walk follows the objects and
+    // components the last walk of this canvas met, some steps before reaching them (a stale address is only a
+    // wasted request), and asks for each graphic's memory for the second pass.
+    CanvasCache& cache = *cache_;
+    const std::vector<const void*>& history = cache.visited;
+    visited_.clear();
+    std::size_t requested = 0;
+    auto visit = [&](const void* address) {
+        visited_.push_back(address);
+        const std::size_t until = std::min(history.size(), visited_.size() + kLookahead);
+        for (; requested < until; ++requested) __builtin_prefetch(history[requested]);
+    };
     drawList_.clear();
     walk_.clear();
     walk_.push_back(Frame{canvas.sceneObject(), nullptr, false});
@@ -330,9 +342,12 @@ void UiRenderer::collect(const Canvas& canvas, const Matrix4x4& worldToCanvas) {
         }
         top.entered = true;
         SceneObject* o = top.object;
+        visit(o);
         const Graphic* shape = nullptr;
         for (int i = 0, n = o->componentCount(); i < n; ++i) {
-            auto* g = objectCast<Graphic>(o->componentAt(i));
+            Component* component = o->componentAt(i);
+            visit(component);
+            auto* g = objectCast<Graphic>(component);
             if (!g || !g->isActiveAndEnabled()) continue;
             const auto* bytes = reinterpret_cast<const char*>(g);
             for (int line = 1; line < kPrefetchLines; ++line) __builtin_prefetch(bytes + 64 * line);
@@ -347,6 +362,7 @@ void UiRenderer::collect(const Canvas& canvas, const Matrix4x4& worldToCanvas) {
             if (child->activeSelf()) walk_.push_back(Frame{child, nullptr, false});
         }
     }
+    cache.visited.assign(visited_.begin(), visited_.end());
     for (const Drawn& d : drawList_) addGraphic(*d.graphic, worldToCanvas, d.op);
 }
 

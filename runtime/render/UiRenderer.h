@@ -135,6 +135,7 @@ private:
         std::vector<std::uint32_t> clipsBefore;  // clips in use before each item
         std::vector<Rect> clips;
         std::vector<std::uint32_t> drawOrder;    // items in batching order
+        std::vector<const void*> visited;        // what the last walk met, in order
         // The last segment's grid and sorted keys, and where its items start in drawOrder: a change among its
         // last graphics re-sorts only those.
         SegmentGrid grid;
@@ -204,6 +205,8 @@ private:
         StencilOp op;
     };
     std::vector<Drawn> drawList_;  // the canvas's graphics in drawing order
+    std::vector<const void*> visited_;  // objects and components the walk meets, in order
+    static constexpr std::size_t kLookahead = 24;  // addresses of the last walk asked for ahead
     static constexpr int kPrefetchLines = 8;  // of a graphic's memory asked for ahead
     std::vector<const Canvas*> canvases_;
     std::vector<TextureSlot> textures_;

@@ -123,16 +123,9 @@ UiRenderer::UiRenderer(const GlApi& gl) : gl_(gl) {
     makeProgram();
     gl_.GenVertexArrays(1, &vao_);
     gl_.BindVertexArray(vao_);
-    gl_.GenBuffers(1, &vbo_);
-    gl_.GenBuffers(1, &ibo_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     gl_.EnableVertexAttribArray(0);
     gl_.EnableVertexAttribArray(1);
     gl_.EnableVertexAttribArray(2);
-    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, x)));
-    gl_.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, r)));
-    gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, u)));
     const std::uint8_t white[4] = {255, 255, 255, 255};
     gl_.GenTextures(1, &white_);
     gl_.BindTexture(GL_TEXTURE_2D, white_);
@@ -153,8 +146,7 @@ UiRenderer::UiRenderer(const GlApi& gl) : gl_(gl) {
 UiRenderer::~UiRenderer() {
     for (TextureSlot& s : textures_) gl_.DeleteTextures(1, &s.name);
     gl_.DeleteTextures(1, &white_);
-    gl_.DeleteBuffers(1, &vbo_);
-    gl_.DeleteBuffers(1, &ibo_);
+    for (auto& c : caches_) freeBuffers(*c);
     gl_.DeleteVertexArrays(1, &vao_);
     gl_.DeleteProgram(program_);
 }
@@ -234,6 +226,7 @@ void UiRenderer::render(int width, int height) {
             ++i;
             continue;
         }
+        freeBuffers(*caches_[i]);
         caches_[i] = std::move(caches_.back());
         caches_.pop_back();
     }
@@ -247,6 +240,8 @@ UiRenderer::CanvasCache& UiRenderer::cacheFor(const Canvas& canvas) {
     }
     auto cache = std::make_unique<CanvasCache>();
     cache->canvas = canvas.id();
+    gl_.GenBuffers(1, &cache->vbo);
+    gl_.GenBuffers(1, &cache->ibo);
     cache->vertices.reserve(1024);
     cache->indices.reserve(2048);
     cache->items.reserve(128);
@@ -293,6 +288,7 @@ void UiRenderer::renderCanvas(const Canvas& canvas, int width, int height) {
     }
     stats_.graphics += static_cast<int>(walked_);
     if (!unchanged_ || !cache.drawn) {
+        cache.uploaded = false;
         if (!resortTail(cache, firstChanged_)) {
             std::vector<Item>& items = cache.items;
             cache.drawOrder.clear();
@@ -651,22 +647,37 @@ void UiRenderer::merge(CanvasCache& cache) {
     }
 }
 
-void UiRenderer::flush(const CanvasCache& cache, const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas) {
+void UiRenderer::freeBuffers(CanvasCache& cache) {
+    gl_.DeleteBuffers(1, &cache.vbo);
+    gl_.DeleteBuffers(1, &cache.ibo);
+    cache.vbo = cache.ibo = 0;
+}
+
+void UiRenderer::flush(CanvasCache& cache, const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas) {
     if (cache.draws.empty()) return;
-    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const std::size_t vbytes = cache.vertices.size() * sizeof(GpuVertex);
-    if (vbytes > vboCapacity_) {
-        vboCapacity_ = std::max(vbytes, vboCapacity_ * 2);
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    // Each canvas has buffers of its own, filled again only when what it draws changed.
+    gl_.BindBuffer(GL_ARRAY_BUFFER, cache.vbo);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cache.ibo);
+    if (!cache.uploaded) {
+        const std::size_t vbytes = cache.vertices.size() * sizeof(GpuVertex);
+        if (vbytes > cache.vboCapacity) {
+            cache.vboCapacity = std::max(vbytes, cache.vboCapacity * 2);
+            gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cache.vboCapacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), cache.vertices.data());
+        const std::size_t ibytes = cache.drawIndices.size() * sizeof(std::uint32_t);
+        if (ibytes > cache.iboCapacity) {
+            cache.iboCapacity = std::max(ibytes, cache.iboCapacity * 2);
+            gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cache.iboCapacity), nullptr,
+                           GL_DYNAMIC_DRAW);
+        }
+        gl_.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), cache.drawIndices.data());
+        cache.uploaded = true;
+        ++stats_.canvasesUploaded;
     }
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), cache.vertices.data());
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    const std::size_t ibytes = cache.drawIndices.size() * sizeof(std::uint32_t);
-    if (ibytes > iboCapacity_) {
-        iboCapacity_ = std::max(ibytes, iboCapacity_ * 2);
-        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_DYNAMIC_DRAW);
-    }
-    gl_.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), cache.drawIndices.data());
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, x)));
+    gl_.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, r)));
+    gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, u)));
 
     gl_.UniformMatrix4fv(uViewProjection_, 1, GL_FALSE, viewProjection.m);
     gl_.UniformMatrix4fv(uWorldToCanvas_, 1, GL_FALSE, worldToCanvas.m);

@@ -13,7 +13,7 @@
 //
 // Each canvas keeps what it drew last: graphics are compared in drawing order with what they were (mesh
 // rebuild, placement, tint, alpha, clipping, stencil, texture), the unchanged run from the start keeps its
-// transformed vertices, and a canvas where nothing changed keeps its batches too.
+// transformed vertices, and a canvas where nothing changed keeps its batches and its GL buffers too.
 // All per-frame buffers keep their capacity, so a steady frame allocates nothing.
 
 #include <cstdint>
@@ -46,6 +46,7 @@ public:
         // what they had).
         int graphicsTransformed = 0;
         int canvasesBatched = 0;
+        int canvasesUploaded = 0;  // canvases whose vertex and index buffers were filled again
         // Time spent on the CPU side of the renderer's own work (walking, transforming, batching), GL calls
         // excluded.
         double prepareNanos = 0;
@@ -144,6 +145,9 @@ private:
         std::vector<Item> draws;                 // merged batches
         std::vector<std::uint32_t> drawIndices;  // indices in batch order
         bool drawn = false;  // draws match items
+        GLuint vbo = 0, ibo = 0;
+        std::size_t vboCapacity = 0, iboCapacity = 0;
+        bool uploaded = false;  // the buffers hold vertices and drawIndices
     };
     struct TextureSlot {
         ObjectId texture;
@@ -172,7 +176,8 @@ private:
     bool resortTail(CanvasCache& cache, std::size_t first);
     void merge(CanvasCache& cache);
     CanvasCache& cacheFor(const Canvas& canvas);
-    void flush(const CanvasCache& cache, const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas);
+    void flush(CanvasCache& cache, const Matrix4x4& viewProjection, const Matrix4x4& worldToCanvas);
+    void freeBuffers(CanvasCache& cache);
     bool sameState(const Item& a, const Item& b) const;
     GLuint textureFor(const Graphic& g, bool& alphaTexture);
     const Material& materialOf(const Graphic& g) const;
@@ -184,10 +189,6 @@ private:
     const GlApi& gl_;
     GLuint program_ = 0;
     GLuint vao_ = 0;
-    GLuint vbo_ = 0;
-    GLuint ibo_ = 0;
-    std::size_t vboCapacity_ = 0;
-    std::size_t iboCapacity_ = 0;
     GLuint white_ = 0;
     GLint uViewProjection_ = -1, uWorldToCanvas_ = -1, uClip_ = -1, uUseClip_ = -1, uAlphaTexture_ = -1,
           uTexture_ = -1;

@@ -43,12 +43,14 @@ TEST_F(RenderCache, ARestingScreenKeepsItsVerticesAndBatches) {
     UiRenderer::Stats first = draw();
     EXPECT_EQ(first.graphicsTransformed, 121);
     EXPECT_EQ(first.canvasesBatched, 1);
+    EXPECT_EQ(first.canvasesUploaded, 1);
     const Texture before = render().renderNow();
 
     UiRenderer::Stats resting = draw();
     EXPECT_EQ(resting.graphics, 121);
     EXPECT_EQ(resting.graphicsTransformed, 0);
     EXPECT_EQ(resting.canvasesBatched, 0);
+    EXPECT_EQ(resting.canvasesUploaded, 0);
     EXPECT_EQ(resting.drawCalls, first.drawCalls);
     EXPECT_EQ(resting.triangles, first.triangles);
     const Texture& again = render().renderNow();
@@ -59,6 +61,7 @@ TEST_F(RenderCache, ARestingScreenKeepsItsVerticesAndBatches) {
     UiRenderer::Stats changed = draw();
     EXPECT_EQ(changed.graphicsTransformed, 1);
     EXPECT_EQ(changed.canvasesBatched, 1);
+    EXPECT_EQ(changed.canvasesUploaded, 1);
     EXPECT_GT(changed.triangles, first.triangles);
 }
 

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace quarn::rt {
@@ -24,11 +25,19 @@ void resolve(void* library, Fn& slot, const char* name, const char* libraryName)
                                 ", which this version of the library lacks");
 }
 
+// The library file to open: the standard one, or another one named by the environment (tests use this to make
+// a library missing).
+const char* libraryFile(const char* variable, const char* standard) {
+    const char* named = std::getenv(variable);
+    return named && *named ? named : standard;
+}
+
 GlApi load() {
     GlApi api;
-    void* egl = openLibrary("libEGL.so.1", "libegl1");
-    void* gles = openLibrary("libGLESv2.so.2", "libgles2");
-    const char* e = "libEGL.so.1";
+    const char* e = libraryFile("QUARN_EGL_LIBRARY", "libEGL.so.1");
+    const char* g = libraryFile("QUARN_GLES_LIBRARY", "libGLESv2.so.2");
+    void* egl = openLibrary(e, "libegl1");
+    void* gles = openLibrary(g, "libgles2");
     resolve(egl, api.getProcAddress, "eglGetProcAddress", e);
     resolve(egl, api.initialize, "eglInitialize", e);
     resolve(egl, api.terminate, "eglTerminate", e);
@@ -43,7 +52,6 @@ GlApi load() {
     if (!api.getPlatformDisplay)
         throw RenderUnavailable("rendering needs EGL's platform displays (eglGetPlatformDisplayEXT), which " + std::string(e) +
                                 " lacks");
-    const char* g = "libGLESv2.so.2";
 #define QUARN_GL(name) resolve(gles, api.name, "gl" #name, g)
     QUARN_GL(GetString); QUARN_GL(GetError); QUARN_GL(Viewport); QUARN_GL(ClearColor); QUARN_GL(ClearStencil);
     QUARN_GL(Clear); QUARN_GL(Enable); QUARN_GL(Disable); QUARN_GL(BlendFuncSeparate); QUARN_GL(ColorMask);

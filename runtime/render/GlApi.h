@@ -1,7 +1,8 @@
 #pragma once
 // The EGL and OpenGL ES 3 entry points the renderer uses, resolved at run time. The libraries are opened only
 // when something asks for a picture, so a run that draws nothing never needs them; when they cannot be had the
-// error names the missing library and the Debian package that provides it.
+// error names the missing library and the Debian package that provides it. QUARN_EGL_LIBRARY and
+// QUARN_GLES_LIBRARY, when set, name other library files to open instead (tests point them at missing ones).
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -3,6 +3,8 @@
 #include <exception>
 #include <memory>
 
+#include "runtime/core/RoutineFramePool.h"
+
 namespace quarn::rt {
 
 // What a timed routine waits for before it is resumed again.
@@ -29,10 +31,14 @@ public:
 
 // A C++20 coroutine usable as a timed routine:
 //   Routine blink(Image* img) { for (;;) { img->setEnabled(!img->enabled()); co_await waitSeconds(0.5); } }
-// Its frame is allocated once when the coroutine is created; resuming it allocates nothing.
+// Its frame is allocated once when the coroutine is created (from the routine frame pool, so a warmed-up game
+// starts routines without the heap); resuming it allocates nothing.
 class Routine final : public RoutineBody {
 public:
     struct promise_type {
+        static void* operator new(std::size_t size) { return detail::allocateRoutineBlock(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::freeRoutineBlock(frame, size); }
+
         RoutineWait wait = RoutineWait::done();
         std::exception_ptr error;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -48,6 +54,9 @@ public:
             return {};
         }
     };
+
+    static void* operator new(std::size_t size) { return detail::allocateRoutineBlock(size); }
+    static void operator delete(void* self, std::size_t size) noexcept { detail::freeRoutineBlock(self, size); }
 
     Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
     Routine& operator=(Routine&&) = delete;

@@ -4,6 +4,7 @@
 #include "runtime/core/Errors.h"
 #include "runtime/core/Log.h"
 #include "tests/runtime/core/Recorder.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace quarn::rt;
 using test::Recorder;
@@ -115,4 +116,29 @@ TEST(Routines, StoppingItselfFromInsideIsSafe) {
     host->startRoutine(std::move(body));
     for (int i = 0; i < 4; ++i) engine.tick(kRoutineFrame);
     EXPECT_EQ(runs, 2);
+}
+
+namespace {
+Routine releaseAfter(int& released, double seconds) {
+    co_await waitSeconds(seconds);
+    ++released;
+}
+}  // namespace
+
+// A game starts a short routine per sound or popup; once such routines have run, starting more takes no heap.
+TEST(Routines, StartingRoutinesAgainAfterWarmUpAllocatesNothing) {
+    Engine engine;
+    auto* host = SceneObject::create("host")->addComponent<Recorder>();
+    int released = 0;
+    auto burst = [&] {
+        for (int i = 0; i < 8; ++i) host->startRoutine(releaseAfter(released, 0.05 * (i + 1)));
+        for (int f = 0; f < 8; ++f) engine.tick(kRoutineFrame);
+    };
+    burst();
+    ASSERT_EQ(released, 8);
+    quarn::test::startCountingAllocations();
+    burst();
+    const std::size_t allocations = quarn::test::stopCountingAllocations();
+    EXPECT_EQ(released, 16) << "the pooled routines ran as before";
+    EXPECT_EQ(allocations, 0u);
 }

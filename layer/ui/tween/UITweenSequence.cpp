@@ -137,16 +137,31 @@ float UITweenSequence::playSteps(Direction direction, rt::ScriptCallback<> onCom
 
 void UITweenSequence::kill() {
     isPlaying_ = false;
-    // Completion callbacks may start a new play, which replaces the list: work on the groups as they are now.
-    std::vector<rt::TweenSequence> groups = std::move(sequenceList_);
-    sequenceList_.clear();
-    for (rt::TweenSequence& group : groups) group.kill(true);
+    killGroups();
 }
 
-void UITweenSequence::onDestroy() {
-    std::vector<rt::TweenSequence> groups = std::move(sequenceList_);
-    sequenceList_.clear();
-    for (rt::TweenSequence& group : groups) group.kill(true);
+void UITweenSequence::onDestroy() { killGroups(); }
+
+void UITweenSequence::killGroups() {
+    // Completion callbacks may start a new play, which replaces the list, or kill again: work on the groups as
+    // they are now. The two lists trade buffers so that both keep their capacity; a nested kill works on a copy.
+    if (killing_) {
+        std::vector<rt::TweenSequence> groups = std::move(sequenceList_);
+        sequenceList_.clear();
+        for (rt::TweenSequence& group : groups) group.kill(true);
+        return;
+    }
+    killing_ = true;
+    killList_.swap(sequenceList_);
+    try {
+        for (std::size_t i = 0; i < killList_.size(); ++i) killList_[i].kill(true);
+    } catch (...) {
+        killList_.clear();
+        killing_ = false;
+        throw;
+    }
+    killList_.clear();
+    killing_ = false;
 }
 
 void UITweenSequence::resetParts() {

@@ -90,9 +90,12 @@ private:
     enum class CellKind { Move, MoveReverse, Fade };
 
     float playSteps(Direction direction, rt::ScriptCallback<> onComplete, bool isInteractable, float delay);
+    void killGroups();
     void putCellTweener(CellKind kind, int listIndex, rt::SceneObject& cell, float duration, int cellPos);
 
     std::vector<rt::TweenSequence> sequenceList_;
+    std::vector<rt::TweenSequence> killList_;  // the groups being killed (see killGroups)
+    bool killing_ = false;
     bool isPlaying_ = false;
 };
 

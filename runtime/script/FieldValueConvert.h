@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -84,6 +85,20 @@ template <>
 struct SceneConvert<std::string> {
     static constexpr bool supported = true;
     static bool convert(const FieldValue& v, std::string& out, const ClassRegistry&, std::string& error) {
+        if (v.type() != FieldValue::Type::String) {
+            error = std::string("a string expected, got ") + v.describe();
+            return false;
+        }
+        out = v.string();
+        return true;
+    }
+};
+
+// A view of the file's string, for setters that copy what they keep (valid while the field is being set).
+template <>
+struct SceneConvert<std::string_view> {
+    static constexpr bool supported = true;
+    static bool convert(const FieldValue& v, std::string_view& out, const ClassRegistry& reg, std::string& error) {
         if (v.type() != FieldValue::Type::String) {
             error = std::string("a string expected, got ") + v.describe();
             return false;

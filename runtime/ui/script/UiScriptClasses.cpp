@@ -441,7 +441,7 @@ void registerGraphics(ClassRegistry& reg) {
     reg.add<TextLabel>("TextLabel")
         .base<Graphic>()
         .doc("A text label laid out in its rect.")
-        .property("text", &TextLabel::text, +[](TextLabel& t, const std::string& text) { t.setText(text); },
+        .property("text", &TextLabel::text, +[](TextLabel& t, std::string_view text) { t.setText(text); },
                   "the text (UTF-8; with richText, <b>, <i>, <color> and <size> tags)")
         .property("font", &labelFont, &setLabelFont,
                   "the font, a FontAsset (nil: the default font, or a font not set from an asset)")

@@ -170,6 +170,8 @@ void AudioMixer::mix(float* out, int frames) {
         // Nothing glides: one slice for the whole call, with exact gains.
         const int slice = busesSteady(voicePlaying) ? frames - done : std::min(kRampFrames, frames - done);
         const std::int64_t middle = clock_ + slice / 2;
+        // Ducking, like the fades, takes the slice's middle (so an attack of 0 ducks from the first frame).
+        advanceDuck(voicePlaying, slice / 2);
         float busGain[kAudioBusCount];
         for (int b = 0; b < kAudioBusCount; ++b) busGain[b] = buses_[b].valueAt(middle) * masterVolume_;
         busGain[int(AudioBusKind::Music)] *= duckGain();
@@ -190,7 +192,7 @@ void AudioMixer::mix(float* out, int frames) {
                 part += n;
             }
         }
-        advanceDuck(voicePlaying, slice);
+        advanceDuck(voicePlaying, slice - slice / 2);
         clock_ += slice;
         done += slice;
     }
@@ -215,6 +217,11 @@ bool AudioMixer::busesSteady(bool voicePlaying) const {
 }
 
 void AudioMixer::advanceDuck(bool voicePlaying, int frames) {
+    // Off, it rests: ducking switched on while a voice plays starts its attack from there.
+    if (duckVolume_ >= 1.0f) {
+        duckAmount_ = 0.0f;
+        return;
+    }
     const double seconds = static_cast<double>(frames) / sampleRate_;
     if (voicePlaying && duckAmount_ < 1.0f) {
         duckAmount_ = duckAttack_ > 0.0 ? std::min(1.0f, duckAmount_ + static_cast<float>(seconds / duckAttack_)) : 1.0f;

@@ -109,6 +109,8 @@ const std::vector<ClassRow>& classTable() {
         {"AndroidJavaQuitManager", kNoBase, ClassKind::Static, kBuilt},
         {"CrashReportManager", kNoBase, ClassKind::Static, kBuilt},
         {"PushManager", kNoBase, ClassKind::Static, kBuilt},
+        // Engine classes added for game UI authors.
+        {"AudioBus", "Object", ClassKind::Plain, kBuilt},
     };
     return rows;
 }

@@ -111,6 +111,8 @@ const std::vector<ClassRow>& classTable() {
         {"PushManager", kNoBase, ClassKind::Static, kBuilt},
         // Engine classes added for game UI authors.
         {"AudioBus", "Object", ClassKind::Plain, kBuilt},
+        {"TextField", "Selectable", ClassKind::Component, kBuilt},
+        {"TextFieldContentType", kNoBase, ClassKind::Enumeration, kBuilt},
     };
     return rows;
 }

@@ -436,12 +436,14 @@ void TextField::onPointerDown(PointerEvent& e) {
     activate();
     if (!focused_.value) return;
     const int at = indexAtScreen(e.position, e.pressEventCamera());
-    if (e.clickCount == 2) {
-        selectWordAt(at);
-    } else {
-        const bool extend = wasFocused && Engine::current().service<InputService>().getKey(Key::Shift);
-        moveCaret(at, extend);
-    }
+    const bool extend = wasFocused && Engine::current().service<InputService>().getKey(Key::Shift);
+    moveCaret(at, extend);
+}
+
+void TextField::onPointerClick(PointerEvent& e) {
+    // The click count is settled once the press went down, so the click (not the press) can tell a double.
+    if (e.button != PointerButton::Left || e.clickCount != 2 || !focused_.value) return;
+    selectWordAt(indexAtScreen(e.position, e.pressEventCamera()));
 }
 
 void TextField::onInitializePotentialDrag(PointerEvent& e) {

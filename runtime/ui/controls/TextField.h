@@ -52,6 +52,7 @@ enum class TextFieldContentType {
 };
 
 class TextField : public Selectable,
+                  public PointerClickHandler,
                   public InitializePotentialDragHandler,
                   public BeginDragHandler,
                   public DragHandler,
@@ -140,6 +141,8 @@ public:
 
     // --- handlers
     void onPointerDown(PointerEvent& e) override;
+    // The second click of a double click selects the word under the pointer.
+    void onPointerClick(PointerEvent& e) override;
     void onInitializePotentialDrag(PointerEvent& e) override;
     void onBeginDrag(PointerEvent& e) override;
     void onDrag(PointerEvent& e) override;

@@ -81,7 +81,10 @@ TextField::TextField(const TextField& other)
       focus_(other.focus_),
       caret_(other.caret_),
       units_(other.units_),
-      display_(other.display_) {}
+      display_(other.display_) {
+    // A caret copied along with the label is the copy's own; the original's caret stays the original's.
+    if (caret_.id() == other.caret_.id()) caret_ = nullptr;
+}
 
 TextField::~TextField() = default;
 
@@ -140,7 +143,8 @@ TextLabel* TextField::textComponent() const { return textComponent_.get(); }
 void TextField::setTextComponent(TextLabel* label) {
     if (textComponent_.get() == label) return;
     if (TextFieldCaret* c = caret_.get()) {
-        if (c->sceneObject()) Engine::current().destroy(c->sceneObject());
+        Engine* engine = Engine::tryCurrent();
+        if (engine && c->sceneObject()) engine->destroy(c->sceneObject());
         caret_ = nullptr;
     }
     textComponent_ = label;
@@ -414,9 +418,9 @@ void TextField::onDisable() {
 
 void TextField::onDestroy() {
     // The caret lives under the label, which need not be below the field.
-    if (TextFieldCaret* c = caret_.get()) {
-        if (c->sceneObject() && c->sceneObject()->alive()) Engine::current().destroy(c->sceneObject());
-    }
+    TextFieldCaret* c = caret_.get();
+    Engine* engine = Engine::tryCurrent();
+    if (c && engine && c->sceneObject() && c->sceneObject()->alive()) engine->destroy(c->sceneObject());
 }
 
 // --- pointer ---------------------------------------------------------------------------------------------------

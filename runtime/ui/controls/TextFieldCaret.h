@@ -14,7 +14,8 @@ class TextFieldCaret final : public Graphic {
     QUARN_OBJECT(TextFieldCaret, Graphic)
 public:
     TextFieldCaret() { raycastTarget_ = false; }
-    TextFieldCaret(const TextFieldCaret& other) = default;
+    // A copy draws nothing until its field shows its own caret on it.
+    TextFieldCaret(const TextFieldCaret& other) : Graphic(other) {}
 
     // The rectangles drawn, in the graphic's colour; changing them rebuilds the mesh in the next layout phase.
     // The list keeps its storage, so redrawing a blinking caret allocates nothing.

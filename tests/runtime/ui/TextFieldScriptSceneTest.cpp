@@ -85,8 +85,8 @@ TEST_F(TextFieldScriptSceneTest, ASceneFilePlacesAFieldThatScriptsFocusAndListen
         field.selectionAnchorPosition = 0
         assert(field.selectedText == "42")
     )LUA");
-    input().injectText("7");
-    input().injectKeyPress(rt::Key::Enter);
+    // Typed from the script side as well: seen in the next frame.
+    host.run("Input.InjectText('7') Input.InjectKey('enter')");
     frame();
     host.run(R"LUA(
         assert(field.text == "7" and not field.isFocused)

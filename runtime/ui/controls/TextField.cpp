@@ -390,13 +390,17 @@ void TextField::activate() {
 }
 
 void TextField::deactivate() {
+    endEditing();
+    EventSystem* es = EventSystem::current();
+    if (es && es->currentSelected() == sceneObject()) es->setSelected(nullptr);
+}
+
+void TextField::endEditing() {
     if (!focused_.value) return;
     focused_ = false;
     dragging_ = false;
     anchor_ = focus_;
     caretDirty_ = true;
-    EventSystem* es = EventSystem::current();
-    if (es && es->currentSelected() == sceneObject()) es->setSelected(nullptr);
 }
 
 void TextField::onSelect(PointerEvent& e) {
@@ -406,7 +410,8 @@ void TextField::onSelect(PointerEvent& e) {
 
 void TextField::onDeselect(PointerEvent& e) {
     Selectable::onDeselect(e);
-    deactivate();
+    // The event system is changing the selection itself: only the editing ends here.
+    endEditing();
 }
 
 void TextField::onDisable() {
@@ -537,8 +542,12 @@ Rect TextField::caretRectAt(int index) {
     const auto infos = g.characters();
     const float fallbackHeight = static_cast<float>(label->fontSize());
     if (lines.empty()) {
+        // No text, so no line: one line of the font's size where the label's alignment would put it.
         const Rect r = label->uiRect() ? label->uiRect()->rect() : Rect();
-        return {lineLeft(*label), r.y + r.height - fallbackHeight, caretWidth_, fallbackHeight};
+        const int row = static_cast<int>(label->alignment()) / 3;  // 0 upper, 1 middle, 2 lower
+        const float y = row == 0 ? r.y + r.height - fallbackHeight
+                                 : row == 1 ? r.y + (r.height - fallbackHeight) * 0.5f : r.y;
+        return {lineLeft(*label), y, caretWidth_, fallbackHeight};
     }
     index = std::clamp(index, 0, characterCount());
     const int unit = unitOf(index);

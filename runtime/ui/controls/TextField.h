@@ -174,6 +174,7 @@ private:
     int lineEnd(int index);
     int verticalMove(int index, int lines);
     int indexAtScreen(Vector2 screen, const Camera* cam);
+    void endEditing();
     void textChanged();
     void applyLimit();
     void refreshLabel();

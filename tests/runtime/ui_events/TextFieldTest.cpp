@@ -7,6 +7,7 @@
 
 #include "EventTestSupport.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Log.h"
 #include "runtime/input/Key.h"
 #include "runtime/text/TextGenerator.h"
 #include "runtime/text/Utf.h"
@@ -39,6 +40,13 @@ protected:
         field->onValueChanged().addListener([this](std::string t) { changes.push_back(t); });
         field->onSubmit().addListener([this](std::string t) { submits.push_back(t); });
         frame();
+        errorsBefore = Log::errorCount();
+    }
+    // Focus changes go through the event system's selection, which logs an error if the field asks for a change
+    // while one is being sent: no test may leave one.
+    void TearDown() override {
+        EXPECT_EQ(Log::errorCount(), errorsBefore);
+        UiEventTest::TearDown();
     }
     void type(const std::string& utf8) {
         input().injectText(utf8);
@@ -85,6 +93,7 @@ protected:
     TextLabel* placeholder = nullptr;
     std::vector<std::string> changes;
     std::vector<std::string> submits;
+    std::uint64_t errorsBefore = 0;
 };
 
 TEST_F(TextFieldTest, APressFocusesAndTypingInsertsAtTheCaretWithOneChangePerFrame) {
@@ -94,6 +103,13 @@ TEST_F(TextFieldTest, APressFocusesAndTypingInsertsAtTheCaretWithOneChangePerFra
     click({450, 150});
     ASSERT_TRUE(field->isFocused());
     EXPECT_TRUE(placeholder->enabled());
+    // With no text the caret stands where the label's alignment starts a line.
+    EXPECT_FLOAT_EQ(field->caretRectAt(0).x, 0.0f);
+    EXPECT_FLOAT_EQ(field->caretRectAt(0).yMax(), 120.0f);
+    label->setAlignment(TextAnchor::MiddleCenter);
+    EXPECT_FLOAT_EQ(field->caretRectAt(0).x, 200.0f);
+    EXPECT_FLOAT_EQ(field->caretRectAt(0).center().y, 60.0f);
+    label->setAlignment(TextAnchor::UpperLeft);
     type("héllo");
     EXPECT_EQ(field->text(), "héllo");
     EXPECT_EQ(label->text(), "héllo");

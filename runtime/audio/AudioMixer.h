@@ -6,9 +6,10 @@
 // Time here is the output clock: frames mixed so far. Voice and bus fades are ramps on that clock, and the music
 // bus ducks (drops to duckVolume over duckAttack seconds while any voice of the voice bus plays, and comes back
 // over duckRelease seconds after the last one ends). While something glides the mix runs in short slices with
-// the gains of each slice's middle, so a fade lands within a slice (kRampFrames) of the time it was given. The mixer does not own the voices: their owners register them (see
-// AudioVoice). Main thread only; a device that plays on another thread must hand over mixed buffers rather than
-// call mix() from there.
+// the gains of each slice's middle, so a fade lands within a slice (kRampFrames) of the time it was given.
+//
+// The mixer does not own the voices: their owners register them (see AudioVoice). Main thread only; a device
+// that plays on another thread must hand over mixed buffers rather than call mix() from there.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +28,8 @@ public:
     static constexpr int kDefaultSampleRate = 48000;
     // Largest frame count one mix() call takes (keeps every sample index inside an int).
     static constexpr int kMaxMixFrames = 1 << 28;
-    // Frames of one slice while a gain glides (0.67 ms at 48 kHz).
-    static constexpr int kRampFrames = 32;
+    // Frames of one slice while a gain glides (1.3 ms at 48 kHz).
+    static constexpr int kRampFrames = 64;
     // Longest fade, attack or release accepted, in seconds.
     static constexpr double kMaxFadeSeconds = 24.0 * 3600.0;
 

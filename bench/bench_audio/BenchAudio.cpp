@@ -4,7 +4,9 @@
 // same linear interpolation (32.32 fixed-point position, the next frame wrapping to the first) and sums; the plain
 // sum of those clips is kept for information. A third run plays
 // the same 64 clips on audio source components in an engine, heard through a listener and mixed by the audio
-// service at the end of each of 60 frames, to show that the component path adds nothing that matters.
+// service at the end of each of 60 frames, to show that the component path adds nothing that matters. A fourth
+// pair mixes the same clips while everything glides: every source and every bus fading all second long and the
+// music ducked under a voice, against a plain sum whose gain ramps sample by sample.
 
 #include "bench/support/BenchSupport.h"
 #include "runtime/audio/AudioClip.h"
@@ -95,6 +97,44 @@ void BM_Mixer(benchmark::State& state, bool resampled) {
     if (mixer.playingVoiceCount() != kSources) state.SkipWithError("a looping source stopped");
 }
 
+// The same 64 sources spread over the three buses while each source fades over the whole second, every bus fades
+// and the music bus ducks under a looping voice: the mixer works in slices of kRampFrames throughout.
+void BM_MixerGliding(benchmark::State& state) {
+    std::vector<Source> sources = makeSources(false);
+    AudioMixer mixer(kOutputRate);
+    mixer.setDuckVolume(0.5f);
+    mixer.setDuckAttack(0.25);
+    std::vector<std::unique_ptr<AudioVoice>> voices;
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        auto v = std::make_unique<AudioVoice>(sources[k].clip);
+        v->setVolume(sources[k].volume);
+        v->setLoop(true);
+        v->setBus(quarn::rt::AudioBusKind(k % quarn::rt::kAudioBusCount));
+        mixer.add(*v);
+        v->play();
+        v->setTime(sources[k].startSeconds);
+        voices.push_back(std::move(v));
+    }
+    std::vector<float> out(static_cast<std::size_t>(kBlock) * 2);
+    bool up = false;
+    auto glideOneSecond = [&] {
+        up = !up;
+        for (std::size_t k = 0; k < voices.size(); ++k) voices[k]->fadeTo(up ? sources[k].volume : 0.1f, 1.0);
+        for (int b = 0; b < quarn::rt::kAudioBusCount; ++b) {
+            mixer.fadeBus(quarn::rt::AudioBusKind(b), up ? 1.0f : 0.6f, 1.0);
+        }
+        mixOneSecond(mixer, out);
+    };
+    glideOneSecond();  // warm up
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        allocations += quarn::bench::countAllocations(glideOneSecond);
+    }
+    state.counters["allocs_per_second_of_output"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (mixer.playingVoiceCount() != kSources) state.SkipWithError("a looping source stopped");
+}
+
 // One second of engine frames: the audio service mixes each frame's real-time step at the end of the frame.
 void BM_EngineSources(benchmark::State& state) {
     std::vector<Source> sources = makeSources(false);
@@ -128,7 +168,9 @@ void BM_EngineSources(benchmark::State& state) {
 
 // The baseline: per source, add the clip's samples times its volume, walking the clip frame by frame with
 // wrap-around, mono copied to both channels. No resampling (each clip sample is one output frame).
-void BM_PlainSum(benchmark::State& state, bool resampled) {
+// With `ramped`, each source's gain moves by a fixed step every sample, from its volume to 0.1 of it over the
+// second (what a fade costs when written out by hand).
+void BM_PlainSum(benchmark::State& state, bool resampled, bool ramped) {
     std::vector<Source> sources = makeSources(resampled);
     std::vector<std::size_t> positions;
     for (const Source& s : sources) {
@@ -146,6 +188,36 @@ void BM_PlainSum(benchmark::State& state, bool resampled) {
                 const float g = sources[k].volume;
                 std::size_t pos = positions[k];
                 int j = 0;
+                if (ramped) {
+                    // The gain at frame i of a run is a multiply-add of i, so the loop has no carried
+                    // dependency and vectorises like the constant-gain one.
+                    const float step = -0.9f * g / kOutputRate;
+                    while (j < n) {
+                        int run = static_cast<int>(std::min<std::size_t>(n - j, frames - pos));
+                        const float base = g + step * static_cast<float>(done + j);
+                        float* o = out.data() + 2 * j;
+                        if (clip.channels() == 2) {
+                            const float* src = s + 2 * pos;
+                            for (int i = 0; i < run; ++i) {
+                                const float r = base + step * static_cast<float>(i);
+                                o[2 * i] += src[2 * i] * r;
+                                o[2 * i + 1] += src[2 * i + 1] * r;
+                            }
+                        } else {
+                            const float* src = s + pos;
+                            for (int i = 0; i < run; ++i) {
+                                const float x = src[i] * (base + step * static_cast<float>(i));
+                                o[2 * i] += x;
+                                o[2 * i + 1] += x;
+                            }
+                        }
+                        j += run;
+                        pos += run;
+                        if (pos == frames) pos = 0;
+                    }
+                    positions[k] = pos;
+                    continue;
+                }
                 while (j < n) {
                     int run = static_cast<int>(std::min<std::size_t>(n - j, frames - pos));
                     if (clip.channels() == 2) {
@@ -278,16 +350,22 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("mix_64_sources_48k", BM_Mixer, false)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(minTime);
-    benchmark::RegisterBenchmark("plain_sum_64_sources_48k", BM_PlainSum, false)
+    benchmark::RegisterBenchmark("plain_sum_64_sources_48k", BM_PlainSum, false, false)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(minTime);
     benchmark::RegisterBenchmark("mix_64_sources_resampled", BM_Mixer, true)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(minTime);
-    benchmark::RegisterBenchmark("plain_sum_64_sources_resampled", BM_PlainSum, true)
+    benchmark::RegisterBenchmark("plain_sum_64_sources_resampled", BM_PlainSum, true, false)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(minTime);
     benchmark::RegisterBenchmark("plain_resample_64_sources", BM_PlainResample)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minTime);
+    benchmark::RegisterBenchmark("mix_64_sources_gliding", BM_MixerGliding)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minTime);
+    benchmark::RegisterBenchmark("plain_ramped_sum_64_sources_48k", BM_PlainSum, false, true)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(minTime);
     benchmark::RegisterBenchmark("engine_64_audio_sources_48k", BM_EngineSources)
@@ -299,6 +377,8 @@ int main(int argc, char** argv) {
                "plain_resample_64_sources", minTime);
     printRatio("audio_mix_64_resampled_sources_vs_plain_sum", "mix_64_sources_resampled",
                "plain_sum_64_sources_resampled", minTime, true);
+    printRatio("audio_mix_64_gliding_sources_vs_plain_ramped_sum", "mix_64_sources_gliding",
+               "plain_ramped_sum_64_sources_48k", minTime);
     printRatio("audio_engine_64_sources_vs_plain_sum", "engine_64_audio_sources_48k", "plain_sum_64_sources_48k",
                minTime);
     return 0;

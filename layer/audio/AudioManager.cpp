@@ -36,6 +36,7 @@ void AudioManager::onCreate() {
     music->setPlayOnStart(false);
     music->setLoop(true);
     music->setVolume(bgmVolumeScale_);
+    music->setBus(rt::AudioBusKind::Music);
     musicAudio_ = music;
 }
 
@@ -69,7 +70,7 @@ void AudioManager::setBgmVolumeScale(float scale) {
 void AudioManager::setEffectVolumeScale(float scale) { effectVolumeScale_ = scale; }
 void AudioManager::setVoiceVolumeScale(float scale) { voiceVolumeScale_ = scale; }
 
-rt::AudioSource* AudioManager::soundObject(const char* kind, bool loop) {
+rt::AudioSource* AudioManager::soundObject(const char* kind, rt::AudioBusKind bus, bool loop) {
     rt::SceneObject* h = holder();
     if (!h) return nullptr;
     rt::AudioSource* found = nullptr;
@@ -83,6 +84,7 @@ rt::AudioSource* AudioManager::soundObject(const char* kind, bool loop) {
     if (!found) found = rt::SceneObject::create(kind, h)->addComponent<rt::AudioSource>();
     found->setLoop(loop);
     found->setPlayOnStart(false);
+    found->setBus(bus);
     return found;
 }
 
@@ -92,7 +94,7 @@ rt::Routine AudioManager::releaseClipAfter(rt::Ref<rt::AudioSource> source, doub
 }
 
 void AudioManager::playEffect(rt::AudioClip* clip, const std::string& path, bool loop) {
-    rt::AudioSource* source = soundObject(kEffectName, loop);
+    rt::AudioSource* source = soundObject(kEffectName, rt::AudioBusKind::Effects, loop);
     if (!source) {
         throw rt::EngineError(std::string(kPlaySeMethod) +
                               ": the \"AudioManager\" object that sound effects play under has been destroyed");
@@ -107,7 +109,7 @@ void AudioManager::playEffect(rt::AudioClip* clip, const std::string& path, bool
 void AudioManager::stopEffects() { effects_.clear(); }
 
 void AudioManager::playVoice(rt::AudioClip* clip, const std::string& path, bool loop) {
-    rt::AudioSource* source = soundObject(kVoiceName, loop);
+    rt::AudioSource* source = soundObject(kVoiceName, rt::AudioBusKind::Voice, loop);
     if (!source) {
         throw rt::EngineError(std::string(kPlayCvMethod) +
                               ": the \"AudioManager\" object that voices play under has been destroyed");

@@ -2,7 +2,9 @@
 // Plays the game's three kinds of sound for scripts: background music on the manager's own audio source (one
 // looping track), and sound effects ("se") and character voices ("cv"), each on an audio source of its own child
 // under the shared holder object "AudioManager". Each kind has its own volume scale. Sound objects are reused once
-// idle (no clip); a timed routine on the manager removes a sound's clip when the clip's length has passed.
+// idle (no clip); a timed routine on the manager removes a sound's clip when the clip's length has passed. Music
+// plays on the music bus, effects on the effects bus and voices on the voice bus, so the buses' volumes, fades and
+// the music's ducking under voices apply on top of the scales.
 
 #include <string>
 #include <unordered_map>
@@ -75,7 +77,8 @@ public:
 private:
     static rt::SceneObject* holder();
     // An idle sound object of `kind` under the holder, or a new one; null when there is no holder.
-    static rt::AudioSource* soundObject(const char* kind, bool loop);
+    // The source plays on `bus`: music on the music bus, effects and voices on theirs.
+    static rt::AudioSource* soundObject(const char* kind, rt::AudioBusKind bus, bool loop);
     // Silences the object now and destroys it at the end of the frame.
     static void retireSoundObject(rt::SceneObject& object);
     static rt::Routine releaseClipAfter(rt::Ref<rt::AudioSource> source, double seconds);

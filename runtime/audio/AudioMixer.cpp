@@ -114,7 +114,10 @@ AudioMixer::AudioMixer(int sampleRate) : sampleRate_(sampleRate) {
 }
 
 AudioMixer::~AudioMixer() {
-    for (AudioVoice* v : voices_) v->mixer_ = nullptr;
+    for (AudioVoice* v : voices_) {
+        v->mixer_ = nullptr;
+        v->fade_.set(v->fade_.target());
+    }
 }
 
 void AudioMixer::setMasterVolume(float volume) {
@@ -124,6 +127,7 @@ void AudioMixer::setMasterVolume(float volume) {
 void AudioMixer::add(AudioVoice& voice) {
     if (voice.mixer_ == this) return;
     if (voice.mixer_) voice.mixer_->remove(voice);
+    voice.fade_.set(voice.fade_.target());
     voices_.push_back(&voice);
     voice.mixer_ = this;
     voice.slot_ = voices_.size() - 1;
@@ -138,6 +142,8 @@ void AudioMixer::remove(AudioVoice& voice) {
     voices_.pop_back();
     voice.mixer_ = nullptr;
     voice.slot_ = 0;
+    // Off this mixer's clock a ramp cannot go on: the voice takes the volume it was gliding to.
+    voice.fade_.set(voice.fade_.target());
 }
 
 bool AudioMixer::contains(const AudioVoice& voice) const { return voice.mixer_ == this; }
@@ -158,14 +164,117 @@ void AudioMixer::mix(float* out, int frames) {
     if (frames == 0) return;
     if (out == nullptr) throw std::invalid_argument("AudioMixer::mix: output buffer is null");
     std::memset(out, 0, sizeof(float) * static_cast<std::size_t>(frames) * kChannels);
-    // Index loop: mixVoice only changes a voice's own state, never the list, so indices stay valid.
-    for (std::size_t k = 0; k < voices_.size(); ++k) {
-        AudioVoice& v = *voices_[k];
-        if (v.state_ == AudioVoice::State::Playing && v.samples_) mixVoice(v, out, frames);
+    int done = 0;
+    while (done < frames) {
+        const bool voicePlaying = voiceBusPlaying();
+        // Nothing glides: one slice for the whole call, with exact gains.
+        const int slice = busesSteady(voicePlaying) ? frames - done : std::min(kRampFrames, frames - done);
+        const std::int64_t middle = clock_ + slice / 2;
+        // Ducking, like the fades, takes the slice's middle (so an attack of 0 ducks from the first frame).
+        advanceDuck(voicePlaying, slice / 2);
+        float busGain[kAudioBusCount];
+        for (int b = 0; b < kAudioBusCount; ++b) busGain[b] = buses_[b].valueAt(middle) * masterVolume_;
+        busGain[int(AudioBusKind::Music)] *= duckGain();
+        // Index loop: mixVoice only changes a voice's own state, never the list, so indices stay valid.
+        for (std::size_t k = 0; k < voices_.size(); ++k) {
+            AudioVoice& v = *voices_[k];
+            if (v.state_ != AudioVoice::State::Playing || !v.samples_) continue;
+            const float bus = busGain[int(v.bus_)];
+            if (!v.fade_.activeAt(clock_)) {
+                mixVoice(v, out + 2 * done, slice, v.fade_.target() * bus);
+                continue;
+            }
+            // The voice's own fade glides inside this slice: slices of its own.
+            for (int part = 0; part < slice && v.state_ == AudioVoice::State::Playing;) {
+                const int n = std::min(kRampFrames, slice - part);
+                const float gain = v.fade_.valueAt(clock_ + part + n / 2) * bus;
+                mixVoice(v, out + 2 * (done + part), n, gain);
+                part += n;
+            }
+        }
+        advanceDuck(voicePlaying, slice - slice / 2);
+        clock_ += slice;
+        done += slice;
     }
 }
 
-void AudioMixer::mixVoice(AudioVoice& v, float* out, int frames) const {
+bool AudioMixer::voiceBusPlaying() const {
+    for (const AudioVoice* v : voices_) {
+        if (v->bus_ == AudioBusKind::Voice && v->state_ == AudioVoice::State::Playing && v->samples_) return true;
+    }
+    return false;
+}
+
+bool AudioMixer::busesSteady(bool voicePlaying) const {
+    for (const AudioFade& b : buses_) {
+        if (b.activeAt(clock_)) return false;
+    }
+    // Ducking settles at 0 without voices and at 1 with them; a voice that ends mid-call must start the release
+    // where it ends, so the mix runs in slices while a voice plays under active ducking.
+    if (duckVolume_ >= 1.0f) return true;
+    if (voicePlaying) return false;
+    return duckAmount_ == 0.0f;
+}
+
+void AudioMixer::advanceDuck(bool voicePlaying, int frames) {
+    // Off, it rests: ducking switched on while a voice plays starts its attack from there.
+    if (duckVolume_ >= 1.0f) {
+        duckAmount_ = 0.0f;
+        return;
+    }
+    const double seconds = static_cast<double>(frames) / sampleRate_;
+    if (voicePlaying && duckAmount_ < 1.0f) {
+        duckAmount_ = duckAttack_ > 0.0 ? std::min(1.0f, duckAmount_ + static_cast<float>(seconds / duckAttack_)) : 1.0f;
+    } else if (!voicePlaying && duckAmount_ > 0.0f) {
+        duckAmount_ =
+            duckRelease_ > 0.0 ? std::max(0.0f, duckAmount_ - static_cast<float>(seconds / duckRelease_)) : 0.0f;
+    }
+}
+
+std::int64_t AudioMixer::framesFor(double seconds) const {
+    checkFadeTime(seconds);
+    return std::llround(seconds * sampleRate_);
+}
+
+void AudioMixer::checkVolume(float volume) {
+    if (!(volume >= 0.0f && volume <= 1.0f)) {
+        throw std::invalid_argument("volume " + std::to_string(volume) + " is outside 0..1");
+    }
+}
+
+void AudioMixer::checkFadeTime(double seconds) {
+    if (!(seconds >= 0.0 && seconds <= kMaxFadeSeconds)) {
+        throw std::invalid_argument("time " + std::to_string(seconds) + " s is not a number of seconds from 0 to " +
+                                    std::to_string(static_cast<int>(kMaxFadeSeconds)));
+    }
+}
+
+void AudioMixer::setBusVolume(AudioBusKind bus, float volume) {
+    checkVolume(volume);
+    buses_[int(bus)].set(volume);
+}
+
+void AudioMixer::fadeBus(AudioBusKind bus, float volume, double seconds) {
+    checkVolume(volume);
+    buses_[int(bus)].start(volume, clock_, framesFor(seconds));
+}
+
+void AudioMixer::setDuckVolume(float volume) {
+    checkVolume(volume);
+    duckVolume_ = volume;
+}
+
+void AudioMixer::setDuckAttack(double seconds) {
+    checkFadeTime(seconds);
+    duckAttack_ = seconds;
+}
+
+void AudioMixer::setDuckRelease(double seconds) {
+    checkFadeTime(seconds);
+    duckRelease_ = seconds;
+}
+
+void AudioMixer::mixVoice(AudioVoice& v, float* out, int frames, float gain) const {
     const AudioSampleData& clip = *v.samples_;
     const std::int64_t n = clip.frameCount();
     if (n == 0) {
@@ -176,7 +285,6 @@ void AudioMixer::mixVoice(AudioVoice& v, float* out, int frames) const {
     const float* s = clip.data();
     const bool stereo = clip.channels() == 2;
     const int width = stereo ? 2 : 1;
-    const float gain = v.volume_ * masterVolume_;
     const double rate = static_cast<double>(clip.sampleRate()) / sampleRate_ * static_cast<double>(v.pitch_);
     const auto step = static_cast<std::uint64_t>(std::llround(rate * static_cast<double>(kOne)));
     const std::uint64_t end = static_cast<std::uint64_t>(n) << kFractionBits;

@@ -17,6 +17,7 @@ AudioService::AudioService(Engine& engine) : engine_(engine) {
     nullDevice_ = null.get();
     device_ = std::move(null);
     listeners_.reserve(4);
+    for (int b = 0; b < kAudioBusCount; ++b) buses_[b] = std::make_unique<AudioBus>(mixer_, AudioBusKind(b));
     engine.resources().registerLoader(AudioClip::staticType(), {".wav", ".ogg"},
                                       [](const std::string& fullPath) -> std::unique_ptr<Object> {
                                           std::string error;

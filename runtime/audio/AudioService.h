@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/audio/AudioBus.h"
 #include "runtime/audio/AudioMixer.h"
 #include "runtime/audio/WavFileAudioDevice.h"
 #include "runtime/core/EngineService.h"
@@ -32,6 +33,8 @@ public:
     void onShutdown() override;
 
     AudioMixer& mixer() noexcept { return mixer_; }
+    // The script-visible handle of a bus of the mixer.
+    AudioBus& bus(AudioBusKind kind) noexcept { return *buses_[int(kind)]; }
     AudioDevice& device() noexcept { return *device_; }
     // The null device when it is the output, otherwise null.
     NullAudioDevice* nullDevice() noexcept { return nullDevice_; }
@@ -59,6 +62,7 @@ private:
 
     Engine& engine_;
     AudioMixer mixer_;
+    std::unique_ptr<AudioBus> buses_[kAudioBusCount];
     std::unique_ptr<AudioDevice> device_;  // after mixer_: a device refers to the mixer, so it goes first
     NullAudioDevice* nullDevice_ = nullptr;
     WavFileAudioDevice* wavDevice_ = nullptr;

@@ -12,7 +12,8 @@ namespace quarn::rt {
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other), clip_(other.clip_), playOnStart_(other.playOnStart_) {
     voice_.setClip(clip_.get());
-    voice_.setVolume(other.voice_.volume());
+    voice_.setVolume(other.voice_.targetVolume());
+    voice_.setBus(other.voice_.bus());
     voice_.setLoop(other.voice_.loop());
     voice_.setPitch(other.voice_.pitch());
 }

@@ -15,7 +15,7 @@ class AudioSource : public Component {
     QUARN_OBJECT(AudioSource, Component)
 public:
     AudioSource() = default;
-    // Copies the settings (clip, volume, loop, pitch, play-on-start); the copy starts silent.
+    // Copies the settings (clip, volume, bus, loop, pitch, play-on-start); the copy starts silent.
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
 
@@ -24,9 +24,16 @@ public:
     // Another clip (or none) stops the sound and rewinds; setting the same clip again changes nothing.
     void setClip(AudioClip* clip);
 
+    // The volume now (part way through a fade while one runs).
     float volume() const { return voice_.volume(); }
-    // Clamped to 0..1; applies at once, also to a sound that is playing.
+    // Clamped to 0..1; applies at once, also to a sound that is playing, and cancels a fade.
     void setVolume(float volume) { voice_.setVolume(volume); }
+    // Glides the volume to `volume` over `seconds` of the real-time clock (see AudioVoice::fadeTo). A source that
+    // is not enabled in an active object takes the volume at once.
+    void fadeTo(float volume, double seconds) { voice_.fadeTo(volume, seconds); }
+    // The bus the source plays on: effects unless set.
+    AudioBusKind bus() const { return voice_.bus(); }
+    void setBus(AudioBusKind bus) { voice_.setBus(bus); }
     bool loop() const { return voice_.loop(); }
     void setLoop(bool loop) { voice_.setLoop(loop); }
     float pitch() const { return voice_.pitch(); }

@@ -24,7 +24,19 @@ void AudioVoice::setSampleData(std::shared_ptr<const AudioSampleData> data) {
     stop();
 }
 
-void AudioVoice::setVolume(float volume) { volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+float AudioVoice::volume() const { return fade_.valueAt(mixer_ ? mixer_->frameClock() : 0); }
+
+void AudioVoice::setVolume(float volume) { fade_.set(std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f)); }
+
+void AudioVoice::fadeTo(float volume, double seconds) {
+    AudioMixer::checkVolume(volume);
+    if (!mixer_) {
+        AudioMixer::checkFadeTime(seconds);
+        fade_.set(volume);
+        return;
+    }
+    fade_.start(volume, mixer_->frameClock(), mixer_->framesFor(seconds));
+}
 
 void AudioVoice::setPitch(float pitch) { pitch_ = std::isnan(pitch) ? 1.0f : std::clamp(pitch, 0.0f, kMaxPitch); }
 

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "runtime/audio/AudioBusKind.h"
+#include "runtime/audio/AudioFade.h"
+
 namespace quarn::rt {
 
 class AudioClip;
@@ -41,9 +44,20 @@ public:
     void setClip(const std::shared_ptr<const AudioClip>& clip) { setClip(clip.get()); }
     void setSampleData(std::shared_ptr<const AudioSampleData> data);
 
-    float volume() const { return volume_; }
-    // Clamped to 0..1; NaN counts as 0.
+    // The volume now, part way through a fade while one runs.
+    float volume() const;
+    // Clamped to 0..1; NaN counts as 0. Cancels a fade.
     void setVolume(float volume);
+    // Glides the volume from where it is now to `volume` over `seconds` of mixed output (the real-time clock),
+    // replacing any fade under way. A voice that is in no mixer takes the volume at once. Throws
+    // std::invalid_argument for a volume outside 0..1 or a time that is negative, not finite or over a day.
+    void fadeTo(float volume, double seconds);
+    // The volume a fade ends at (the volume itself without one).
+    float targetVolume() const { return fade_.target(); }
+
+    // The bus the voice is mixed into (effects unless set).
+    AudioBusKind bus() const { return bus_; }
+    void setBus(AudioBusKind bus) { bus_ = bus; }
 
     bool loop() const { return loop_; }
     // A looping voice wraps from its last frame to its first without a gap; otherwise it stops at the end.
@@ -88,7 +102,8 @@ private:
 
     std::shared_ptr<const AudioSampleData> samples_;
     std::uint64_t position_ = 0;
-    float volume_ = 1.0f;
+    AudioFade fade_{1.0f};  // the volume, on the mixer's output clock
+    AudioBusKind bus_ = AudioBusKind::Effects;
     float pitch_ = 1.0f;
     bool loop_ = false;
     State state_ = State::Stopped;

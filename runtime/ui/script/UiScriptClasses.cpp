@@ -44,6 +44,7 @@
 #include "runtime/ui/controls/RecycledList.h"
 #include "runtime/ui/controls/ScrollView.h"
 #include "runtime/ui/controls/Selectable.h"
+#include "runtime/ui/controls/TextField.h"
 #include "runtime/ui/events/EventSystem.h"
 #include "runtime/ui/events/PointerEvent.h"
 #include "runtime/ui/events/RaycastExplainer.h"
@@ -628,6 +629,57 @@ void registerControls(ClassRegistry& reg) {
         .method("ScrollToIndex", &RL::scrollToIndex,
                 "puts the entry's top at the view's top, or scrolls to the end when the content ends first",
                 {"index"});
+
+    reg.add<TextFieldContentType>("TextFieldContentType")
+        .doc("What a text field accepts and how it shows it.")
+        .value("Standard", TextFieldContentType::Standard, "any text")
+        .value("Integer", TextFieldContentType::Integer, "digits, with one leading minus sign")
+        .value("Decimal", TextFieldContentType::Decimal, "digits and one decimal point, with one leading minus sign")
+        .value("Password", TextFieldContentType::Password, "any text, shown as one asteriskChar per character");
+
+    using T = TextField;
+    reg.add<T>("TextField")
+        .base<Selectable>()
+        .doc("Single-line or multi-line text input with a caret, a selection, a placeholder, a character limit and "
+             "a content type. Positions and lengths count characters as the user sees them (a surrogate pair is "
+             "one).")
+        .property("text", +[](const T& f) { return f.text(); }, +[](T& f, const std::string& t) { f.setText(t); },
+                  "the text, cut to characterLimit; setting a different text raises onValueChanged")
+        .property("textComponent", &T::textComponent, &T::setTextComponent,
+                  "the TextLabel that shows the text (its rich text is switched off)")
+        .property("placeholder", &T::placeholder, &T::setPlaceholder, "a Graphic shown while the text is empty")
+        .property("characterLimit", &T::characterLimit, &T::setCharacterLimit,
+                  "most characters the text may hold, 0 for no limit")
+        .property("contentType", &T::contentType, &T::setContentType, "a TextFieldContentType")
+        .property("multiLine", &T::multiLine, &T::setMultiLine,
+                  "Enter starts a new line (otherwise Enter submits)")
+        .property("asteriskChar", &T::asteriskChar,
+                  +[](T& f, const std::string& c) { f.setAsteriskChar(c); },
+                  "the one character a password field shows for each character")
+        .property("caretPosition", &T::caretPosition, &T::setCaretPosition,
+                  "where the caret is, 0 to the text's length; setting it drops the selection")
+        .property("selectionAnchorPosition", &T::selectionAnchorPosition, &T::setSelectionAnchorPosition,
+                  "where the selection began")
+        .property("selectionFocusPosition", &T::selectionFocusPosition, &T::setSelectionFocusPosition,
+                  "where the selection ends: the caret")
+        .property("selectedText", &T::selectedText, "the selected part of the text")
+        .property("caretBlinkRate", &T::caretBlinkRate, &T::setCaretBlinkRate,
+                  "blinks per second on the real-time clock, 0 for a steady caret")
+        .property("caretWidth", &T::caretWidth, &T::setCaretWidth, "in the label's units")
+        .property("caretColor", +[](const T& f) { return f.caretColor(); }, &T::setCaretColor, "the caret's colour")
+        .property("selectionColor", +[](const T& f) { return f.selectionColor(); }, &T::setSelectionColor,
+                  "the colour behind selected text")
+        .property("isFocused", &T::isFocused, "the field is being edited")
+        .method("ActivateInputField", &T::activate,
+                "focuses the field (selecting it in the event system), the caret at the end of the text")
+        .method("DeactivateInputField", &T::deactivate, "ends the editing")
+        .property("onValueChanged", +[](T& f) -> T::ValueEvent& { return f.onValueChanged(); },
+                  +[](T& f, const T::ValueEvent& e) { f.onValueChanged().shareFrom(e); },
+                  "raised with the text once per frame in which editing changed it, and when a script sets a "
+                  "different text")
+        .property("onSubmit", +[](T& f) -> T::ValueEvent& { return f.onSubmit(); },
+                  +[](T& f, const T::ValueEvent& e) { f.onSubmit().shareFrom(e); },
+                  "raised with the text when Enter submits a single-line field (which ends the editing)");
 }
 
 }  // namespace

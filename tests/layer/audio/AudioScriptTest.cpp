@@ -166,5 +166,87 @@ TEST_F(AudioScriptTest, ScriptsCanAttachTheManagerAndDriveAudioSources) {
     EXPECT_FLOAT_EQ(framePeak(), 0.0f);
 }
 
+// The manager's three kinds play on their own buses: bus volumes scale them on top of the manager's scales, and a
+// voice ducks the music.
+TEST_F(AudioScriptTest, TheManagersSoundsPlayOnTheirBusesAndAVoiceDucksTheMusic) {
+    rt::SceneObject::create("Main")->addComponent<AudioManager>();
+    run(R"(
+        local clip = Resources.Load("sound/half", AudioClip)
+        local m = AudioManager.Instance
+        AudioBus.music.volume = 0.5
+        AudioBus.effects.volume = 0.25
+        m:PlayBGM(clip)
+        m:PlaySE(clip, "hit", false)
+        assert(m:GetAudioManager():GetChild(0):GetComponent(AudioSource).bus == AudioBus.effects)
+    )");
+    EXPECT_NEAR(framePeak(), 0.5f * 0.5f * 0.5f + 0.5f * 0.5f * 0.25f, 1e-4);
+    run(R"(
+        AudioBus.duckVolume = 0.5
+        AudioBus.duckAttack = 0
+        AudioBus.effects.volume = 0
+        AudioManager.Instance:PlayCV(Resources.Load("sound/half", AudioClip), "line", false)
+        AudioBus.voice.volume = 0
+    )");
+    EXPECT_NEAR(framePeak(), 0.5f * 0.5f * 0.5f * 0.5f, 1e-4);
+    // The music's scale still applies at once, under the bus and the ducking.
+    run("AudioManager.Instance:SetBGMVolumScale(1)");
+    EXPECT_NEAR(framePeak(), 0.5f * 1.0f * 0.5f * 0.5f, 1e-4);
+}
+
+TEST_F(AudioScriptTest, FadesFromScriptsRunOverRealTime) {
+    run(R"(
+        local speaker = SceneObject.New("speaker", nil)
+        speaker:AddComponent(AudioListener)
+        source = speaker:AddComponent(AudioSource)
+        source.clip = Resources.Load("sound/half", AudioClip)
+        source.loop = true
+        source:Play()
+        source:FadeTo(0, 0.5)
+        AudioBus.effects:FadeTo(0.5, 0.25)
+    )");
+    for (int i = 0; i < 15; ++i) engine.tick(kFrame);  // 0.25 s
+    run("assert(math.abs(AudioBus.effects.volume - 0.5) < 1e-6) assert(math.abs(source.volume - 0.5) < 0.01)");
+    for (int i = 0; i < 16; ++i) engine.tick(kFrame);
+    run("assert(source.volume == 0)");
+    EXPECT_FLOAT_EQ(audio.nullDevice()->lastPeak(), 0.0f);
+}
+
+TEST_F(AudioScriptTest, BadBusAndFadeValuesAreLuaErrorsNamingTheMember) {
+    run(R"(
+        local speaker = SceneObject.New("speaker", nil)
+        source = speaker:AddComponent(AudioSource)
+    )");
+    struct Case {
+        const char* code;
+        const char* member;
+    };
+    const Case cases[] = {
+        {"AudioBus.music.volume = 1.5", "AudioBus.volume"},
+        {"AudioBus.voice.volume = 0/0", "AudioBus.volume"},
+        {"AudioBus.effects:FadeTo(-0.1, 1)", "AudioBus.FadeTo"},
+        {"AudioBus.effects:FadeTo(0.5, -1)", "AudioBus.FadeTo"},
+        {"AudioBus.effects:FadeTo(0.5, 1/0)", "AudioBus.FadeTo"},
+        {"AudioBus.effects:FadeTo(0.5)", "to 'FadeTo' (number expected"},
+        {"AudioBus.duckVolume = 2", "AudioBus.duckVolume"},
+        {"AudioBus.duckAttack = -1", "AudioBus.duckAttack"},
+        {"AudioBus.duckRelease = 0/0", "AudioBus.duckRelease"},
+        {"source:FadeTo(2, 1)", "AudioSource.FadeTo"},
+        {"source:FadeTo(0.5, 0/0)", "AudioSource.FadeTo"},
+        {"source.bus = nil", "AudioSource.bus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        lua_pushstring(L, c.member);
+        lua_setglobal(L, "member");
+        run(std::string("local ok, message = pcall(function() ") + c.code +
+            " end) assert(not ok) assert(string.find(message, member, 1, true), message)");
+    }
+    run(R"(
+        assert(AudioBus.music.volume == 1 and AudioBus.duckVolume == 1)
+        assert(source.bus == AudioBus.effects and source.volume == 1)
+    )");
+    EXPECT_TRUE(lua->checkStackBalance());
+}
+
 }  // namespace
 }  // namespace quarn

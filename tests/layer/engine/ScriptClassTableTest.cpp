@@ -109,6 +109,10 @@ const std::vector<ClassRow>& classTable() {
         {"AndroidJavaQuitManager", kNoBase, ClassKind::Static, kBuilt},
         {"CrashReportManager", kNoBase, ClassKind::Static, kBuilt},
         {"PushManager", kNoBase, ClassKind::Static, kBuilt},
+        // Engine classes added for game UI authors.
+        {"AudioBus", "Object", ClassKind::Plain, kBuilt},
+        {"TextField", "Selectable", ClassKind::Component, kBuilt},
+        {"TextFieldContentType", kNoBase, ClassKind::Enumeration, kBuilt},
     };
     return rows;
 }

@@ -443,14 +443,17 @@ TEST(AudioMixer, PitchZeroHoldsTheCurrentSample) {
     EXPECT_TRUE(v.isPlaying());
 }
 
+// Also while voices and buses fade and the music ducks under voices, which mixes in short slices.
 TEST(AudioMixer, MixingAllocatesNothing) {
     AudioMixer mixer;
+    mixer.setDuckVolume(0.3f);
     std::vector<std::unique_ptr<AudioVoice>> voices;
     mixer.reserve(16);
     for (int k = 0; k < 16; ++k) {
         voices.push_back(std::make_unique<AudioVoice>(monoClip(k % 2 ? 22050 : 48000, test::sine(48000, 0.05, 300))));
         voices.back()->setLoop(k % 3 == 0);
         voices.back()->setPitch(k % 4 == 0 ? 1.5f : 1.0f);
+        voices.back()->setBus(AudioBusKind(k % kAudioBusCount));
         mixer.add(*voices.back());
         voices.back()->play();
     }
@@ -461,6 +464,8 @@ TEST(AudioMixer, MixingAllocatesNothing) {
         voices[round % 16]->play();
         voices[(round + 5) % 16]->pause();
         voices[(round + 9) % 16]->resume();
+        voices[(round + 3) % 16]->fadeTo(round % 2 ? 0.2f : 0.9f, 0.05);
+        mixer.fadeBus(AudioBusKind(round % kAudioBusCount), round % 2 ? 0.5f : 1.0f, 0.1);
     }
     EXPECT_EQ(long(::quarn::test::stopCountingAllocations()), 0);
 }

@@ -62,12 +62,16 @@ TEST_F(SdlAudioDeviceTest, TheMixPlaysAfterALeadOfSilence) {
         EXPECT_EQ(device.framesQueued(), mixer.sampleRate() / 10);
         EXPECT_EQ(device.framesDropped(), 0);
         // The file driver plays in real time: give it the lead and the 0.1 s mixed, and some slack.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
     }
     std::vector<float> out = played();
     const std::size_t lead = std::size_t(SdlAudioDevice::kLeadSeconds * mixer.sampleRate()) * 2;
     ASSERT_GE(out.size(), lead + 2 * std::size_t(mixer.sampleRate() / 10));
-    for (std::size_t i = 0; i < lead; ++i) ASSERT_EQ(out[i], 0.0f) << "sample " << i;
+    // At least the lead is silent; SDL's audio thread may have played silence of its own before the first block
+    // arrived (a loaded machine), which moves the signal later but never earlier.
+    std::size_t first = 0;
+    while (first < out.size() && out[first] == 0.0f) ++first;
+    ASSERT_GE(first, lead) << "the signal started inside the lead of silence";
     // The voice at full volume, centred: the values as mixed, whatever the mixer's pan law makes of them.
     std::vector<float> expected(2 * 64);
     AudioMixer reference;
@@ -79,7 +83,8 @@ TEST_F(SdlAudioDeviceTest, TheMixPlaysAfterALeadOfSilence) {
     reference.mix(expected.data(), 64);
     reference.remove(same);
     ASSERT_NE(expected[0], 0.0f);
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(out[lead + i], expected[i]) << "sample " << i;
+    ASSERT_LE(first + expected.size(), out.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(out[first + i], expected[i]) << "sample " << i;
 }
 
 TEST_F(SdlAudioDeviceTest, MixingFarAheadOfPlayingDropsInsteadOfLagging) {

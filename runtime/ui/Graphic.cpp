@@ -23,6 +23,12 @@ void Graphic::setColor(const Color& c) {
     setVerticesDirty();
 }
 
+void Graphic::setRaycastTarget(bool value) {
+    if (raycastTarget_ == value) return;
+    raycastTarget_ = value;
+    UiService::noteChange();
+}
+
 Material* Graphic::material() const { return material_.get(); }
 
 void Graphic::setMaterial(Material* material) {
@@ -50,6 +56,7 @@ Canvas* Graphic::canvas() const {
 
 void Graphic::setVerticesDirty() {
     verticesDirty_ = true;
+    UiService::noteChange();  // what it looks like may decide where it is hit (see raycast())
     if (rebuildQueued_.value) return;
     if (UiService* s = UiService::current()) {
         rebuildQueued_ = true;
@@ -70,6 +77,7 @@ void Graphic::setAllDirty() {
 void Graphic::onRectSizeChanged() { setAllDirty(); }
 
 void Graphic::setStateDirty() {
+    UiService::noteChange();
     if (stateQueued_.value) return;
     if (UiService* s = UiService::current()) {
         stateQueued_ = true;
@@ -157,9 +165,14 @@ void Graphic::onCreate() {
 void Graphic::onEnable() {
     setAllDirty();
     setStateDirty();
+    // Controls on the object that show their state on it take it up (see UiWakeable).
+    if (UiService* s = UiService::current()) s->queueObjectWake(owner());
 }
 
-void Graphic::onDisable() {}
+void Graphic::onDisable() {
+    UiService::noteChange();
+    if (UiService* s = UiService::existing()) s->queueObjectWake(owner());
+}
 
 void Graphic::onParentChanged() {
     setVerticesDirty();

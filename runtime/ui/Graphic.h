@@ -44,7 +44,7 @@ public:
     const Color& color() const noexcept { return color_; }
     virtual void setColor(const Color& c);
     bool raycastTarget() const noexcept { return raycastTarget_; }
-    void setRaycastTarget(bool value) { raycastTarget_ = value; }
+    void setRaycastTarget(bool value);
     // The material set on the graphic, or null (then the UI's default material draws it).
     Material* material() const;
     void setMaterial(Material* material);

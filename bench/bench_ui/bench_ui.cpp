@@ -441,6 +441,12 @@ void restingScreenGoals(bool quick) {
                   "%.2f ns vs %.2f ns per button and frame (%.1f us at %d, %.1f us at %d)", perMany, perFew,
                   many / 1e3, kManyButtons, few / 1e3, kFewButtons);
     quarn::bench::printGoal("ui_resting_per_button_50000_vs_1000", perMany / perFew, "<=", 1.1, figures);
+    screen.show(screen.many);
+    const std::uint64_t allocations = quarn::bench::countAllocations([&] {
+        for (int f = 0; f < 100; ++f) screen.engine.tick(1.0 / 60);
+    });
+    std::snprintf(figures, sizeof figures, "heap allocations in 100 frames of %d resting buttons", kManyButtons);
+    quarn::bench::printCountGoal("ui_resting_frame_allocations", double(allocations), "<=", 0, figures);
 }
 
 }  // namespace

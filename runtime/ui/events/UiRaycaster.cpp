@@ -387,6 +387,7 @@ void UiRaycaster::refresh() {
 }
 
 void UiRaycaster::raycast(Vector2 screen, std::vector<RaycastResult>& out) {
+    ++raycasts_;
     out.clear();
     if (!built_ || checkedFrame_ != engine_.clocks().frameCount()) refresh();
 

@@ -84,6 +84,7 @@ public:
     std::size_t targetCount() const noexcept { return targets_.size(); }
     std::size_t canvasCount() const noexcept { return sections_.size(); }
     std::uint64_t rebuildCount() const noexcept { return rebuilds_; }
+    std::uint64_t raycastCount() const noexcept { return raycasts_; }
     // Graphics the last raycast tested in detail (those filed near the point).
     std::size_t lastCandidateCount() const noexcept { return candidates_; }
 
@@ -178,6 +179,7 @@ private:
     std::uint64_t invalidations_ = 0;
     std::uint64_t queryStamp_ = 0;
     std::uint64_t rebuilds_ = 0;
+    std::uint64_t raycasts_ = 0;
     std::uint64_t checkedFrame_ = 0;
     bool built_ = false;
     bool indexed_ = true;

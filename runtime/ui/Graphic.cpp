@@ -46,7 +46,13 @@ Material& Graphic::materialForRendering() const {
 
 UiRect* Graphic::uiRect() const {
     SceneObject* o = sceneObject();
-    return o ? o->getComponent<UiRect>() : nullptr;
+    if (!o) return nullptr;
+    const std::uint64_t key = o->componentsVersion() + 1;
+    if (rectKey_.value != key) {
+        rect_ = o->getComponent<UiRect>();
+        rectKey_ = key;
+    }
+    return rect_.value;
 }
 
 Canvas* Graphic::canvas() const {

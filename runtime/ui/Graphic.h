@@ -107,6 +107,9 @@ private:
     Transient<bool> stateQueued_;
     Transient<GraphicState> state_;
     Transient<std::uint64_t> rebuildCount_;
+    // The object's UiRect, keyed by its componentsVersion() + 1 (0: none looked up yet); raycasts ask for it.
+    mutable Transient<std::uint64_t> rectKey_;
+    mutable Transient<UiRect*> rect_;
 };
 
 }  // namespace quarn::rt

@@ -262,7 +262,10 @@ void UiRaycaster::visit(SceneObject& o, int filter, int section, int& depth) {
     if (section < 0) {
         if (Canvas* canvas = o.getComponent<Canvas>()) {
             section = int(sections_.size());
-            sections_.push_back(Section{canvas->id(), std::uint32_t(targets_.size()), 0, section});
+            Section& added = sections_.emplace_back();
+            added.canvas = canvas->id();
+            added.first = std::uint32_t(targets_.size());
+            added.order = section;
             depth = 0;
             opened = true;
         }

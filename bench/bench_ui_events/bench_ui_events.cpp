@@ -227,8 +227,8 @@ int main(int argc, char** argv) {
     std::snprintf(figures, sizeof figures, "heap allocations of 122 engine frames of pointer press, drag and hover");
     quarn::bench::printCountGoal("ui_pointer_frames_steady_allocations", double(allocations), "<=", 0, figures);
 
-    auto nanos = [](const char* name) { return quarn::bench::nanosPerIteration(std::string(name) + "/0"); };
-    auto nanosMany = [](const char* name) { return quarn::bench::nanosPerIteration(std::string(name) + "/1"); };
+    auto nanos = [](const char* name) { return quarn::bench::nanosPerIteration(name); };
+    auto nanosMany = nanos;
     const double raycast = nanos("ui_raycast_2000_graphics"), warm = nanos("ui_raycast_2000_graphics_warm");
     const double brute = nanos("brute_force_plane_test_2000_graphics");
     const double raycastMany = nanosMany("ui_raycast_20000_graphics");

@@ -19,6 +19,12 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+void Camera::setMainCamera(bool main) {
+    if (isMainCamera_ == main) return;
+    isMainCamera_ = main;
+    UiService::noteChange();  // world-space canvases without a camera of their own are seen through it
+}
+
 void Camera::setOrthographic(bool value) {
     if (orthographic_ == value) return;
     orthographic_ = value;

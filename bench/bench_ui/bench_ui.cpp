@@ -432,15 +432,21 @@ void restingScreenGoals(bool quick) {
     const double few = median(fewFrames), many = median(manyFrames), calls = median(plainCalls);
     char figures[240];
     std::snprintf(figures, sizeof figures,
-                  "%.1f us per frame of %d resting buttons vs %.1f us for as many plain virtual calls; median of %d "
+                  "%.0f ns per frame of %d resting buttons vs %.1f us for as many plain virtual calls; median of %d "
                   "alternating rounds of %d frames",
-                  many / 1e3, kManyButtons, calls / 1e3, rounds, kFrames);
+                  many, kManyButtons, calls / 1e3, rounds, kFrames);
     quarn::bench::printGoal("ui_resting_50000_buttons_vs_virtual_calls", many / calls, "<=", 1.0, figures);
     const double perFew = few / kFewButtons, perMany = many / kManyButtons;
     std::snprintf(figures, sizeof figures,
-                  "%.2f ns vs %.2f ns per button and frame (%.1f us at %d, %.1f us at %d)", perMany, perFew,
-                  many / 1e3, kManyButtons, few / 1e3, kFewButtons);
+                  "%.4f ns vs %.4f ns per button and frame (%.0f ns at %d, %.0f ns at %d)", perMany, perFew, many,
+                  kManyButtons, few, kFewButtons);
     quarn::bench::printGoal("ui_resting_per_button_50000_vs_1000", perMany / perFew, "<=", 1.1, figures);
+    screen.show(screen.many);
+    const std::uint64_t allocations = quarn::bench::countAllocations([&] {
+        for (int f = 0; f < 100; ++f) screen.engine.tick(1.0 / 60);
+    });
+    std::snprintf(figures, sizeof figures, "heap allocations in 100 frames of %d resting buttons", kManyButtons);
+    quarn::bench::printCountGoal("ui_resting_frame_allocations", double(allocations), "<=", 0, figures);
 }
 
 }  // namespace

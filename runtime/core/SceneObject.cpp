@@ -133,6 +133,7 @@ void SceneObject::setSiblingIndex(int index) {
     list.erase(list.begin() + current);
     list.insert(list.begin() + index, std::move(self));
     placementVersion_++;
+    ++placementEpoch_;
     ++siblingOrderEpoch_;
 }
 
@@ -276,6 +277,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
 void SceneObject::markPlacementDirty() {
     worldDirty_ = true;
     ++placementVersion_;
+    ++placementEpoch_;
     if (children_.empty()) return;
     auto& stack = walkStack();
     const std::size_t base = stack.size();

@@ -77,6 +77,9 @@ public:
     Vector3 inverseTransformDirection(const Vector3& world) const;
     // Increments whenever this object's world placement may have changed (own or an ancestor's change).
     std::uint64_t placementVersion() const;
+    // Changes whenever any object's placement may have changed: caches of many objects' placements (the UI
+    // raycast's) tell in one comparison that nothing moved.
+    static std::uint64_t placementEpoch() noexcept { return placementEpoch_; }
 
     // --- components
     template <class T, class... Args>
@@ -168,6 +171,7 @@ private:
     mutable bool worldDirty_ = true;
     mutable std::uint64_t placementVersion_ = 1;
     static inline std::uint64_t siblingOrderEpoch_ = 1;
+    static inline std::uint64_t placementEpoch_ = 1;
 };
 
 }  // namespace quarn::rt

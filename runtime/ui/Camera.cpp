@@ -19,34 +19,45 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+void Camera::setMainCamera(bool main) {
+    if (isMainCamera_ == main) return;
+    isMainCamera_ = main;
+    UiService::noteChange();  // world-space canvases without a camera of their own are seen through it
+}
+
 void Camera::setOrthographic(bool value) {
     if (orthographic_ == value) return;
     orthographic_ = value;
     ++settingsVersion_;
+    UiService::noteChange();
 }
 
 void Camera::setFieldOfView(float degrees) {
     if (fieldOfView_ == degrees) return;
     fieldOfView_ = degrees;
     ++settingsVersion_;
+    UiService::noteChange();
 }
 
 void Camera::setOrthographicSize(float size) {
     if (orthographicSize_ == size) return;
     orthographicSize_ = size;
     ++settingsVersion_;
+    UiService::noteChange();
 }
 
 void Camera::setNearClipPlane(float distance) {
     if (near_ == distance) return;
     near_ = distance;
     ++settingsVersion_;
+    UiService::noteChange();
 }
 
 void Camera::setFarClipPlane(float distance) {
     if (far_ == distance) return;
     far_ = distance;
     ++settingsVersion_;
+    UiService::noteChange();
 }
 
 float Camera::pixelWidth() const { return Canvas::screenSize().x; }

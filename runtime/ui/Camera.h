@@ -22,7 +22,7 @@ public:
     static Camera* main();
 
     bool isMainCamera() const noexcept { return isMainCamera_; }
-    void setMainCamera(bool main) { isMainCamera_ = main; }
+    void setMainCamera(bool main);
 
     bool orthographic() const noexcept { return orthographic_; }
     void setOrthographic(bool value);

@@ -69,6 +69,7 @@ CanvasRenderMode Canvas::renderMode() const { return rootCanvas()->renderMode_; 
 void Canvas::setRenderMode(CanvasRenderMode mode) {
     if (renderMode_ == mode) return;
     renderMode_ = mode;
+    UiService::noteChange();
     refreshPlacement();
 }
 
@@ -77,6 +78,7 @@ Camera* Canvas::worldCamera() const { return rootCanvas()->worldCamera_.get(); }
 void Canvas::setWorldCamera(Camera* camera) {
     if (worldCamera_ == camera) return;
     worldCamera_ = camera;
+    UiService::noteChange();
     refreshPlacement();
 }
 
@@ -85,6 +87,7 @@ float Canvas::planeDistance() const { return rootCanvas()->planeDistance_; }
 void Canvas::setPlaneDistance(float distance) {
     if (planeDistance_ == distance) return;
     planeDistance_ = distance;
+    UiService::noteChange();
     refreshPlacement();
 }
 
@@ -96,7 +99,14 @@ float Canvas::scaleFactor() const {
 void Canvas::setScaleFactor(float factor) {
     if (scaleFactor_ == factor) return;
     scaleFactor_ = factor;
+    UiService::noteChange();
     refreshPlacement();
+}
+
+void Canvas::setSortingOrder(int order) {
+    if (sortingOrder_ == order) return;
+    sortingOrder_ = order;
+    UiService::noteChange();
 }
 
 UiRect& Canvas::uiRect() const { return UiRect::of(owner()); }
@@ -180,16 +190,19 @@ void Canvas::refreshPlacement() {
 void Canvas::onEnable() {
     if (UiService* s = UiService::current()) s->addCanvas(*this);
     placed_->valid = false;
+    UiService::noteChange();
     refreshPlacement();
 }
 
 void Canvas::onDisable() {
     if (UiService* s = UiService::existing()) s->removeCanvas(*this);
+    UiService::noteChange();
     refreshPlacement();
 }
 
 void Canvas::onParentChanged() {
     placed_->valid = false;
+    UiService::noteChange();
     refreshPlacement();
 }
 

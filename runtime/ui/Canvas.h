@@ -44,7 +44,7 @@ public:
     float scaleFactor() const;
     void setScaleFactor(float factor);
     int sortingOrder() const noexcept { return sortingOrder_; }
-    void setSortingOrder(int order) { sortingOrder_ = order; }
+    void setSortingOrder(int order);
 
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;

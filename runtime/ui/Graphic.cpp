@@ -23,6 +23,12 @@ void Graphic::setColor(const Color& c) {
     setVerticesDirty();
 }
 
+void Graphic::setRaycastTarget(bool value) {
+    if (raycastTarget_ == value) return;
+    raycastTarget_ = value;
+    UiService::noteChange();
+}
+
 Material* Graphic::material() const { return material_.get(); }
 
 void Graphic::setMaterial(Material* material) {
@@ -40,7 +46,13 @@ Material& Graphic::materialForRendering() const {
 
 UiRect* Graphic::uiRect() const {
     SceneObject* o = sceneObject();
-    return o ? o->getComponent<UiRect>() : nullptr;
+    if (!o) return nullptr;
+    const std::uint64_t key = o->componentsVersion() + 1;
+    if (rectKey_.value != key) {
+        rect_ = o->getComponent<UiRect>();
+        rectKey_ = key;
+    }
+    return rect_.value;
 }
 
 Canvas* Graphic::canvas() const {
@@ -50,6 +62,7 @@ Canvas* Graphic::canvas() const {
 
 void Graphic::setVerticesDirty() {
     verticesDirty_ = true;
+    UiService::noteChange();  // what it looks like may decide where it is hit (see raycast())
     if (rebuildQueued_.value) return;
     if (UiService* s = UiService::current()) {
         rebuildQueued_ = true;
@@ -70,6 +83,7 @@ void Graphic::setAllDirty() {
 void Graphic::onRectSizeChanged() { setAllDirty(); }
 
 void Graphic::setStateDirty() {
+    UiService::noteChange();
     if (stateQueued_.value) return;
     if (UiService* s = UiService::current()) {
         stateQueued_ = true;
@@ -157,9 +171,14 @@ void Graphic::onCreate() {
 void Graphic::onEnable() {
     setAllDirty();
     setStateDirty();
+    // Controls on the object that show their state on it take it up (see UiWakeable).
+    if (UiService* s = UiService::current()) s->queueObjectWake(owner());
 }
 
-void Graphic::onDisable() {}
+void Graphic::onDisable() {
+    UiService::noteChange();
+    if (UiService* s = UiService::existing()) s->queueObjectWake(owner());
+}
 
 void Graphic::onParentChanged() {
     setVerticesDirty();

@@ -44,7 +44,7 @@ public:
     const Color& color() const noexcept { return color_; }
     virtual void setColor(const Color& c);
     bool raycastTarget() const noexcept { return raycastTarget_; }
-    void setRaycastTarget(bool value) { raycastTarget_ = value; }
+    void setRaycastTarget(bool value);
     // The material set on the graphic, or null (then the UI's default material draws it).
     Material* material() const;
     void setMaterial(Material* material);
@@ -107,6 +107,9 @@ private:
     Transient<bool> stateQueued_;
     Transient<GraphicState> state_;
     Transient<std::uint64_t> rebuildCount_;
+    // The object's UiRect, keyed by its componentsVersion() + 1 (0: none looked up yet); raycasts ask for it.
+    mutable Transient<std::uint64_t> rectKey_;
+    mutable Transient<UiRect*> rect_;
 };
 
 }  // namespace quarn::rt

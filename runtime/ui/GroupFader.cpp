@@ -10,37 +10,39 @@ void GroupFader::setAlpha(float alpha) {
     alpha = clamp01(alpha);
     if (alpha_ == alpha) return;
     alpha_ = alpha;
-    changed();
+    changed(false);
 }
 
 void GroupFader::setInteractable(bool value) {
     if (interactable_ == value) return;
     interactable_ = value;
-    changed();
+    changed(true);
 }
 
 void GroupFader::setBlocksRaycasts(bool value) {
     if (blocksRaycasts_ == value) return;
     blocksRaycasts_ = value;
-    changed();
+    changed(false);
 }
 
 void GroupFader::setIgnoreParentGroups(bool value) {
     if (ignoreParentGroups_ == value) return;
     ignoreParentGroups_ = value;
-    changed();
+    changed(true);
 }
 
-void GroupFader::changed() {
+void GroupFader::changed(bool interaction) {
     ++generation_;
+    if (interaction) ++interactionGeneration_;
     if (!isActiveAndEnabled()) return;
     if (UiService* s = UiService::current()) s->queueSubtreeState(owner());
 }
 
-void GroupFader::onEnable() { changed(); }
+void GroupFader::onEnable() { changed(true); }
 
 void GroupFader::onDisable() {
     ++generation_;
+    ++interactionGeneration_;
     if (UiService* s = UiService::existing()) s->queueSubtreeState(owner());
 }
 

@@ -13,11 +13,11 @@ namespace quarn::rt {
 class GroupFader final : public Component {
     QUARN_OBJECT(GroupFader, Component)
 public:
-    GroupFader() { ++liveCount_; ++generation_; }
+    GroupFader() { counted(1); }
     GroupFader(const GroupFader& other) : Component(other), alpha_(other.alpha_), interactable_(other.interactable_),
-        blocksRaycasts_(other.blocksRaycasts_), ignoreParentGroups_(other.ignoreParentGroups_) { ++liveCount_; ++generation_; }
+        blocksRaycasts_(other.blocksRaycasts_), ignoreParentGroups_(other.ignoreParentGroups_) { counted(1); }
     // Also after its teardown: a fader counts (by its enabled flag) until it leaves its object.
-    ~GroupFader() override { --liveCount_; ++generation_; }
+    ~GroupFader() override { counted(-1); }
 
     float alpha() const noexcept { return alpha_; }
     // Clamped to 0..1.
@@ -37,12 +37,19 @@ public:
     // Changes whenever a fader is made, changed, switched on or off, or gone, so that effective values cached by
     // others stay right until it changes (a change in the hierarchy they must notice themselves).
     static std::uint64_t generation() noexcept { return generation_; }
+    // Like generation(), but only for what isInteractable() reads (an alpha or blocks-raycasts change leaves it).
+    static std::uint64_t interactionGeneration() noexcept { return interactionGeneration_; }
 
     void onEnable() override;
     void onDisable() override;
 
 private:
-    void changed();
+    void changed(bool interaction);
+    static void counted(int delta) noexcept {
+        liveCount_ += std::size_t(std::ptrdiff_t(delta));
+        ++generation_;
+        ++interactionGeneration_;
+    }
 
     float alpha_ = 1.0f;
     bool interactable_ = true;
@@ -50,6 +57,7 @@ private:
     bool ignoreParentGroups_ = false;
     static inline std::size_t liveCount_ = 0;
     static inline std::uint64_t generation_ = 0;
+    static inline std::uint64_t interactionGeneration_ = 0;
 };
 
 }  // namespace quarn::rt

@@ -277,6 +277,7 @@ void UiRect::onEnable() {
 }
 
 void UiRect::onDisable() {
+    UiService::noteChange();
     if (SceneObject* o = sceneObject()) LayoutController::markParentLayout(o->parent());
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/GroupFader.h"
 #include "runtime/ui/LayoutController.h"
 #include "runtime/ui/Mask.h"
 #include "runtime/ui/Material.h"
@@ -19,6 +20,7 @@
 #include "runtime/ui/TextLabel.h"
 #include "runtime/ui/UiRect.h"
 #include "runtime/ui/UiResourceLoaders.h"
+#include "runtime/ui/UiWakeable.h"
 
 namespace quarn::rt {
 
@@ -56,6 +58,11 @@ UiService::UiService(Engine& engine) : engine_(engine) {
     layoutQueue_.reserve(64);
     layoutWork_.reserve(64);
     walkStack_.reserve(64);
+    wakeQueue_.reserve(16);
+    timedWakes_.reserve(16);
+    wakeWork_.reserve(16);
+    objectWakes_.reserve(64);
+    objectWakeWork_.reserve(64);
 }
 
 UiService::~UiService() = default;
@@ -91,15 +98,117 @@ void UiService::onShutdown() {
     masks_.clear();
     textLabels_.clear();
     fonts_.clear();
+    wakeQueue_.clear();
+    timedWakes_.clear();
+    objectWakes_.clear();
+    faderWatchers_.clear();
 }
 
 Material& UiService::defaultMaterial() { return *defaultMaterial_; }
 
-void UiService::queueRect(const UiRect& rect) { rectQueue_.push_back(rect.id()); }
-void UiService::queueGraphicRebuild(const Graphic& graphic) { graphicQueue_.push_back(graphic.id()); }
-void UiService::queueGraphicState(const Graphic& graphic) { stateQueue_.push_back(graphic.id()); }
-void UiService::queueSubtreeState(const SceneObject& root) { subtreeQueue_.push_back(SubtreeWork{root.id(), false}); }
-void UiService::queueSubtreeRebuild(const SceneObject& root) { subtreeQueue_.push_back(SubtreeWork{root.id(), true}); }
+void UiService::queueRect(const UiRect& rect) {
+    noteChange();
+    rectQueue_.push_back(rect.id());
+}
+void UiService::queueGraphicRebuild(const Graphic& graphic) {
+    noteChange();
+    graphicQueue_.push_back(graphic.id());
+}
+void UiService::queueGraphicState(const Graphic& graphic) {
+    noteChange();
+    stateQueue_.push_back(graphic.id());
+}
+void UiService::queueSubtreeState(const SceneObject& root) {
+    noteChange();
+    subtreeQueue_.push_back(SubtreeWork{root.id(), false});
+}
+void UiService::queueSubtreeRebuild(const SceneObject& root) {
+    noteChange();
+    subtreeQueue_.push_back(SubtreeWork{root.id(), true});
+}
+
+// --- wake-ups ----------------------------------------------------------------------------------------------------
+
+void UiService::queueWake(const Component& c, UiWakeable& w) { wakeQueue_.push_back(Wake{c.id(), &w, 0}); }
+
+void UiService::wakeAt(const Component& c, UiWakeable& w, double seconds) {
+    timedWakes_.push_back(Wake{c.id(), &w, seconds});
+}
+
+void UiService::queueObjectWake(const SceneObject& object) {
+    // Consecutive graphics of one object (or one added twice in a frame) need one wake.
+    if (!objectWakes_.empty() && objectWakes_.back() == object.id()) return;
+    objectWakes_.push_back(object.id());
+}
+
+void UiService::addFaderWatcher(const Component& c, UiWakeable& w) {
+    if (w.faderWatchSlot_.value != 0) return;
+    faderWatchers_.push_back(Wake{c.id(), &w, 0});
+    w.faderWatchSlot_ = int(faderWatchers_.size());
+}
+
+void UiService::removeFaderWatcher(UiWakeable& w) {
+    const int slot = w.faderWatchSlot_.value - 1;
+    if (slot < 0 || std::size_t(slot) >= faderWatchers_.size() || faderWatchers_[std::size_t(slot)].wakeable != &w) {
+        w.faderWatchSlot_ = 0;
+        return;
+    }
+    faderWatchers_[std::size_t(slot)] = faderWatchers_.back();
+    faderWatchers_[std::size_t(slot)].wakeable->faderWatchSlot_ = slot + 1;
+    faderWatchers_.pop_back();
+    w.faderWatchSlot_ = 0;
+}
+
+void UiService::wake(const Wake& w) {
+    auto* c = static_cast<Component*>(ObjectTable::resolve(w.component));
+    if (!c || !c->isActiveAndEnabled()) return;
+    try {
+        w.wakeable->onUiWake();
+    } catch (const std::exception& e) {
+        logFailure("wake-up", *c, e);
+    }
+}
+
+void UiService::processWakes() {
+    if (GroupFader::interactionGeneration() != seenFaderInteraction_) {
+        seenFaderInteraction_ = GroupFader::interactionGeneration();
+        // Copied first: a woken component may stop watching, which moves the list.
+        wakeWork_.assign(faderWatchers_.begin(), faderWatchers_.end());
+        for (const Wake& w : wakeWork_) wake(w);
+        wakeWork_.clear();
+    }
+    if (!timedWakes_.empty()) {
+        const double now = engine_.clocks().unscaledTime();
+        for (std::size_t i = 0; i < timedWakes_.size();) {
+            if (timedWakes_[i].at <= now) {
+                wakeWork_.push_back(timedWakes_[i]);
+                timedWakes_[i] = timedWakes_.back();
+                timedWakes_.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        for (const Wake& w : wakeWork_) wake(w);
+        wakeWork_.clear();
+    }
+    if (!wakeQueue_.empty()) {
+        wakeWork_.swap(wakeQueue_);
+        for (const Wake& w : wakeWork_) wake(w);
+        wakeWork_.clear();
+    }
+    if (!objectWakes_.empty()) {
+        objectWakeWork_.swap(objectWakes_);
+        for (ObjectId id : objectWakeWork_) {
+            auto* o = resolve<SceneObject>(id);
+            if (!o) continue;
+            for (int i = 0; i < o->componentCount(); ++i) {
+                Component* c = o->componentAt(i);
+                if (auto* w = dynamic_cast<UiWakeable*>(c)) wake(Wake{c->id(), w, 0});
+            }
+        }
+        objectWakeWork_.clear();
+    }
+}
 
 void UiService::queueLayoutController(const LayoutController& controller) {
     layoutQueue_.push_back(controller.id());
@@ -115,6 +224,7 @@ void UiService::checkScreen() {
     ScreenSeen now{s.screenWidth, s.screenHeight, s.safeAreaLeft, s.safeAreaTop, s.safeAreaRight, s.safeAreaBottom};
     if (now == screenSeen_) return;
     screenSeen_ = now;
+    noteChange();
     for (std::size_t i = 0; i < screenWatchers_.size(); ++i) {
         auto* c = resolve<LayoutController>(screenWatchers_[i]);
         if (!c) continue;
@@ -143,12 +253,25 @@ void UiService::noteFontAtlas(const Font& font, std::uint64_t layoutVersion, con
     fonts_.push_back(FontWatch{&font, layoutVersion});
 }
 
-void UiService::addCanvas(const Canvas& canvas) { addId(canvases_, canvas.id()); }
-void UiService::removeCanvas(const Canvas& canvas) { removeId(canvases_, canvas.id()); }
-void UiService::addCamera(const Camera& camera) { addId(cameras_, camera.id()); }
-void UiService::removeCamera(const Camera& camera) { removeId(cameras_, camera.id()); }
+void UiService::addCanvas(const Canvas& canvas) {
+    noteChange();
+    addId(canvases_, canvas.id());
+}
+void UiService::removeCanvas(const Canvas& canvas) {
+    noteChange();
+    removeId(canvases_, canvas.id());
+}
+void UiService::addCamera(const Camera& camera) {
+    noteChange();
+    addId(cameras_, camera.id());
+}
+void UiService::removeCamera(const Camera& camera) {
+    noteChange();
+    removeId(cameras_, camera.id());
+}
 
 void UiService::addMask(const Component& mask) {
+    noteChange();
     for (const MaskWatch& w : masks_) {
         if (w.mask == mask.id()) return;
     }
@@ -156,6 +279,7 @@ void UiService::addMask(const Component& mask) {
 }
 
 void UiService::removeMask(const Component& mask) {
+    noteChange();
     masks_.erase(std::remove_if(masks_.begin(), masks_.end(), [&](const MaskWatch& w) { return w.mask == mask.id(); }),
                  masks_.end());
 }
@@ -165,6 +289,7 @@ void UiService::updateLayout() {
     updating_ = true;
     stats_ = Stats{};
     try {
+        processWakes();
         checkScreen();
         // Root canvases first: a changed screen resizes their rects, which queues the children.
         for (std::size_t i = 0; i < canvases_.size(); ++i) {

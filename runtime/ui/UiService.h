@@ -27,6 +27,7 @@ class Component;
 class TextLabel;
 class Font;
 class LayoutController;
+class UiWakeable;
 
 class UiService final : public EngineService {
 public:
@@ -59,6 +60,25 @@ public:
     // phase lays them out when either changed, before it places the root canvases.
     void addScreenWatcher(const LayoutController& controller);
     void removeScreenWatcher(const LayoutController& controller);
+
+    // --- what a raycast finds
+    // Bumped by every change that can alter what a raycast under a still pointer finds, apart from placement and
+    // the order of the tree (SceneObject counts those): graphics, rects, canvases, cameras, masks and faders
+    // changed, switched on or off, and everything queued above.
+    static std::uint64_t changeEpoch() noexcept { return changeEpoch_; }
+    static void noteChange() noexcept { ++changeEpoch_; }
+
+    // --- wake-ups (see UiWakeable): all run at the start of the layout phase
+    // Wakes `w` (the component `c`) once in the next layout phase.
+    void queueWake(const Component& c, UiWakeable& w);
+    // Wakes it in the first layout phase at or after the unscaled time `seconds`.
+    void wakeAt(const Component& c, UiWakeable& w, double seconds);
+    // Wakes every UiWakeable component on `object` in the next layout phase (a graphic on it came or went).
+    void queueObjectWake(const SceneObject& object);
+    // Wakes `w` in each layout phase after a fader's interactable verdict may have changed anywhere.
+    void addFaderWatcher(const Component& c, UiWakeable& w);
+    void removeFaderWatcher(UiWakeable& w);
+    std::size_t pendingWakes() const noexcept { return wakeQueue_.size() + timedWakes_.size() + objectWakes_.size(); }
 
     // --- registries (enabled components of these kinds)
     void addCanvas(const Canvas& canvas);
@@ -108,6 +128,13 @@ private:
         std::uint64_t rectVersion = 0;
     };
 
+    struct Wake {
+        ObjectId component;
+        UiWakeable* wakeable = nullptr;
+        double at = 0;
+    };
+    static void wake(const Wake& w);
+    void processWakes();
     void processRects();
     void processLayouts();
     void processSubtrees();
@@ -142,6 +169,14 @@ private:
     std::vector<MaskWatch> masks_;
     std::vector<ObjectId> textLabels_;
     std::vector<FontWatch> fonts_;
+    std::vector<Wake> wakeQueue_;
+    std::vector<Wake> timedWakes_;
+    std::vector<Wake> wakeWork_;
+    std::vector<ObjectId> objectWakes_;
+    std::vector<ObjectId> objectWakeWork_;
+    std::vector<Wake> faderWatchers_;
+    std::uint64_t seenFaderInteraction_ = 0;
+    static inline std::uint64_t changeEpoch_ = 1;
     std::unique_ptr<Material> defaultMaterial_;
     Stats stats_;
     bool updating_ = false;

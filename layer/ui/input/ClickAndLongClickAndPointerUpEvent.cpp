@@ -8,7 +8,10 @@ namespace quarn {
 using Outcome = detail::PressTracker::Outcome;
 using Stage = detail::PressTracker::Stage;
 
-void ClickAndLongClickAndPointerUpEvent::onPointerDown(rt::PointerEvent& e) { press_->start(e.position); }
+void ClickAndLongClickAndPointerUpEvent::onPointerDown(rt::PointerEvent& e) {
+    press_->start(e.position);
+    detail::followPress(*this, &ClickAndLongClickAndPointerUpEvent::followFrame, follower_.value);
+}
 
 void ClickAndLongClickAndPointerUpEvent::release() {
     if (!press_->tracking()) {
@@ -27,15 +30,20 @@ void ClickAndLongClickAndPointerUpEvent::release() {
     }
 }
 
-void ClickAndLongClickAndPointerUpEvent::onUpdate() {
-    if (!press_->tracking()) return;
+void ClickAndLongClickAndPointerUpEvent::onEnable() {
+    if (press_->tracking()) detail::followPress(*this, &ClickAndLongClickAndPointerUpEvent::followFrame, follower_.value);
+}
+
+bool ClickAndLongClickAndPointerUpEvent::followFrame() {
+    if (!press_->tracking()) return false;
     const detail::PressTracker::Progress p = press_->progress(kClickTime, kLongClickTime, kDraggingDistance);
     switch (p.stage) {
-        case Stage::Drifted: stopLongPressEffect(); return;
-        case Stage::Short: return;
-        case Stage::Filling: playLongPressEffect(p.fill); return;
-        case Stage::Elapsed: release(); return;
+        case Stage::Drifted: stopLongPressEffect(); return press_->tracking();
+        case Stage::Short: return press_->tracking();
+        case Stage::Filling: playLongPressEffect(p.fill); return press_->tracking();
+        case Stage::Elapsed: release(); return press_->tracking();
     }
+    return press_->tracking();
 }
 
 void ClickAndLongClickAndPointerUpEvent::playLongPressEffect(float fillValue) {

@@ -11,6 +11,7 @@ using Stage = detail::PressTracker::Stage;
 void ClickAndLongClickEvent::onPointerDown(rt::PointerEvent& e) {
     rt::Button::onPointerDown(e);
     press_->start(e.position);
+    detail::followPress(*this, &ClickAndLongClickEvent::followFrame, follower_.value);
 }
 
 void ClickAndLongClickEvent::release(rt::PointerEvent* e) {
@@ -27,17 +28,22 @@ void ClickAndLongClickEvent::release(rt::PointerEvent* e) {
     }
 }
 
-void ClickAndLongClickEvent::onUpdate() {
-    rt::Button::onUpdate();
-    if (!press_->tracking()) return;
+void ClickAndLongClickEvent::onEnable() {
+    rt::Button::onEnable();
+    if (press_->tracking()) detail::followPress(*this, &ClickAndLongClickEvent::followFrame, follower_.value);
+}
+
+bool ClickAndLongClickEvent::followFrame() {
+    if (!press_->tracking()) return false;
     const detail::PressTracker::Progress p = press_->progress(kClickTime, kLongClickTime, kDraggingDistance);
     switch (p.stage) {
-        case Stage::Drifted: stopLongPressEffect(); return;
-        case Stage::Short: return;
-        case Stage::Filling: playLongPressEffect(p.fill); return;
+        case Stage::Drifted: stopLongPressEffect(); return press_->tracking();
+        case Stage::Short: return press_->tracking();
+        case Stage::Filling: playLongPressEffect(p.fill); return press_->tracking();
         // No event: the pressed visuals stay until the real release.
-        case Stage::Elapsed: release(nullptr); return;
+        case Stage::Elapsed: release(nullptr); return press_->tracking();
     }
+    return press_->tracking();
 }
 
 void ClickAndLongClickEvent::playLongPressEffect(float fillValue) {

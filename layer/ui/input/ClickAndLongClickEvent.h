@@ -38,7 +38,8 @@ public:
     void playLongPressEffect(float fillValue);
     void stopLongPressEffect();
 
-    void onUpdate() override;
+    // Switched back on during a hold: follows it again.
+    void onEnable() override;
     void onDestroy() override;
 
     const detail::PressTracker& press() const noexcept { return press_; }
@@ -48,7 +49,11 @@ public:
     rt::Ref<rt::Image> longPressFillImage;
 
 private:
+    // The frame check of a tracked press; false once there is nothing left to follow.
+    bool followFrame();
+
     rt::Transient<detail::PressTracker> press_;
+    rt::Transient<rt::RoutineHandle> follower_;
 };
 
 }  // namespace quarn

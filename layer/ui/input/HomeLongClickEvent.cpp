@@ -7,6 +7,7 @@ namespace quarn {
 
 void HomeLongClickEvent::onPointerDown(rt::PointerEvent& e) {
     press_->start(e.position);
+    detail::followPress(*this, &HomeLongClickEvent::followFrame, follower_.value);
     lastEntered_ = e.pointerPress;
 }
 
@@ -39,8 +40,13 @@ rt::Vector2 HomeLongClickEvent::clickViewportPos() const {
     return rt::Vector2(p.x / screen.x, p.y / screen.y);
 }
 
-void HomeLongClickEvent::onUpdate() {
+void HomeLongClickEvent::onEnable() {
+    if (press_->tracking()) detail::followPress(*this, &HomeLongClickEvent::followFrame, follower_.value);
+}
+
+bool HomeLongClickEvent::followFrame() {
     if (press_->tracking() && press_->elapsed() > kLongClickTime) release();
+    return press_->tracking();
 }
 
 void HomeLongClickEvent::onDestroy() {

@@ -7,6 +7,7 @@ namespace quarn {
 
 void LongClickDragAndPointerUpEvent::onPointerDown(rt::PointerEvent& e) {
     press_->start(e.position);
+    detail::followPress(*this, &LongClickDragAndPointerUpEvent::followFrame, follower_.value);
     lastEntered_ = e.pointerPress;
 }
 
@@ -39,9 +40,14 @@ rt::Vector2 LongClickDragAndPointerUpEvent::clickViewportPos() const {
     return rt::Vector2(p.x / screen.x, p.y / screen.y);
 }
 
-void LongClickDragAndPointerUpEvent::onUpdate() {
-    if (!press_->tracking() || press_->cancelIfDrifted(kDraggingDistance)) return;
+void LongClickDragAndPointerUpEvent::onEnable() {
+    if (press_->tracking()) detail::followPress(*this, &LongClickDragAndPointerUpEvent::followFrame, follower_.value);
+}
+
+bool LongClickDragAndPointerUpEvent::followFrame() {
+    if (!press_->tracking() || press_->cancelIfDrifted(kDraggingDistance)) return false;
     if (press_->elapsed() > kLongClickTime) release();
+    return press_->tracking();
 }
 
 void LongClickDragAndPointerUpEvent::onDestroy() {

@@ -42,7 +42,8 @@ public:
     // The current primary pointer position as a proportion of the screen: (0, 0) bottom-left, (1, 1) top-right.
     rt::Vector2 clickViewportPos() const;
 
-    void onUpdate() override;
+    // Switched back on during a hold: follows it again.
+    void onEnable() override;
     void onDestroy() override;
 
     const detail::PressTracker& press() const noexcept { return press_; }
@@ -52,6 +53,9 @@ public:
     rt::ScriptEvent<> onRelease;
 
 private:
+    // The frame check of a tracked press; false once there is nothing left to follow.
+    bool followFrame();
+    rt::Transient<rt::RoutineHandle> follower_;
     rt::Transient<detail::PressTracker> press_;
     // The element last reported as entered; the press-down sets it to the event's pressed object.
     rt::Transient<rt::Ref<rt::SceneObject>> lastEntered_;

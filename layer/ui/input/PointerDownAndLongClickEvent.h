@@ -31,7 +31,8 @@ public:
     // Fires onLongClick if the press is held long enough, close enough, and the last firing is old enough.
     void longClick();
 
-    void onUpdate() override;
+    // Switched back on during a hold: follows it again.
+    void onEnable() override;
     void onDestroy() override;
 
     const detail::PressTracker& press() const noexcept { return press_; }
@@ -40,6 +41,9 @@ public:
     rt::ScriptEvent<> onLongClick;
 
 private:
+    // The frame check of a tracked press; false once there is nothing left to follow.
+    bool followFrame();
+    rt::Transient<rt::RoutineHandle> follower_;
     rt::Transient<detail::PressTracker> press_;
 };
 

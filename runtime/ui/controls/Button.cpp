@@ -1,6 +1,7 @@
 #include "runtime/ui/controls/Button.h"
 
 #include "runtime/core/Engine.h"
+#include "runtime/ui/UiService.h"
 #include "runtime/ui/events/PointerEvent.h"
 
 namespace quarn::rt {
@@ -22,6 +23,7 @@ void Button::onSubmit(PointerEvent&) {
     doStateTransition(SelectionState::Pressed);
     flashing_ = true;
     flashUntil_ = Engine::current().clocks().unscaledTime() + fadeDuration_;
+    if (UiService* s = UiService::current()) s->wakeAt(*this, *this, flashUntil_.value);
 }
 
 void Button::onDisable() {
@@ -29,14 +31,15 @@ void Button::onDisable() {
     Selectable::onDisable();
 }
 
-void Button::onLateUpdate() {
+void Button::onUiWake() {
     if (flashing_.value) {
+        // Woken for something else while flashing: the flash's own wake-up is still to come.
         if (Engine::current().clocks().unscaledTime() < flashUntil_.value) return;
         flashing_ = false;
         evaluateAndTransition(true);
         return;
     }
-    Selectable::onLateUpdate();
+    Selectable::onUiWake();
 }
 
 }  // namespace quarn::rt

@@ -36,7 +36,8 @@ public:
     void onSubmit(PointerEvent& e) override;
 
     void onDisable() override;
-    void onLateUpdate() override;
+    // Ends submit's pressed look when its time is up (a timed wake-up), else as Selectable.
+    void onUiWake() override;
 
 private:
     ClickEvent onClick_;

@@ -3,6 +3,7 @@
 #include "runtime/core/SceneObject.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/GroupFader.h"
+#include "runtime/ui/UiService.h"
 #include "runtime/ui/events/EventSystem.h"
 #include "runtime/ui/events/PointerEvent.h"
 
@@ -113,10 +114,12 @@ void Selectable::onEnable() {
     EventSystem* es = EventSystem::current();  // a control is useless without one
     selected_ = es && es->currentSelected() == sceneObject();
     pointerDown_ = false;
+    if (UiService* s = UiService::current()) s->addFaderWatcher(*this, *this);
     evaluateAndTransition(true);
 }
 
 void Selectable::onDisable() {
+    if (UiService* s = UiService::existing()) s->removeFaderWatcher(*this);
     pointerInside_ = false;
     pointerDown_ = false;
     selected_ = false;
@@ -129,9 +132,13 @@ void Selectable::onDisable() {
     shownState_ = 0;
 }
 
-void Selectable::onParentChanged() { faderKey_ = 0; }
+void Selectable::onParentChanged() {
+    faderKey_ = 0;
+    if (!isActiveAndEnabled()) return;
+    if (UiService* s = UiService::current()) s->queueWake(*this, *this);
+}
 
-void Selectable::onLateUpdate() {
+void Selectable::onUiWake() {
     Graphic* g = targetGraphic();
     const bool newTarget = g && !(tintedGraphic_.value == g->id());
     evaluateAndTransition(newTarget);

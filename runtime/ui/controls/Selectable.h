@@ -9,7 +9,9 @@
 // when the control took it (a colour set on the graphic by someone else later becomes that base colour).
 // Pointer handlers only move the state; they do not look at interactable, so the state is right again the
 // moment the control becomes interactable. A press selects the control in the event system when it is
-// interactable.
+// interactable. Nothing runs per frame: the handlers, the setters and enabling show the state at once, and the
+// UI service wakes the control in the layout phase when a fader's verdict, its place in the tree or the graphic
+// on its object may have changed (see UiWakeable).
 //
 // Extending: the handlers are virtual. A derived control overrides the ones it needs, calls the base version
 // first (Selectable::onPointerDown(e), Button::onPointerClick(e), ...) and then does its own work; a derived
@@ -24,6 +26,7 @@
 #include "runtime/core/Ref.h"
 #include "runtime/core/Transient.h"
 #include "runtime/math/Color.h"
+#include "runtime/ui/UiWakeable.h"
 #include "runtime/ui/events/SelectionHandlers.h"
 
 namespace quarn::rt {
@@ -50,7 +53,8 @@ class Selectable : public Component,
                    public PointerEnterHandler,
                    public PointerExitHandler,
                    public SelectHandler,
-                   public DeselectHandler {
+                   public DeselectHandler,
+                   public UiWakeable {
     QUARN_OBJECT(Selectable, Component)
 public:
     Selectable() = default;
@@ -87,8 +91,8 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onParentChanged() override;
-    // Follows interactable changes of the faders above, which send no notice.
-    void onLateUpdate() override;
+    // Shows the state again if the faders' verdict or the target graphic changed.
+    void onUiWake() override;
 
 protected:
     // Shows `state` on the target graphic (instant tint). Derived controls may show it differently.

@@ -257,12 +257,18 @@ void EventSystem::process() {
 }
 
 void EventSystem::raycastPointer(PointerEvent& p) {
+    // A pointer resting over a UI in which nothing that decides hits changed would find what it found.
+    if (p.rayCached_ && p.rayPosition_ == p.position && raycaster_->version() == p.rayVersion_) return;
     raycaster_->raycast(p.position, results_);
     if (results_.empty()) {
         p.pointerCurrentRaycast.clear();
     } else {
         p.pointerCurrentRaycast = results_.front();
     }
+    // Taken after the raycast, which may have brought the layout up to date.
+    p.rayCached_ = true;
+    p.rayPosition_ = p.position;
+    p.rayVersion_ = raycaster_->version();
 }
 
 PointerEvent& EventSystem::touchPointer(int fingerId, bool& created) {

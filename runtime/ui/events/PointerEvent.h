@@ -13,6 +13,7 @@
 #include "runtime/core/Ref.h"
 #include "runtime/math/Vector2.h"
 #include "runtime/ui/events/RaycastResult.h"
+#include "runtime/ui/events/RaycastVersion.h"
 
 namespace quarn::rt {
 
@@ -70,6 +71,14 @@ public:
 
     // Forgets press, drag and hover state (a pointer slot being reused for a new finger).
     void reset();
+
+private:
+    friend class EventSystem;
+    // Where and against what version of the UI the event system last raycast for this pointer: a pointer that
+    // rests over a UI in which nothing changed keeps its result without a new raycast.
+    bool rayCached_ = false;
+    Vector2 rayPosition_;
+    RaycastVersion rayVersion_;
 };
 
 }  // namespace quarn::rt

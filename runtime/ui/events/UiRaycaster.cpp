@@ -15,6 +15,7 @@
 #include "runtime/ui/Ray.h"
 #include "runtime/ui/RectMask.h"
 #include "runtime/ui/UiRect.h"
+#include "runtime/ui/UiService.h"
 
 namespace quarn::rt {
 
@@ -27,6 +28,17 @@ ObjectId lastComponentId(const SceneObject& o) {
 
 bool isFilter(const Component* c) {
     return objectCast<RectMask>(c) || objectCast<Mask>(c) || objectCast<GroupFader>(c);
+}
+
+// A box larger than this many cells is tested everywhere rather than filed in each of them.
+constexpr int kMaxCellsPerBox = 256;
+constexpr int kMaxGridSide = 128;
+
+int cellOf(float v, float cell, int count) {
+    const float f = std::floor(v / cell);
+    if (!(f >= 0.0f)) return 0;  // NaN too
+    if (f >= float(count - 1)) return count - 1;
+    return int(f);
 }
 
 }  // namespace
@@ -99,7 +111,146 @@ void UiRaycaster::rebuild() {
             visit(*scene.root(r), -1, -1, depth);
         }
     }
+    for (Section& sec : sections_) layOutGrid(sec);
+    filedVersion_ = RaycastVersion{};  // files every graphic at the next raycast
     built_ = true;
+}
+
+// --- the grids -------------------------------------------------------------------------------------------------
+
+void UiRaycaster::layOutGrid(Section& s) {
+    // About two graphics' worth of cells each, in the screen's proportions.
+    const Vector2 screen = Canvas::screenSize();
+    const float w = screen.x > 1.0f ? screen.x : 1.0f, h = screen.y > 1.0f ? screen.y : 1.0f;
+    const double cells = std::max(1.0, double(s.count) / 2.0);
+    const double side = std::sqrt(cells / (double(w) * double(h)));
+    s.columns = std::clamp(int(std::lround(double(w) * side)), 1, kMaxGridSide);
+    s.rows = std::clamp(int(std::lround(double(h) * side)), 1, kMaxGridSide);
+    s.cellWidth = w / float(s.columns);
+    s.cellHeight = h / float(s.rows);
+    s.cells.assign(std::size_t(s.columns) * std::size_t(s.rows), {});
+    s.everywhere.clear();
+    s.view = View{};
+    for (std::uint32_t i = s.first, end = s.first + s.count; i < end; ++i) {
+        Target& t = targets_[i];
+        t.cellX0 = t.cellY0 = 0;
+        t.cellX1 = t.cellY1 = -1;
+        t.filedEverywhere = false;
+        t.filedPlacement = t.filedRect = 0;
+    }
+}
+
+void UiRaycaster::unfile(Section& s, std::uint32_t index) {
+    Target& t = targets_[index];
+    auto drop = [index](std::vector<std::uint32_t>& list) {
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (list[k] == index) {
+                list[k] = list.back();
+                list.pop_back();
+                return;
+            }
+        }
+    };
+    if (t.filedEverywhere) drop(s.everywhere);
+    for (int y = t.cellY0; y <= t.cellY1; ++y) {
+        for (int x = t.cellX0; x <= t.cellX1; ++x) drop(s.cells[std::size_t(y) * std::size_t(s.columns) + std::size_t(x)]);
+    }
+    t.filedEverywhere = false;
+    t.cellX0 = t.cellY0 = 0;
+    t.cellX1 = t.cellY1 = -1;
+}
+
+void UiRaycaster::file(Section& s, std::uint32_t index, const Camera* cam, bool force) {
+    Target& t = targets_[index];
+    auto* rect = static_cast<UiRect*>(ObjectTable::resolve(t.rect));
+    auto* g = static_cast<Graphic*>(ObjectTable::resolve(t.graphic));
+    if (!rect || !g || !g->sceneObject()) {
+        if (t.filedEverywhere || t.cellX1 >= 0) unfile(s, index);
+        return;  // gone until the next rebuild
+    }
+    const Rect rc = rect->rect();  // brings the layout up to date, which may move the object
+    SceneObject& object = *g->sceneObject();
+    const std::uint64_t placement = object.placementVersion(), rectVersion = rect->rectVersion();
+    if (!force && placement == t.filedPlacement && rectVersion == t.filedRect) return;
+    t.filedPlacement = placement;
+    t.filedRect = rectVersion;
+
+    // The rect's corners on the screen: their box holds every point whose ray meets the rect (the rect is flat
+    // and convex, so its picture is the hull of its corners' pictures, as long as all of them lie in front).
+    const Matrix4x4& m = object.localToWorldMatrix();
+    float x0 = 3.4e38f, y0 = 3.4e38f, x1 = -3.4e38f, y1 = -3.4e38f;
+    bool bounded = true;
+    const Vector2 corners[4] = {{rc.xMin(), rc.yMin()}, {rc.xMax(), rc.yMin()}, {rc.xMin(), rc.yMax()},
+                                {rc.xMax(), rc.yMax()}};
+    for (const Vector2& c : corners) {
+        Vector3 world = m.multiplyPoint(Vector3(c.x, c.y, 0.0f));
+        Vector2 screen(world.x, world.y);
+        if (cam) {
+            const Vector3 sp = cam->worldToScreenPoint(world);
+            if (!cam->orthographic() && !(sp.z > cam->nearClipPlane() * 0.5f)) bounded = false;
+            screen = Vector2(sp.x, sp.y);
+        }
+        if (!std::isfinite(screen.x) || !std::isfinite(screen.y)) bounded = false;
+        x0 = std::min(x0, screen.x);
+        y0 = std::min(y0, screen.y);
+        x1 = std::max(x1, screen.x);
+        y1 = std::max(y1, screen.y);
+    }
+    if (t.filedEverywhere || t.cellX1 >= 0) unfile(s, index);
+    if (!(rc.width > 0.0f) || !(rc.height > 0.0f)) return;  // contains nothing
+    if (bounded) {
+        // A margin for the rounding between this box and the hit test in the rect's own plane.
+        const float pad = 0.5f + 1e-4f * std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
+        x0 -= pad;
+        y0 -= pad;
+        x1 += pad;
+        y1 += pad;
+        const int cx0 = cellOf(x0, s.cellWidth, s.columns), cx1 = cellOf(x1, s.cellWidth, s.columns);
+        const int cy0 = cellOf(y0, s.cellHeight, s.rows), cy1 = cellOf(y1, s.cellHeight, s.rows);
+        if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) <= kMaxCellsPerBox) {
+            t.cellX0 = cx0;
+            t.cellX1 = cx1;
+            t.cellY0 = cy0;
+            t.cellY1 = cy1;
+            for (int y = cy0; y <= cy1; ++y) {
+                for (int x = cx0; x <= cx1; ++x) {
+                    s.cells[std::size_t(y) * std::size_t(s.columns) + std::size_t(x)].push_back(index);
+                }
+            }
+            return;
+        }
+    }
+    t.filedEverywhere = true;
+    s.everywhere.push_back(index);
+}
+
+void UiRaycaster::refileAll() {
+    if (version() == filedVersion_) return;
+    // A root canvas follows its camera and the screen when asked: asked first, so that every box below is worked
+    // out where the canvas is now (and not where it was until some rect query moved it).
+    for (Section& s : sections_) {
+        if (auto* canvas = static_cast<Canvas*>(ObjectTable::resolve(s.canvas))) canvas->refreshPlacement();
+    }
+    for (Section& s : sections_) {
+        auto* canvas = static_cast<Canvas*>(ObjectTable::resolve(s.canvas));
+        if (!canvas) continue;
+        Camera* cam = eventCameraFor(*canvas);
+        View view;
+        view.mode = int(canvas->renderMode());
+        if (cam) {
+            view.camera = cam->id();
+            view.cameraPlacement = cam->sceneObject() ? cam->sceneObject()->placementVersion() : 0;
+            view.cameraSettings = cam->settingsVersion();
+        }
+        const Vector2 screen = Canvas::screenSize();
+        view.screenWidth = screen.x;
+        view.screenHeight = screen.y;
+        const bool force = !(view == s.view);
+        s.view = view;
+        for (std::uint32_t i = s.first, end = s.first + s.count; i < end; ++i) file(s, i, cam, force);
+    }
+    // Bringing rects up to date may itself have moved objects: those moves are in the boxes already.
+    filedVersion_ = version();
 }
 
 void UiRaycaster::visit(SceneObject& o, int filter, int section, int& depth) {
@@ -111,7 +262,10 @@ void UiRaycaster::visit(SceneObject& o, int filter, int section, int& depth) {
     if (section < 0) {
         if (Canvas* canvas = o.getComponent<Canvas>()) {
             section = int(sections_.size());
-            sections_.push_back(Section{canvas->id(), std::uint32_t(targets_.size()), 0, section});
+            Section& added = sections_.emplace_back();
+            added.canvas = canvas->id();
+            added.first = std::uint32_t(targets_.size());
+            added.order = section;
             depth = 0;
             opened = true;
         }
@@ -212,12 +366,31 @@ bool UiRaycaster::filterPasses(int index, Vector2 screen, const Camera* cam) {
     return masks && faders;
 }
 
+RaycastVersion UiRaycaster::version() const {
+    RaycastVersion v;
+    v.order = SceneObject::siblingOrderEpoch();
+    v.ui = UiService::changeEpoch();
+    v.faders = GroupFader::generation();
+    v.placement = SceneObject::placementEpoch();
+    v.rebuilds = invalidations_;
+    v.scenes = engine_.sceneCount();
+    const Vector2 screen = Canvas::screenSize();
+    v.screenWidth = screen.x;
+    v.screenHeight = screen.y;
+    return v;
+}
+
 void UiRaycaster::refresh() {
     checkedFrame_ = engine_.clocks().frameCount();
+    const RaycastVersion now = version();
+    // Nothing that adds, removes, orders or switches graphics, masks, faders or canvases happened.
+    if (built_ && now.sameStructure(checkedVersion_)) return;
+    checkedVersion_ = now;
     if (structureChanged()) rebuild();
 }
 
 void UiRaycaster::raycast(Vector2 screen, std::vector<RaycastResult>& out) {
+    ++raycasts_;
     out.clear();
     if (!built_ || checkedFrame_ != engine_.clocks().frameCount()) refresh();
 
@@ -225,6 +398,10 @@ void UiRaycaster::raycast(Vector2 screen, std::vector<RaycastResult>& out) {
     std::vector<RaycastResult>& hits = hits_;
     keys.clear();
     hits.clear();
+
+    refileAll();
+    const bool finite = std::isfinite(screen.x) && std::isfinite(screen.y);
+    candidates_ = 0;
 
     for (const Section& s : sections_) {
         auto* canvas = static_cast<Canvas*>(ObjectTable::resolve(s.canvas));
@@ -245,7 +422,20 @@ void UiRaycaster::raycast(Vector2 screen, std::vector<RaycastResult>& out) {
         const int sorting = canvas->sortingOrder();
         const bool overlay = cam == nullptr;
 
-        for (std::uint32_t i = s.first, end = s.first + s.count; i < end; ++i) {
+        // The graphics filed near the point; a point that is not a number is tested against all of them.
+        std::vector<std::uint32_t>& candidates = candidateList_;
+        candidates.clear();
+        if (finite && indexed_) {
+            const int cx = cellOf(screen.x, s.cellWidth, s.columns), cy = cellOf(screen.y, s.cellHeight, s.rows);
+            const std::vector<std::uint32_t>& cell = s.cells[std::size_t(cy) * std::size_t(s.columns) + std::size_t(cx)];
+            candidates.insert(candidates.end(), cell.begin(), cell.end());
+            candidates.insert(candidates.end(), s.everywhere.begin(), s.everywhere.end());
+        } else {
+            for (std::uint32_t i = s.first, end = s.first + s.count; i < end; ++i) candidates.push_back(i);
+        }
+        candidates_ += candidates.size();
+
+        for (std::uint32_t i : candidates) {
             Target& t = targets_[i];
             auto* g = static_cast<Graphic*>(ObjectTable::resolve(t.graphic));
             if (!g || !g->isActiveAndEnabled() || !g->raycastTarget()) continue;

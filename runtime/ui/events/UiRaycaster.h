@@ -19,13 +19,19 @@
 //
 // Speed: the raycaster keeps a flat list of every graphic of every root canvas in draw order, with the chain of
 // masks and faders above each, and each graphic's plane in world space cached by its object's placement
-// version. Once per engine frame (at the frame's first raycast) it checks the scene structure against a compact
-// record of the last build (objects, order, activity, component lists: one comparison pass, no allocation) and
-// rebuilds only when something changed. So objects added, re-parented or re-ordered during a frame take part
-// from the next frame on (or at once after invalidate() or refresh()), the way a drawn UI only knows a new
-// graphic's place once it has been drawn; everything else is read live at every raycast: a destroyed or
-// deactivated object, enabled and raycastTarget flags, mask and fader settings, canvas settings, placement and
-// rect sizes. Masks and faders are tested once per raycast however many graphics they cover.
+// version. It checks the scene structure against a compact record of the last build (objects, order, activity,
+// component lists: one comparison pass, no allocation) at the frame's first raycast, but only when one of the
+// change counters of the tree or the UI moved since the last check (version()), and rebuilds only when the
+// structure changed. So objects added, re-parented or re-ordered during a frame take part from the next frame on
+// (or at once after invalidate() or refresh()), the way a drawn UI only knows a new graphic's place once it has
+// been drawn; everything else is read live at every raycast: a destroyed or deactivated object, enabled and
+// raycastTarget flags, mask and fader settings, canvas settings, placement and rect sizes. Masks and faders are
+// tested once per raycast however many graphics they cover.
+//
+// Each root canvas files its graphics in a grid of screen cells by the screen bounding box of their rects, so a
+// raycast tests only the graphics filed in the point's cell (and the few too large, or seen from too close to
+// the camera, to file, which it always tests): its cost follows what lies near the point. The boxes are brought
+// up to date when something moved or changed (version()), for the graphics whose placement or rect changed.
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +40,7 @@
 #include "runtime/math/Vector2.h"
 #include "runtime/math/Vector3.h"
 #include "runtime/ui/events/RaycastResult.h"
+#include "runtime/ui/events/RaycastVersion.h"
 
 namespace quarn::rt {
 
@@ -63,12 +70,23 @@ public:
     // once per frame).
     void refresh();
     // Forces a rebuild of the cached lists at the next raycast.
-    void invalidate() noexcept { built_ = false; }
+    void invalidate() noexcept {
+        built_ = false;
+        ++invalidations_;
+    }
+    // With the grids off every graphic is tested at every point (tests compare the two ways).
+    void setIndexed(bool on) noexcept { indexed_ = on; }
+    bool indexed() const noexcept { return indexed_; }
+    // The change counters a raycast's result depends on, besides the point.
+    RaycastVersion version() const;
 
     // Statistics for tests and benchmarks.
     std::size_t targetCount() const noexcept { return targets_.size(); }
     std::size_t canvasCount() const noexcept { return sections_.size(); }
     std::uint64_t rebuildCount() const noexcept { return rebuilds_; }
+    std::uint64_t raycastCount() const noexcept { return raycasts_; }
+    // Graphics the last raycast tested in detail (those filed near the point).
+    std::size_t lastCandidateCount() const noexcept { return candidates_; }
 
 private:
     struct Stamp {
@@ -99,11 +117,30 @@ private:
         std::uint64_t placement = 0;
         bool degenerate = false;
         Vector3 origin, normal, uDual, vDual;
+        // Where it is filed in its section's grid, and the placement and rect versions that was worked out for.
+        std::uint64_t filedPlacement = 0, filedRect = 0;
+        int cellX0 = 0, cellY0 = 0, cellX1 = -1, cellY1 = -1;  // an empty range: filed nowhere
+        bool filedEverywhere = false;
+    };
+    // What the screen boxes of a section's graphics were worked out with.
+    struct View {
+        int mode = -1;
+        ObjectId camera;
+        std::uint64_t cameraPlacement = 0, cameraSettings = 0;
+        float screenWidth = 0, screenHeight = 0;
+        bool operator==(const View&) const = default;
     };
     struct Section {
         ObjectId canvas;
         std::uint32_t first = 0, count = 0;  // into targets_
         int order = 0;                       // place among root canvases in scene order
+        // The grid over the screen: cells of cellWidth x cellHeight pixels, columns x rows of them; points and
+        // boxes beyond the screen fall in the border cells.
+        int columns = 1, rows = 1;
+        float cellWidth = 1, cellHeight = 1;
+        std::vector<std::vector<std::uint32_t>> cells;  // target indices, row by row
+        std::vector<std::uint32_t> everywhere;         // tested at every point
+        View view;
     };
 
     struct HitKey {
@@ -117,6 +154,10 @@ private:
 
     bool structureChanged();
     void rebuild();
+    void layOutGrid(Section& s);
+    void refileAll();
+    void file(Section& s, std::uint32_t index, const Camera* cam, bool force);
+    void unfile(Section& s, std::uint32_t index);
     void visit(SceneObject& object, int filter, int section, int& depth);
     bool filterPasses(int index, Vector2 screen, const Camera* cam);
     static void refreshPlane(Target& t, const SceneObject& object);
@@ -131,10 +172,17 @@ private:
     std::vector<SceneObject*> walk_;
     std::vector<HitKey> keys_;        // scratch of the raycast in progress
     std::vector<RaycastResult> hits_;
+    std::vector<std::uint32_t> candidateList_;
+    std::size_t candidates_ = 0;
+    RaycastVersion checkedVersion_;  // at the last structure check
+    RaycastVersion filedVersion_;    // when the grids were last brought up to date
+    std::uint64_t invalidations_ = 0;
     std::uint64_t queryStamp_ = 0;
     std::uint64_t rebuilds_ = 0;
+    std::uint64_t raycasts_ = 0;
     std::uint64_t checkedFrame_ = 0;
     bool built_ = false;
+    bool indexed_ = true;
 };
 
 }  // namespace quarn::rt

@@ -202,6 +202,17 @@ TEST_P(ClickMemberTest, ADisabledMemberStopsCheckingTheHold) {
     EXPECT_TRUE(indicator->activeSelf()) << "disabling hides nothing";
 }
 
+TEST_P(ClickMemberTest, AMemberSwitchedBackOnDuringAHoldFollowsItAgain) {
+    press(kPressPoint);
+    holdUntil(0.3);
+    member()->setEnabled(false);
+    holdUntil(0.4);
+    member()->setEnabled(true);
+    holdUntil(0.6 + kFrame);
+    ASSERT_EQ(firedNames(), std::vector<std::string>{"longClick"}) << "the hold was followed again";
+    EXPECT_LE(fired[0].held, 0.6 + kFrame + kTimeSlack);
+}
+
 TEST_P(ClickMemberTest, ANewPressDownRestartsTheTracking) {
     press(kPressPoint);
     holdUntil(0.5);
@@ -438,6 +449,23 @@ TEST_F(PressCopyTest, ACopyMadeDuringAPressStartsIdleOnEveryPressComponent) {
         engine.destroy(&element);
         engine.destroy(copy);
         frame();
+    }
+}
+
+}  // namespace
+}  // namespace quarn::test
+
+namespace quarn::test {
+namespace {
+
+// Between presses the press components cost a frame nothing: none of them has a per-frame hook (a press is
+// followed frame by frame only while it lasts).
+TEST(PressComponents, HaveNoPerFrameHooks) {
+    for (const rt::TypeInfo* t :
+         {&ClickAndLongClickEvent::staticType(), &ClickAndLongClickAndPointerUpEvent::staticType(),
+          &HomeLongClickEvent::staticType(), &LongClickDragAndPointerUpEvent::staticType(),
+          &PointerDownAndLongClickEvent::staticType()}) {
+        EXPECT_EQ(t->frameHooks, 0u) << t->name;
     }
 }
 

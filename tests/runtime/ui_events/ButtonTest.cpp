@@ -3,6 +3,9 @@
 #include "EventTestSupport.h"
 #include "runtime/ui/GroupFader.h"
 #include "runtime/ui/controls/Button.h"
+#include "runtime/ui/RectMask.h"
+#include "runtime/ui/UiRect.h"
+#include "runtime/ui/events/UiRaycaster.h"
 
 namespace quarn::rt::test {
 namespace {
@@ -231,6 +234,120 @@ TEST_F(UiButtonTest, ListenersMayRemoveThemselvesWhileTheClickIsRaised) {
     EXPECT_EQ(once, 2);
     EXPECT_EQ(clicks, 2);
 }
+
+}  // namespace
+}  // namespace quarn::rt::test
+
+namespace quarn::rt::test {
+namespace {
+
+// A resting control costs a frame nothing: no per-frame hook, and the UI service only wakes it for a change.
+TEST_F(UiButtonTest, ControlsHaveNoPerFrameHooks) {
+    for (const TypeInfo* t : {&Selectable::staticType(), &Button::staticType()}) {
+        EXPECT_EQ(t->frameHooks, 0u) << t->name;
+    }
+    frame();
+    EXPECT_EQ(ui().pendingWakes(), 0u);
+}
+
+// The tint (not only the state) follows every change that sends the control no notice of its own, in the frame
+// it happens.
+TEST_F(UiButtonTest, TintFollowsFadersParentsAndTheFlashWithoutPolling) {
+    const Color base{1.0f, 0.5f, 0.25f, 1.0f};
+    const Color disabled = base * button->colors().disabledColor;
+    frame();
+    ASSERT_EQ(image->color(), base);
+    SceneObject& panel = makeBox("panel", canvas->owner(), 0, 0, 1080, 1920);
+    auto* fader = panel.addComponent<GroupFader>();
+    fader->setInteractable(false);
+    frame();
+    EXPECT_EQ(image->color(), base) << "the fader is not above the button yet";
+    button->owner().setParent(&panel);
+    frame();
+    EXPECT_EQ(image->color(), disabled) << "moved under a fader";
+    fader->setInteractable(true);
+    frame();
+    EXPECT_EQ(image->color(), base) << "the fader gives interaction back";
+    fader->setAlpha(0.5f);
+    fader->setInteractable(false);
+    frame();
+    EXPECT_EQ(image->color(), disabled);
+    fader->setEnabled(false);
+    frame();
+    EXPECT_EQ(image->color(), base) << "fader switched off";
+    fader->setEnabled(true);
+    frame();
+    EXPECT_EQ(image->color(), disabled) << "fader switched on";
+    engine.destroy(fader);
+    frames(2);
+    EXPECT_EQ(image->color(), base) << "fader gone";
+
+    // Submit's flash is one timed wake-up: pressed until fadeDuration has passed, then the state again.
+    button->setFadeDuration(0.05f);
+    events().setSelected(&button->owner());
+    ASSERT_TRUE(events().submit());
+    EXPECT_EQ(image->color(), base * button->colors().pressedColor);
+    EXPECT_EQ(ui().pendingWakes(), 1u);
+    frames(2);  // 33 ms
+    EXPECT_EQ(image->color(), base * button->colors().pressedColor);
+    frames(2);  // 67 ms
+    EXPECT_EQ(image->color(), base);
+    EXPECT_EQ(ui().pendingWakes(), 0u);
+}
+
+// A pointer resting over the screen raycasts again only when something that decides hits changed; then hover
+// follows the change under the still pointer.
+enum class Change { Moved, ParentTurned, Shrunk, NotATarget, GraphicOff, ObjectOff, Covered, FaderBlocks, CanvasOff,
+                    Masked, Destroyed };
+
+class UiHoverRestTest : public UiButtonTest, public ::testing::WithParamInterface<Change> {
+protected:
+    void apply(Change c) {
+        SceneObject& o = button->owner();
+        switch (c) {
+            case Change::Moved: UiRect::of(o).setAnchoredPosition({400, 100}); break;
+            case Change::ParentTurned: canvas->owner().setLocalEulerAngles({0, 0, 90}); break;
+            case Change::Shrunk: UiRect::of(o).setSizeDelta({20, 20}); break;
+            case Change::NotATarget: image->setRaycastTarget(false); break;
+            case Change::GraphicOff: image->setEnabled(false); break;
+            case Change::ObjectOff: o.setActive(false); break;
+            case Change::Covered: makeImage("cover", canvas->owner(), 0, 0, 1080, 1920); break;
+            case Change::FaderBlocks: canvas->owner().addComponent<GroupFader>()->setBlocksRaycasts(false); break;
+            case Change::CanvasOff: canvas->setEnabled(false); break;
+            case Change::Masked: {
+                SceneObject& m = makeBox("mask", canvas->owner(), 500, 500, 100, 100);
+                m.addComponent<RectMask>();
+                o.setParent(&m);
+                break;
+            }
+            case Change::Destroyed: engine.destroyNow(&o); break;
+        }
+    }
+};
+
+TEST_P(UiHoverRestTest, StillPointerRaycastsOnlyAfterAChange) {
+    mouseMove({150, 150});
+    SceneObject* over = &button->owner();
+    ASSERT_EQ(events().pointer(PointerEvent::kMouseLeftId)->pointerEnter.get(), over);
+    frame();  // the hover tint was a change too: the next frame looks again
+    UiRaycaster& rc = events().raycaster();
+    const std::uint64_t casts = rc.raycastCount();
+    frames(5);
+    EXPECT_EQ(rc.raycastCount(), casts) << "nothing changed under the pointer";
+    apply(GetParam());
+    frame();
+    EXPECT_GT(rc.raycastCount(), casts);
+    const PointerEvent* mouse = events().pointer(PointerEvent::kMouseLeftId);
+    EXPECT_NE(mouse->pointerEnter.get(), over) << "hover left the button";
+    if (GetParam() != Change::Destroyed) {
+        EXPECT_NE(button->currentSelectionState(), SelectionState::Highlighted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiHoverRestTest,
+                         ::testing::Values(Change::Moved, Change::ParentTurned, Change::Shrunk, Change::NotATarget,
+                                           Change::GraphicOff, Change::ObjectOff, Change::Covered, Change::FaderBlocks,
+                                           Change::CanvasOff, Change::Masked, Change::Destroyed));
 
 }  // namespace
 }  // namespace quarn::rt::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "EventTestSupport.h"
 #include "runtime/ui/Camera.h"
@@ -8,6 +9,7 @@
 #include "runtime/ui/Mask.h"
 #include "runtime/ui/RectMask.h"
 #include "runtime/ui/events/UiRaycaster.h"
+#include "runtime/core/Scene.h"
 
 namespace quarn::rt::test {
 namespace {
@@ -282,6 +284,146 @@ TEST_F(UiCameraRaycastTest, OverlayCanvasesComeAboveCameraCanvases) {
     Canvas& overlay = makeCanvas("overlay", 0);
     makeImage("front", overlay.owner(), 0, 0, 1080, 1920);
     EXPECT_EQ(names(raycast({540, 960})), (Names{"front", "behind"}));
+}
+
+}  // namespace
+}  // namespace quarn::rt::test
+
+namespace quarn::rt::test {
+namespace {
+
+// Random scenes on three root canvases (overlay, camera, world space) of turned, tilted, scaled and nested panels
+// with masks, faders that let the pointer through, nested canvases and images: the raycast through the screen
+// grids must find exactly what testing every graphic finds, in the same order, also after things moved, resized
+// and changed with and without a frame in between.
+class UiRaycastIndexTest : public UiCameraRaycastTest {
+protected:
+    std::mt19937 rng{0};
+    std::vector<SceneObject*> objects;
+    float uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+    bool chance(float p) { return uniform(0, 1) < p; }
+
+    void fill(SceneObject& parent, int depth, float w, float h) {
+        const int n = depth == 0 ? 6 : 4;
+        for (int i = 0; i < n; ++i) {
+            const float bw = uniform(10, w * 0.7f), bh = uniform(10, h * 0.7f);
+            SceneObject& o = makeBox("o" + std::to_string(objects.size()), parent, uniform(-0.2f * w, w), uniform(-0.2f * h, h),
+                                     bw, bh);
+            objects.push_back(&o);
+            if (chance(0.5f)) o.setLocalEulerAngles({0, 0, uniform(-180, 180)});
+            if (chance(0.15f)) o.setLocalEulerAngles({uniform(-60, 60), uniform(-60, 60), uniform(-90, 90)});
+            if (chance(0.2f)) o.setLocalScale({uniform(0.5f, 1.5f), uniform(0.5f, 1.5f), 1});
+            if (chance(0.7f)) o.addComponent<Image>();
+            if (chance(0.15f)) o.addComponent<RectMask>();
+            if (chance(0.1f)) o.addComponent<GroupFader>()->setBlocksRaycasts(chance(0.5f));
+            if (chance(0.08f)) o.addComponent<Canvas>();
+            if (depth < 3) fill(o, depth + 1, bw, bh);
+        }
+    }
+
+    void build(unsigned seed) {
+        rng.seed(seed);
+        cam->owner().setPosition({uniform(-2, 2), uniform(-2, 2), uniform(-5, 0)});
+        cam->owner().setEulerAngles({uniform(-10, 10), uniform(-10, 10), 0});
+        Canvas& overlay = makeCanvas("overlay", 1);
+        fill(overlay.owner(), 0, 1080, 1920);
+        Canvas& camera = makeCanvas("camera", 0);
+        camera.setRenderMode(CanvasRenderMode::ScreenSpaceCamera);
+        camera.setWorldCamera(cam);
+        camera.setPlaneDistance(30);
+        fill(camera.owner(), 0, 1080, 1920);
+        Canvas& world = makeCanvas("world", 0);
+        world.setRenderMode(CanvasRenderMode::WorldSpace);
+        world.owner().setPosition({0, 0, 12});
+        world.owner().setEulerAngles({20, -30, 5});
+        world.owner().setLocalScale({0.01f, 0.01f, 0.01f});
+        UiRect::of(world.owner()).setSizeDelta({800, 800});
+        fill(world.owner(), 0, 800, 800);
+    }
+
+    void change() {
+        for (int k = 0; k < 12; ++k) {
+            SceneObject& o = *objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(rng)];
+            UiRect& r = UiRect::of(o);
+            switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+                case 0: r.setAnchoredPosition(r.anchoredPosition() + Vector2(uniform(-300, 300), uniform(-300, 300))); break;
+                case 1: r.setSizeDelta({uniform(5, 600), uniform(5, 600)}); break;
+                case 2: o.setLocalEulerAngles({0, chance(0.3f) ? uniform(-50, 50) : 0.0f, uniform(-180, 180)}); break;
+                case 3:
+                    if (Image* img = o.getComponent<Image>()) img->setRaycastTarget(!img->raycastTarget());
+                    break;
+                case 4: o.setLocalScale({uniform(0.3f, 2), uniform(0.3f, 2), 1}); break;
+            }
+        }
+        if (chance(0.5f)) cam->owner().setPosition(cam->owner().position() + Vector3(uniform(-1, 1), uniform(-1, 1), 0));
+    }
+
+    // Every point, through the grids and by testing everything; returns the hits seen.
+    int compare(int points) {
+        UiRaycaster& rc = events().raycaster();
+        int hits = 0;
+        for (int i = 0; i < points; ++i) {
+            const Vector2 p(uniform(-100, 1180), uniform(-100, 2020));
+            rc.setIndexed(true);
+            const std::vector<RaycastResult> fast = raycast(p);
+            rc.setIndexed(false);
+            const std::vector<RaycastResult> all = raycast(p);
+            rc.setIndexed(true);
+            EXPECT_EQ(names(fast), names(all)) << "at " << p.x << ", " << p.y;
+            for (std::size_t k = 0; k < std::min(fast.size(), all.size()); ++k) {
+                EXPECT_EQ(fast[k].distance, all[k].distance);
+                EXPECT_EQ(fast[k].index, all[k].index);
+            }
+            hits += int(all.size());
+        }
+        return hits;
+    }
+};
+
+TEST_F(UiRaycastIndexTest, GridFindsWhatTestingEveryGraphicFinds) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        build(seed);
+        frame();
+        int hits = compare(300);
+        for (int round = 0; round < 4; ++round) {
+            change();
+            if (round % 2 == 1) frame();  // changes seen within the frame and after the layout phase
+            hits += compare(150);
+        }
+        EXPECT_GT(hits, 500) << "the scenes are hit often enough to mean something";
+        for (int s = engine.sceneCount() - 1; s >= 0; --s) {
+            const Scene& scene = engine.sceneAt(s);
+            for (int r = scene.rootCount() - 1; r >= 0; --r) {
+                if (scene.root(r) != &cam->owner()) engine.destroyNow(scene.root(r));
+            }
+        }
+        objects.clear();
+        frame();
+    }
+}
+
+// The raycast's work follows what lies near the point: of 2,000 small images, it looks at a handful.
+TEST_F(UiEventTest, RaycastTestsOnlyTheGraphicsNearThePoint) {
+    Canvas& canvas = makeCanvas();
+    for (int row = 0; row < 50; ++row) {
+        for (int col = 0; col < 40; ++col) {
+            makeImage("i", canvas.owner(), float(col) * 27.0f, float(row) * 38.4f, 25.0f, 36.0f);
+        }
+    }
+    makeImage("background", canvas.owner(), 0, 0, 1080, 1920);
+    frame();
+    UiRaycaster& rc = events().raycaster();
+    raycast({0, 0});
+    ASSERT_EQ(rc.targetCount(), 2001u);
+    for (Vector2 p : {Vector2(13, 19), Vector2(540, 960), Vector2(1070, 1900), Vector2(-50, 3000)}) {
+        const auto hits = raycast(p);
+        EXPECT_LE(rc.lastCandidateCount(), 12u) << "at " << p.x << ", " << p.y;
+        rc.setIndexed(false);
+        EXPECT_EQ(names(raycast(p)), names(hits));
+        EXPECT_EQ(rc.lastCandidateCount(), 2001u);
+        rc.setIndexed(true);
+    }
+    EXPECT_EQ(names(raycast({13, 19})), (Names{"background", "i"}));
 }
 
 }  // namespace

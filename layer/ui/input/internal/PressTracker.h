@@ -3,6 +3,10 @@
 // with: the real-time clock (which runs on while game time is scaled or paused) and the primary pointer position
 // (the mouse position, which the first touch also moves).
 
+#include <memory>
+
+#include "runtime/core/Component.h"
+#include "runtime/core/Routine.h"
 #include "runtime/math/Vector2.h"
 #include "runtime/math/Vector3.h"
 
@@ -80,5 +84,31 @@ private:
 // missing.
 void playLongPressEffect(rt::SceneObject* indicator, rt::Image* fill, float fillValue);
 void stopLongPressEffect(rt::SceneObject* indicator);
+
+// Follows a press frame by frame while it lasts, so that a press component costs a frame nothing between
+// presses: `step` runs on `owner` now and then once a frame (in the timed-routine phase, right after the update
+// hooks) for as long as it returns true. A new press stops the follower of the previous one; a component that is
+// switched off stops it too (as every routine on it). Call it from the press handler with the tracking started.
+template <class T>
+class PressFollower final : public rt::RoutineBody {
+public:
+    PressFollower(T& owner, bool (T::*step)()) : owner_(owner.id()), step_(step) {}
+    rt::RoutineWait resume() override {
+        T* o = rt::objectCast<T>(rt::ObjectTable::resolve(owner_));
+        return o && (o->*step_)() ? rt::RoutineWait::nextFrame() : rt::RoutineWait::done();
+    }
+
+private:
+    rt::ObjectId owner_;
+    bool (T::*step_)();
+};
+
+template <class T>
+void followPress(T& owner, bool (T::*step)(), rt::RoutineHandle& follower) {
+    owner.stopRoutine(follower);
+    follower = {};
+    if (!owner.isActiveAndEnabled()) return;  // nothing runs on a component that is off
+    follower = owner.startRoutine(std::make_unique<PressFollower<T>>(owner, step));
+}
 
 }  // namespace quarn::detail

@@ -3,7 +3,7 @@
 #include <exception>
 #include <memory>
 
-#include "runtime/core/RoutineFramePool.h"
+#include "runtime/core/SmallBlockPool.h"
 
 namespace quarn::rt {
 
@@ -36,8 +36,8 @@ public:
 class Routine final : public RoutineBody {
 public:
     struct promise_type {
-        static void* operator new(std::size_t size) { return detail::allocateRoutineBlock(size); }
-        static void operator delete(void* frame, std::size_t size) noexcept { detail::freeRoutineBlock(frame, size); }
+        static void* operator new(std::size_t size) { return detail::allocateSmallBlock(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::freeSmallBlock(frame, size); }
 
         RoutineWait wait = RoutineWait::done();
         std::exception_ptr error;
@@ -55,8 +55,8 @@ public:
         }
     };
 
-    static void* operator new(std::size_t size) { return detail::allocateRoutineBlock(size); }
-    static void operator delete(void* self, std::size_t size) noexcept { detail::freeRoutineBlock(self, size); }
+    static void* operator new(std::size_t size) { return detail::allocateSmallBlock(size); }
+    static void operator delete(void* self, std::size_t size) noexcept { detail::freeSmallBlock(self, size); }
 
     Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
     Routine& operator=(Routine&&) = delete;

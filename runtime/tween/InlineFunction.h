@@ -1,8 +1,10 @@
 #pragma once
 // A move-only callable wrapper that keeps small callables (up to 48 bytes of captures) inside itself, so storing a
-// tween callback normally allocates nothing. Larger callables still work; they go to the heap.
+// tween callback normally allocates nothing. Larger callables still work; they go to a pooled block.
 #include <cstddef>
 #include <new>
+
+#include "runtime/core/SmallBlockPool.h"
 #include <type_traits>
 #include <utility>
 
@@ -29,7 +31,7 @@ public:
             invoke_ = &invokeInline<D>;
             manage_ = &manageInline<D>;
         } else {
-            D* heap = new D(std::forward<F>(f));
+            D* heap = makeOutOfLine<D>(std::forward<F>(f));
             ::new (static_cast<void*>(buffer_)) D*(heap);
             invoke_ = &invokeHeap<D>;
             manage_ = &manageHeap<D>;
@@ -90,12 +92,41 @@ private:
             std::launder(static_cast<D*>(self))->~D();
         }
     }
+    // A callable too large for the buffer lives in a pooled block, so that callbacks made per event (a tween's
+    // completion per play) stop reaching the heap once the game has warmed up.
+    template <class D, class F>
+    static D* makeOutOfLine(F&& f) {
+        if constexpr (alignof(D) <= alignof(std::max_align_t)) {
+            void* block = detail::allocateSmallBlock(sizeof(D));
+            try {
+                return ::new (block) D(std::forward<F>(f));
+            } catch (...) {
+                detail::freeSmallBlock(block, sizeof(D));
+                throw;
+            }
+        } else {
+            void* block = ::operator new(sizeof(D), std::align_val_t(alignof(D)));
+            try {
+                return ::new (block) D(std::forward<F>(f));
+            } catch (...) {
+                ::operator delete(block, std::align_val_t(alignof(D)));
+                throw;
+            }
+        }
+    }
+
     template <class D>
     static void manageHeap(Op op, void* self, void* from) {
         if (op == Op::Move) {
             ::new (self) D*(*std::launder(static_cast<D**>(from)));
         } else {
-            delete *std::launder(static_cast<D**>(self));
+            D* heap = *std::launder(static_cast<D**>(self));
+            heap->~D();
+            if constexpr (alignof(D) <= alignof(std::max_align_t)) {
+                detail::freeSmallBlock(heap, sizeof(D));
+            } else {
+                ::operator delete(heap, std::align_val_t(alignof(D)));
+            }
         }
     }
 

@@ -1,4 +1,4 @@
-#include "runtime/core/RoutineFramePool.h"
+#include "runtime/core/SmallBlockPool.h"
 
 #include <new>
 
@@ -46,7 +46,7 @@ std::size_t classOf(std::size_t size) noexcept { return (size + kGranule - 1) / 
 
 }  // namespace
 
-void* allocateRoutineBlock(std::size_t size) {
+void* allocateSmallBlock(std::size_t size) {
     const std::size_t c = classOf(size == 0 ? 1 : size);
     if (c >= kClasses) return ::operator new(size);
     if (FreeBlock* block = tLists.heads[c]) {
@@ -57,7 +57,7 @@ void* allocateRoutineBlock(std::size_t size) {
     return ::operator new((c + 1) * kGranule);
 }
 
-void freeRoutineBlock(void* block, std::size_t size) noexcept {
+void freeSmallBlock(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t c = classOf(size == 0 ? 1 : size);
     if (c >= kClasses) {

@@ -16,12 +16,43 @@
 #include "runtime/text/FontStyle.h"
 #include "runtime/text/GlyphMetrics.h"
 
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarn::rt {
+
+namespace text_internal {
+// The prepared glyphs of one size and style for the code units 0..0xFFFF. Metrics sit in pages of 256 that never
+// move once made (pages nothing was prepared in share one empty page); the advances also sit in one flat table
+// indexed by the code unit, which is what measuring reads per character. Lookups are inlined into the callers
+// and write nothing, so a loop of them keeps the table in registers.
+struct GlyphPage {
+  struct Entry {
+    GlyphMetrics metrics;
+    std::int32_t ready = 0;  // beside the metrics: a lookup reads one cache line
+  };
+  Entry entries[256];
+};
+struct SizeGlyphs {
+  static constexpr std::uint32_t keyOf(int size, FontStyle style) {
+    return static_cast<std::uint32_t>(size) | (static_cast<std::uint32_t>(style) << 16);
+  }
+  // The advance of every prepared code unit XOR kPrepared, so that 0 marks one not prepared (the font never
+  // reports an advance of INT32_MIN).
+  static constexpr std::int32_t kPrepared = INT32_MIN;
+  std::uint32_t key = 0;  // keyOf(size, style); 0 matches no valid size
+  std::int32_t* advances = nullptr;  // 0x10000 entries
+  std::array<const GlyphPage*, 256> pages{};
+  // 1 for every prepared code unit, for checking a whole text with one load per unit (0x10000 entries).
+  // Surrogates stay 0, so a request sends them down the path that pairs them.
+  std::uint8_t* requested = nullptr;
+};
+}  // namespace text_internal
 
 // The files of a font family. Only `regular` is required; an empty path makes that style synthesised.
 struct FontFiles {
@@ -71,11 +102,39 @@ public:
   void requestCharactersInTexture(std::u16string_view text, int size, FontStyle style = FontStyle::Normal);
   void requestCharactersInTexture(std::string_view utf8, int size, FontStyle style = FontStyle::Normal);
   // False (and `out` untouched) if the code unit was not prepared at that size and style.
-  bool getCharacterInfo(char16_t ch, CharacterInfo& out, int size, FontStyle style = FontStyle::Normal) const;
+  bool getCharacterInfo(char16_t ch, CharacterInfo& out, int size, FontStyle style = FontStyle::Normal) const {
+    const text_internal::SizeGlyphs* table = findSize(size, style);
+    if (!table) return false;
+    const std::int32_t packed = table->advances[ch];
+    if (packed == 0) return false;
+    const GlyphMetrics& m = table->pages[ch >> 8]->entries[ch & 0xFF].metrics;
+    out.index = ch;
+    out.size = size;
+    out.style = style;
+    out.advance = packed ^ text_internal::SizeGlyphs::kPrepared;
+    out.minX = m.minX;
+    out.maxX = m.maxX;
+    out.minY = m.minY;
+    out.maxY = m.maxY;
+    const float u0 = static_cast<float>(m.atlasX) * invAtlasWidth_;
+    const float u1 = static_cast<float>(m.atlasX + m.width()) * invAtlasWidth_;
+    const float vTop = static_cast<float>(m.atlasY) * invAtlasHeight_;  // the bitmap's top row is stored first
+    const float vBottom = static_cast<float>(m.atlasY + m.height()) * invAtlasHeight_;
+    out.uvBottomLeft = {u0, vBottom};
+    out.uvBottomRight = {u1, vBottom};
+    out.uvTopRight = {u1, vTop};
+    out.uvTopLeft = {u0, vTop};
+    return true;
+  }
 
   // The generator's entry: metrics of one character (a code point, or a lone surrogate code unit), prepared on
-  // first use. The reference is valid until the next call that prepares a glyph. `size` must be 1..kMaxSize.
-  const GlyphMetrics& glyph(char32_t codePoint, int size, FontStyle style);
+  // first use. The reference stays valid as long as the font. `size` must be 1..kMaxSize.
+  const GlyphMetrics& glyph(char32_t codePoint, int size, FontStyle style) {
+    if (codePoint < 0x10000) {
+      if (const GlyphMetrics* m = prepared(static_cast<char16_t>(codePoint), size, style)) return *m;
+    }
+    return prepare(codePoint, size, style);
+  }
   FontLineMetrics lineMetrics(int size, FontStyle style = FontStyle::Normal) const;
 
   // The glyph texture: one byte of coverage per texel, atlasWidth() bytes per row, the first row first. Texture
@@ -93,7 +152,28 @@ public:
 private:
   struct Impl;
   explicit Font(std::unique_ptr<Impl> impl);
+
+  // The table of a size and style, or null if nothing was prepared at it; the last one prepared at is tried first.
+  const text_internal::SizeGlyphs* findSize(int size, FontStyle style) const {
+    const std::uint32_t key = text_internal::SizeGlyphs::keyOf(size, style);
+    if (lastSize_->key == key) [[likely]] return lastSize_;
+    return findOtherSize(key);
+  }
+  // Writes nothing, so loops of lookups keep what they read in registers across it.
+  [[gnu::pure]] const text_internal::SizeGlyphs* findOtherSize(std::uint32_t key) const;
+  // The prepared metrics of a code unit, or null.
+  const GlyphMetrics* prepared(char16_t ch, int size, FontStyle style) const {
+    const text_internal::SizeGlyphs* table = findSize(size, style);
+    if (!table || table->advances[ch] == 0) return nullptr;
+    return &table->pages[ch >> 8]->entries[ch & 0xFF].metrics;
+  }
+  const GlyphMetrics& prepare(char32_t codePoint, int size, FontStyle style);
+
   std::unique_ptr<Impl> impl_;
+  std::vector<const text_internal::SizeGlyphs*> sizes_;
+  const text_internal::SizeGlyphs* lastSize_;
+  float invAtlasWidth_ = 0.0f;
+  float invAtlasHeight_ = 0.0f;
 };
 
 }  // namespace quarn::rt

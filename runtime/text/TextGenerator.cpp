@@ -31,6 +31,7 @@ bool isBreakingSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000
 
 // Scripts that are written without spaces; a line may break before or after any of their characters.
 bool isCjk(char32_t c) {
+  if (c < 0x1100) return false;  // most text: one test
   return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3001 && c <= 0x303F) ||
          (c >= 0x3040 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
@@ -63,14 +64,24 @@ int clampSize(int px) { return std::clamp(px, 1, Font::kMaxSize); }
 
 }  // namespace
 
+namespace {
+const GlyphMetrics kNoGlyph{};
+}  // namespace
+
+// One per code unit, kept small: the pass over a long text is bound by how many bytes it writes and reads again.
 struct TextGenerator::Slot {
-  float x = 0.0f;           // pen position from the start of the line, pixels
-  float advance = 0.0f;     // pixels
-  float lineHeight = 0.0f;  // unspaced line height of the font size in effect here, pixels
-  float ascent = 0.0f;
-  GlyphMetrics glyph;
-  Color color;
+  float x = 0.0f;        // pen position from the start of the line, pixels
+  float advance = 0.0f;  // pixels
+  const GlyphMetrics* glyph = &kNoGlyph;  // the font's own entry (they never move)
+  std::uint32_t run = 0;                  // index in runs_: font metrics and colour in effect here
   SlotKind kind = SlotKind::Hidden;
+};
+
+// What changes only at rich-text tags: the line metrics of the size and style in effect, and the colour.
+struct TextGenerator::Run {
+  float lineHeight = 0.0f;  // unspaced line height of the font size in effect, pixels
+  float ascent = 0.0f;
+  Color color;
 };
 
 struct TextGenerator::Line {
@@ -82,6 +93,8 @@ struct TextGenerator::Line {
   float alignWidth = 0.0f;  // pen extent of the last drawn character: what alignment centres or right-aligns
   float inkMin = 0.0f;
   float inkMax = 0.0f;
+  int inkBottom = 0;        // lowest and highest ink rows of the drawn glyphs, pixels from the baseline
+  int inkTop = 0;
   int quads = 0;            // drawn glyphs
 };
 
@@ -179,6 +192,7 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
   const bool baseItalic = isItalic(settings.fontStyle);
 
   slots_.resize(static_cast<std::size_t>(n));
+  runs_.clear();
   lines_.clear();
   lines_.push_back(Line{});
   sizeStack_.clear();
@@ -193,7 +207,10 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
   FontStyle metricsStyle = style;
   float lineHeight = 0.0f;
   float ascent = 0.0f;
+  bool runChanged = true;  // a tag changed the size, style or colour since the last run was added
+  std::uint32_t run = 0;
   auto refreshMetrics = [&] {
+    if (!runChanged) return;
     if (sizePx != metricsSize || style != metricsStyle) {
       FontLineMetrics m = font.lineMetrics(sizePx, style);
       lineHeight = m.lineHeight;
@@ -201,6 +218,9 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
       metricsSize = sizePx;
       metricsStyle = style;
     }
+    runs_.push_back(Run{lineHeight, ascent, color});
+    run = static_cast<std::uint32_t>(runs_.size() - 1);
+    runChanged = false;
   };
 
   float x = 0.0f;
@@ -247,6 +267,7 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
       }
       if (applies) {
         style = makeFontStyle(baseBold || boldDepth > 0, baseItalic || italicDepth > 0);
+        runChanged = true;
         if (pendingTags < 0) pendingTags = i;
         for (std::size_t k = 0; k < tag.length; ++k) {
           Slot& s = slots_[static_cast<std::size_t>(i) + k];
@@ -262,14 +283,12 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
 
     refreshMetrics();
     Slot& slot = slots_[static_cast<std::size_t>(i)];
-    slot.lineHeight = lineHeight;
-    slot.ascent = ascent;
-    slot.color = color;
+    slot.run = run;
 
     if (unit == u'\n') {
       slot.x = x;
       slot.advance = 0.0f;
-      slot.glyph = GlyphMetrics{};
+      slot.glyph = &kNoGlyph;
       slot.kind = SlotKind::Newline;
       startLine(i + 1);
       x = 0.0f;
@@ -284,8 +303,8 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
     char32_t cp = unit;
     bool pair = isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(text[static_cast<std::size_t>(i) + 1]);
     if (pair) cp = combineSurrogates(unit, text[static_cast<std::size_t>(i) + 1]);
-    slot.glyph = font.glyph(cp, sizePx, style);
-    const float advance = static_cast<float>(slot.glyph.advance);
+    slot.glyph = &font.glyph(cp, sizePx, style);
+    const float advance = static_cast<float>(slot.glyph->advance);
 
     if (isBreakingSpace(cp)) {
       // Spaces never push a line over: they hang at its end when the next word moves down.
@@ -353,15 +372,17 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
       Slot& low = slots_[static_cast<std::size_t>(i) + 1];
       low = Slot{};
       low.x = x;
-      low.lineHeight = lineHeight;
-      low.ascent = ascent;
-      low.color = color;
+      low.run = run;
       low.kind = SlotKind::Hidden;
       ++i;
     }
   }
   lines_.back().end = n;
-  refreshMetrics();
+  if (sizePx != metricsSize || style != metricsStyle) {
+    FontLineMetrics m = font.lineMetrics(sizePx, style);
+    lineHeight = m.lineHeight;
+    ascent = m.ascent;
+  }
   endLineHeight_ = lineHeight;
   endAscent_ = ascent;
 }
@@ -375,21 +396,31 @@ void TextGenerator::measureLines() {
     float alignWidth = 0.0f;
     float inkMin = 0.0f;
     float inkMax = 0.0f;
+    int inkBottom = 0;
+    int inkTop = 0;
     bool anyInk = false;
     int quads = 0;
+    std::uint32_t lastRun = UINT32_MAX;
     for (int j = line.start; j < line.end; ++j) {
       const Slot& s = slots_[static_cast<std::size_t>(j)];
       if (s.kind == SlotKind::Tag) continue;
-      if (s.lineHeight > height) height = s.lineHeight;
-      ascent = std::max(ascent, s.ascent);
+      if (s.run != lastRun) {
+        const Run& r = runs_[s.run];
+        if (r.lineHeight > height) height = r.lineHeight;
+        ascent = std::max(ascent, r.ascent);
+        lastRun = s.run;
+      }
       width = std::max(width, s.x + s.advance);
       if (s.kind == SlotKind::Glyph) {
         alignWidth = std::max(alignWidth, s.x + s.advance);
-        if (s.glyph.hasInk()) {
-          float a = s.x + static_cast<float>(s.glyph.minX);
-          float b = s.x + static_cast<float>(s.glyph.maxX);
+        const GlyphMetrics& g = *s.glyph;
+        if (g.hasInk()) {
+          float a = s.x + static_cast<float>(g.minX);
+          float b = s.x + static_cast<float>(g.maxX);
           inkMin = anyInk ? std::min(inkMin, a) : a;
           inkMax = anyInk ? std::max(inkMax, b) : b;
+          inkBottom = anyInk ? std::min(inkBottom, g.minY) : g.minY;
+          inkTop = anyInk ? std::max(inkTop, g.maxY) : g.maxY;
           anyInk = true;
           ++quads;
         }
@@ -406,6 +437,8 @@ void TextGenerator::measureLines() {
     line.alignWidth = alignWidth;
     line.inkMin = inkMin;
     line.inkMax = anyInk ? inkMax : inkMin;
+    line.inkBottom = inkBottom;
+    line.inkTop = inkTop;
     line.quads = quads;
   }
   // A text with no code units at all has no line.
@@ -478,11 +511,13 @@ void TextGenerator::emit(const TextSettings& settings) {
     const float baseline = lineTop - line.ascent * inv;
     lineInfos_[li] = {line.start, line.height * settings.lineSpacing * inv, lineTop, line.width * inv};
 
+    const Slot* slots = slots_.data();
     for (int j = line.start; j < line.end; ++j) {
-      const Slot& s = slots_[static_cast<std::size_t>(j)];
+      const Slot& s = slots[j];
       chars[j] = {{lineX + s.x * inv, lineTop}, s.advance * inv};
-      if (s.kind != SlotKind::Glyph || !s.glyph.hasInk()) continue;
-      const GlyphMetrics& g = s.glyph;
+      if (s.kind != SlotKind::Glyph || !s.glyph->hasInk()) continue;
+      const GlyphMetrics& g = *s.glyph;
+      const Color& color = runs_[s.run].color;
       const float x0 = lineX + (s.x + static_cast<float>(g.minX)) * inv;
       const float x1 = lineX + (s.x + static_cast<float>(g.maxX)) * inv;
       const float y1 = baseline + static_cast<float>(g.maxY) * inv;
@@ -491,11 +526,18 @@ void TextGenerator::emit(const TextSettings& settings) {
       const float u1 = static_cast<float>(g.atlasX + g.width()) * invAtlasW;
       const float vTop = static_cast<float>(g.atlasY) * invAtlasH;
       const float vBottom = static_cast<float>(g.atlasY + g.height()) * invAtlasH;
-      out[0] = {{x0, y1, 0.0f}, s.color, {u0, vTop}};
-      out[1] = {{x1, y1, 0.0f}, s.color, {u1, vTop}};
-      out[2] = {{x1, y0, 0.0f}, s.color, {u1, vBottom}};
-      out[3] = {{x0, y0, 0.0f}, s.color, {u0, vBottom}};
+      out[0] = {{x0, y1, 0.0f}, color, {u0, vTop}};
+      out[1] = {{x1, y1, 0.0f}, color, {u1, vTop}};
+      out[2] = {{x1, y0, 0.0f}, color, {u1, vBottom}};
+      out[3] = {{x0, y0, 0.0f}, color, {u0, vBottom}};
       out += 4;
+    }
+    if (line.quads > 0) {
+      // The line's quad bounds from its ink bounds: the same sums as per glyph, and rounding keeps the order.
+      const float x0 = lineX + line.inkMin * inv;
+      const float x1 = lineX + line.inkMax * inv;
+      const float y1 = baseline + static_cast<float>(line.inkTop) * inv;
+      const float y0 = baseline + static_cast<float>(line.inkBottom) * inv;
       if (!anyQuad) {
         minX = x0; maxX = x1; minY = y0; maxY = y1;
         anyQuad = true;

@@ -93,6 +93,7 @@ public:
 private:
   enum class Mode { Full, PreferredWidth, PreferredHeight };
   struct Slot;
+  struct Run;
   struct Line;
 
   float run(std::u16string_view text, const TextSettings& settings, Mode mode);
@@ -105,6 +106,7 @@ private:
   Font* activeFont_ = nullptr;
   std::u16string utf16_;
   std::vector<Slot> slots_;
+  std::vector<Run> runs_;
   std::vector<Line> lines_;
   std::vector<int> sizeStack_;
   std::vector<Color> colorStack_;

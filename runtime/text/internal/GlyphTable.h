@@ -1,11 +1,13 @@
 #pragma once
 // Open-addressing hash table from a packed (character, size, style) key to glyph metrics. Lookups touch two flat
-// arrays and never allocate; the table only grows when new glyphs are prepared.
+// arrays and never allocate; the table only grows when new glyphs are prepared. The metrics themselves never move
+// (a deque), so references to them stay valid while more glyphs are prepared.
 
 #include "runtime/text/FontStyle.h"
 #include "runtime/text/GlyphMetrics.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace quarn::rt::text_internal {
@@ -24,7 +26,7 @@ public:
     std::size_t i = slotOf(key);
     while (true) {
       std::uint64_t k = keys_[i];
-      if (k == key) return &values_[i];
+      if (k == key) return values_[i];
       if (k == 0) return nullptr;
       i = (i + 1) & mask_;
     }
@@ -36,9 +38,10 @@ public:
     std::size_t i = slotOf(key);
     while (keys_[i] != 0) i = (i + 1) & mask_;
     keys_[i] = key;
-    values_[i] = value;
+    store_.push_back(value);
+    values_[i] = &store_.back();
     ++count_;
-    return values_[i];
+    return store_.back();
   }
 
   std::size_t size() const { return count_; }
@@ -53,7 +56,7 @@ private:
 
   void rehash(std::size_t capacity) {
     std::vector<std::uint64_t> oldKeys(capacity, 0);
-    std::vector<GlyphMetrics> oldValues(capacity);
+    std::vector<const GlyphMetrics*> oldValues(capacity);
     oldKeys.swap(keys_);
     oldValues.swap(values_);
     mask_ = capacity - 1;
@@ -69,7 +72,8 @@ private:
   }
 
   std::vector<std::uint64_t> keys_;
-  std::vector<GlyphMetrics> values_;
+  std::vector<const GlyphMetrics*> values_;
+  std::deque<GlyphMetrics> store_;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
 };

@@ -457,6 +457,35 @@ bool TextGenerator::fits(const TextSettings& settings) const {
   return true;
 }
 
+template <bool Unscaled>
+GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float lineTop, float baseline, float inv,
+                                     float invAtlasW, float invAtlasH, TextCharInfo* chars, GlyphVertex* out) const {
+  if constexpr (Unscaled) inv = 1.0f;
+  const Slot* slots = slots_.data();
+  const Run* runs = runs_.data();
+  for (int j = line.start; j < line.end; ++j) {
+    const Slot& s = slots[j];
+    chars[j] = {{lineX + s.x * inv, lineTop}, s.advance * inv};
+    if (s.kind != SlotKind::Glyph || !s.glyph->hasInk()) continue;
+    const GlyphMetrics& g = *s.glyph;
+    const Color& color = runs[s.run].color;
+    const float x0 = lineX + (s.x + static_cast<float>(g.minX)) * inv;
+    const float x1 = lineX + (s.x + static_cast<float>(g.maxX)) * inv;
+    const float y1 = baseline + static_cast<float>(g.maxY) * inv;
+    const float y0 = baseline + static_cast<float>(g.minY) * inv;
+    const float u0 = static_cast<float>(g.atlasX) * invAtlasW;
+    const float u1 = static_cast<float>(g.atlasX + g.width()) * invAtlasW;
+    const float vTop = static_cast<float>(g.atlasY) * invAtlasH;
+    const float vBottom = static_cast<float>(g.atlasY + g.height()) * invAtlasH;
+    out[0] = {{x0, y1, 0.0f}, color, {u0, vTop}};
+    out[1] = {{x1, y1, 0.0f}, color, {u1, vTop}};
+    out[2] = {{x1, y0, 0.0f}, color, {u1, vBottom}};
+    out[3] = {{x0, y0, 0.0f}, color, {u0, vBottom}};
+    out += 4;
+  }
+  return out;
+}
+
 void TextGenerator::emit(const TextSettings& settings) {
   const float inv = 1.0f / scale_;
   const bool truncate = settings.verticalOverflow == VerticalWrapMode::Truncate;
@@ -511,27 +540,9 @@ void TextGenerator::emit(const TextSettings& settings) {
     const float baseline = lineTop - line.ascent * inv;
     lineInfos_[li] = {line.start, line.height * settings.lineSpacing * inv, lineTop, line.width * inv};
 
-    const Slot* slots = slots_.data();
-    for (int j = line.start; j < line.end; ++j) {
-      const Slot& s = slots[j];
-      chars[j] = {{lineX + s.x * inv, lineTop}, s.advance * inv};
-      if (s.kind != SlotKind::Glyph || !s.glyph->hasInk()) continue;
-      const GlyphMetrics& g = *s.glyph;
-      const Color& color = runs_[s.run].color;
-      const float x0 = lineX + (s.x + static_cast<float>(g.minX)) * inv;
-      const float x1 = lineX + (s.x + static_cast<float>(g.maxX)) * inv;
-      const float y1 = baseline + static_cast<float>(g.maxY) * inv;
-      const float y0 = baseline + static_cast<float>(g.minY) * inv;
-      const float u0 = static_cast<float>(g.atlasX) * invAtlasW;
-      const float u1 = static_cast<float>(g.atlasX + g.width()) * invAtlasW;
-      const float vTop = static_cast<float>(g.atlasY) * invAtlasH;
-      const float vBottom = static_cast<float>(g.atlasY + g.height()) * invAtlasH;
-      out[0] = {{x0, y1, 0.0f}, color, {u0, vTop}};
-      out[1] = {{x1, y1, 0.0f}, color, {u1, vTop}};
-      out[2] = {{x1, y0, 0.0f}, color, {u1, vBottom}};
-      out[3] = {{x0, y0, 0.0f}, color, {u0, vBottom}};
-      out += 4;
-    }
+    // Unscaled text (the usual case) skips the multiplications: x × 1 is x, so the output is the same.
+    out = inv == 1.0f ? emitLine<true>(line, lineX, lineTop, baseline, 1.0f, invAtlasW, invAtlasH, chars, out)
+                      : emitLine<false>(line, lineX, lineTop, baseline, inv, invAtlasW, invAtlasH, chars, out);
     if (line.quads > 0) {
       // The line's quad bounds from its ink bounds: the same sums as per glyph, and rounding keeps the order.
       const float x0 = lineX + line.inkMin * inv;

@@ -1,6 +1,8 @@
 #include "runtime/tween/TweenService.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -72,6 +74,39 @@ constexpr double kEpochSpan = 256.0;
 // The float lane stops this close to a tween's end (far more than the reciprocal's rounding).
 constexpr double kLaneEnd = 1.0 - 1e-6;
 constexpr std::size_t kPrefetchAhead = 8;
+// Lane values are computed this many at a time into a buffer on the stack, then handed to their setter.
+constexpr std::uint32_t kLaneBatch = 256;
+
+namespace {
+// The lane's values for a run of entries that share a setter and an ease, from the first one on: the ease is a
+// constant here, so its formula is inlined into the loop. Returns how many entries it took: it stops at another
+// setter or ease, at `limit`, or at a tween that is about to end (the record path completes those).
+template <Ease E>
+std::uint32_t laneRun(const TweenRunEntry* entries, std::uint32_t limit, double gameNow, double realNow,
+                      std::uint64_t* contexts, float* values) {
+    const std::uint16_t setter = entries[0].setter;
+    std::uint32_t j = 0;
+    for (; j < limit; ++j) {
+        const TweenRunEntry& e = entries[j];
+        if (e.setter != setter || e.ease != E) break;
+        const double now = (e.flags & TweenRunEntry::kRealTime) ? realNow : gameNow;
+        const double fraction = (now - e.origin) * double(e.invDuration);
+        if (!(fraction < kLaneEnd)) break;
+        // Below 1 by the test above; at 0 (a paused clock) every curve is 0.
+        const float f = static_cast<float>(fraction);
+        const float eased = f > 0.0f ? detail::easeInterior(E, f, Easing::kUseDefault, Easing::kUseDefault) : 0.0f;
+        contexts[j] = e.context;
+        values[j] = e.start + e.change * eased;
+    }
+    return j;
+}
+using LaneRun = std::uint32_t (*)(const TweenRunEntry*, std::uint32_t, double, double, std::uint64_t*, float*);
+template <std::size_t... E>
+constexpr std::array<LaneRun, sizeof...(E)> laneRuns(std::index_sequence<E...>) {
+    return {&laneRun<static_cast<Ease>(E)>...};
+}
+constexpr auto kLaneRuns = laneRuns(std::make_index_sequence<Easing::kLastCode + 1>{});
+}  // namespace
 
 struct TweenService::Block {
     TweenRecord hot[kBlockSize];
@@ -297,6 +332,7 @@ double TweenService::clockOf(const TweenRunEntry& e) const noexcept {
 
 void TweenService::touched(std::uint32_t i) noexcept {
     TweenRecord& r = hot(i);
+    ++changes_;
     if (r.flags & tweenflag::InRunList) entries_[r.runSlot].setter = 0;
 }
 
@@ -306,6 +342,7 @@ void TweenService::retime(std::uint32_t i, bool realTime) noexcept {
     TweenRunEntry& e = entries_[r.runSlot];
     const double position = syncPosition(i);
     e.setter = 0;
+    ++changes_;
     e.flags = static_cast<std::uint8_t>((e.flags & ~TweenRunEntry::kRealTime) | (realTime ? TweenRunEntry::kRealTime : 0));
     e.origin = originFor(e, clockOf(e), position);
 }
@@ -353,6 +390,7 @@ void TweenService::setTimeScale(std::uint32_t i, float scale) {
     TweenRunEntry& e = entries_[r.runSlot];
     const double position = syncPosition(i);
     e.setter = 0;
+    ++changes_;
     c.timeScale = scale;
     e.flags = static_cast<std::uint8_t>((e.flags & ~TweenRunEntry::kScaled) | (scale != 1 ? TweenRunEntry::kScaled : 0));
     if (!(r.flags & (tweenflag::Fresh | tweenflag::Paused))) e.origin = originFor(e, clockOf(e), position);
@@ -438,10 +476,12 @@ void applyValueCallback(TweenProperty& p, std::uint16_t, Object*, float progress
     ValueCallbackState& s = p.as<ValueCallbackState>();
     if (*s.callback) (*s.callback)(tweenBlend(s.from, s.to, progress));
 }
-bool laneValueCallback(std::uint64_t context, float value) {
-    auto* cb = reinterpret_cast<TweenValueCallback*>(static_cast<std::uintptr_t>(context));
-    if (*cb) (*cb)(value);
-    return true;
+void laneValueCallback(TweenLaneBatch& batch) {
+    runTweenLaneBatch(batch, [](std::uint64_t context, float value) {
+        auto* cb = reinterpret_cast<TweenValueCallback*>(static_cast<std::uintptr_t>(context));
+        if (*cb) (*cb)(value);
+        return true;
+    });
 }
 bool laneValue(TweenProperty& p, std::uint16_t, ObjectId, TweenFloatLane& out) {
     static const std::uint16_t id = registerTweenLaneSetter(&laneValueCallback);
@@ -641,31 +681,75 @@ void TweenService::update(double gameDt, double realDt) {
     TweenRunEntry* const entries = entries_.data();
     const std::size_t n = entries_.size();
     const TweenLaneSetter* const setters = g_laneSetters;
-    const double gameNow = gameNow_;  // locals: the setters' indirect calls would make the compiler reload them
+    const double gameNow = gameNow_;  // locals: the setters' calls would make the compiler reload them
     const double realNow = realNow_;
-    for (std::size_t k = 0; k < n; ++k) {
+    // An entry whose tween has ended leaves the run list here.
+    auto retire = [&](TweenRunEntry& e) {
+        if (e.record != TweenRunEntry::kHole && !isActive(hot(e.record))) {
+            const std::uint32_t i = e.record;
+            e.record = TweenRunEntry::kHole;
+            e.setter = 0;
+            ++holes_;
+            hot(i).flags &= static_cast<std::uint16_t>(~tweenflag::InRunList);
+            release(i);
+        }
+    };
+    std::uint64_t contexts[kLaneBatch];
+    float values[kLaneBatch];
+    std::size_t k = 0;
+    while (k < n) {
+        if (const std::uint16_t setter = entries[k].setter) {
+            // The float lane: started single-loop float tweens, updated from their entries alone, a run of those
+            // sharing a setter in one call. Within a float rounding of the record path's values. Just before its
+            // end a tween goes back to its record, which decides the exact frame of completion.
+            const std::size_t first = k;
+            const auto ease = static_cast<std::size_t>(entries[k].ease);
+            const auto limit = static_cast<std::uint32_t>(std::min<std::size_t>(n - k, kLaneBatch));
+            const std::uint32_t m =
+                kLaneRuns[ease < kLaneRuns.size() ? ease : 0](entries + k, limit, gameNow, realNow, contexts, values);
+            k += m;
+            if (m > 0) {
+                TweenLaneBatch batch;
+                batch.contexts = contexts;
+                batch.values = values;
+                batch.count = m;
+                batch.changes = &changes_;
+                batch.changesSeen = changes_;
+                try {
+                    setters[setter](batch);
+                } catch (const ErrorWithTrace& ex) {
+                    Log::exception(std::string("tween property setter failed (the tween is stopped): ") + ex.what(),
+                                   ex.trace());
+                    batch.gone = true;
+                } catch (const std::exception& ex) {
+                    TweenRunEntry& e = entries[first + batch.at];
+                    if (e.record != TweenRunEntry::kHole) failed(e.record, ex.what());
+                    batch.gone = true;
+                }
+                if (batch.at < m) {
+                    // Stopped early: a target gone, a setter that threw, or one that changed some tween.
+                    k = first + batch.at;
+                    if (batch.gone) {
+                        TweenRunEntry& e = entries[k];
+                        if (e.record != TweenRunEntry::kHole) markKilled(e.record);
+                        e.setter = 0;
+                        retire(e);
+                        ++k;
+                    }
+                }
+                continue;
+            }
+            entries[k].setter = 0;  // at its end: the record path completes it
+        }
         TweenRunEntry& e = entries[k];
+        ++k;
+        if (e.record == TweenRunEntry::kHole) continue;
         const double now = (e.flags & TweenRunEntry::kRealTime) ? realNow : gameNow;
         try {
-            if (e.setter) {
-                // The float lane: a started single-loop float tween, updated from this entry alone.
-                // Within a float rounding of the record path's values. Just before its end the tween goes back to
-                // its record, which decides the exact frame of completion.
-                const double fraction = (now - e.origin) * double(e.invDuration);
-                if (fraction < kLaneEnd) {
-                    // Below 1 by the test above; at 0 (a paused clock) every curve is 0.
-                    const float f = static_cast<float>(fraction);
-                    const float eased =
-                        f > 0.0f ? detail::easeInterior(e.ease, f, Easing::kUseDefault, Easing::kUseDefault) : 0.0f;
-                    if (setters[e.setter](e.context, e.start + e.change * eased)) continue;
-                    markKilled(e.record);  // its target is gone
-                }
-                e.setter = 0;  // at its end: the record path completes it
-            }
-            if (e.record == TweenRunEntry::kHole) continue;
-            if (k + kPrefetchAhead < n) {
+            const std::size_t at = k - 1;
+            if (at + kPrefetchAhead < n) {
                 // Records are far apart in memory: fetch the ones the record path will need a few entries ahead.
-                const TweenRunEntry& ahead = entries[k + kPrefetchAhead];
+                const TweenRunEntry& ahead = entries[at + kPrefetchAhead];
                 if (!ahead.setter && ahead.record != TweenRunEntry::kHole) {
                     const char* h = reinterpret_cast<const char*>(&hot(ahead.record));
                     __builtin_prefetch(h);
@@ -681,14 +765,7 @@ void TweenService::update(double gameDt, double realDt) {
         } catch (const std::exception& ex) {
             if (e.record != TweenRunEntry::kHole) failed(e.record, ex.what());
         }
-        if (e.record != TweenRunEntry::kHole && !isActive(hot(e.record))) {
-            const std::uint32_t i = e.record;
-            e.record = TweenRunEntry::kHole;
-            e.setter = 0;
-            ++holes_;
-            hot(i).flags &= static_cast<std::uint16_t>(~tweenflag::InRunList);
-            release(i);
-        }
+        retire(e);
     }
     --updating_;
     if (holes_ > 32 && holes_ * 4 > entries_.size()) compact();

@@ -181,6 +181,7 @@ private:
     int updating_ = 0;
     std::uint32_t muteRoot_ = 0;   // record index + 1 of the tween a jump is moving, or 0
     std::uint64_t jumpEpoch_ = 0;  // counts jumps, so a pass that a callback's jump overtook stops
+    std::uint64_t changes_ = 0;    // counts handle changes to tweens, so a lane batch that a setter overtook stops
 };
 
 // --- templates -------------------------------------------------------------------------------------------------

@@ -512,6 +512,64 @@ TEST_F(TweenBasics, AFailingSetterIsLoggedAndStopsOnlyItsTween) {
     EXPECT_EQ(log.count(LogLevel::Exception), 1u);
 }
 
+// Running float tweens that share a setter are written together; what one write does to the others must still
+// count from the next write on, as if each were written on its own.
+TEST_F(TweenBasics, ASetterThatKillsOrFailsInARunOfTweensStopsOnlyThoseTweens) {
+    struct Cell {
+        float value = 0;
+        bool fail = false;
+        Tween victim;
+    };
+    LogCapture log;
+    std::vector<Cell> cells(6);
+    std::vector<Tween> runs;
+    for (Cell& cell : cells) {
+        Cell* c = &cell;
+        runs.push_back(tweens
+                           .to([c] { return c->value; },
+                               [c](float x) {
+                                   if (c->fail) throw std::runtime_error("setter refused");
+                                   c->value = x;
+                                   if (c->victim.isActive()) c->victim.kill();
+                               },
+                               10.0f, 1.0f)
+                           .setEase(Ease::Linear));
+    }
+    frames(3, kDt);
+    for (const Cell& c : cells) ASSERT_FLOAT_EQ(c.value, 2.5f);
+    cells[1].victim = runs[3];  // written after cell 1 in the same frame
+    cells[4].fail = true;
+    frames(1, kDt);
+    const float afterOne[] = {3.75f, 3.75f, 3.75f, 2.5f, 2.5f, 3.75f};
+    for (std::size_t k = 0; k < cells.size(); ++k) EXPECT_FLOAT_EQ(cells[k].value, afterOne[k]) << "cell " << k;
+    frames(1, kDt);
+    const float afterTwo[] = {5.0f, 5.0f, 5.0f, 2.5f, 2.5f, 5.0f};
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        EXPECT_FLOAT_EQ(cells[k].value, afterTwo[k]) << "cell " << k;
+        EXPECT_EQ(runs[k].isActive(), k != 3 && k != 4) << "cell " << k;
+    }
+    EXPECT_EQ(log.count(LogLevel::Exception), 1u);
+}
+
+TEST_F(TweenBasics, ATargetDestroyedInARunOfTweensStopsOnlyItsTween) {
+    std::vector<Dial*> dials;
+    std::vector<Tween> runs;
+    for (int k = 0; k < 5; ++k) {
+        dials.push_back(&makeDial());
+        runs.push_back(dialTo(*dials.back(), 10, 1.0f).setEase(Ease::InOutQuad));
+    }
+    frames(3, kDt);
+    engine.destroyNow(dials[2]->sceneObject());
+    frames(1, kDt);
+    // InOutQuad at 3/8 of the way: 2 × (3/8)² = 0.28125.
+    for (int k : {0, 1, 3, 4}) {
+        EXPECT_FLOAT_EQ(dials[static_cast<std::size_t>(k)]->value, 2.8125f) << "dial " << k;
+        EXPECT_EQ(dials[static_cast<std::size_t>(k)]->writes, 4) << "dial " << k;
+        EXPECT_TRUE(runs[static_cast<std::size_t>(k)].isActive());
+    }
+    EXPECT_FALSE(runs[2].isActive());
+}
+
 TEST_F(TweenBasics, ActiveCountFollowsTweensAndSequencesButNotTheirMembers) {
     float v = 0;
     TweenSequence seq = tweens.sequence();

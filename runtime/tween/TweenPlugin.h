@@ -20,23 +20,35 @@ namespace quarn::rt {
 class Object;
 
 // The part of a tween that its plugin owns: up to 72 bytes laid out as the plugin likes (start and end values,
-// accessor state). The first 24 bytes share a cache line with the tween's timing, so a plugin whose state fits
-// there (a float tween with two pointer-sized accessors) costs the frame loop one cache line per tween.
+// accessor state). States of up to 32 bytes (a float or a Vector3 with small accessors) live in the tween's record;
+// larger ones in a slot of the service that the record points to, so the common tween stays small. A plugin always
+// reads its state with as<State>(), which picks the place from the state's size.
 struct TweenProperty {
     static constexpr std::size_t kSize = 72;
-    static constexpr std::size_t kFirstLineSize = 24;
+    static constexpr std::size_t kInlineSize = 32;
     // Option bits the generic plugins understand; plugins may use bits from kFirstPluginOption up for their own.
     static constexpr std::uint16_t kRelative = 1u << 0;  // the end value is an offset from the start value
     static constexpr std::uint16_t kSnapping = 1u << 1;  // every component is rounded to a whole number
     static constexpr std::uint16_t kFirstPluginOption = 1u << 8;
 
-    alignas(8) unsigned char bytes[kSize];
+    alignas(8) unsigned char bytes[kInlineSize];
+
+    static constexpr bool isInline(std::size_t stateSize) noexcept { return stateSize <= kInlineSize; }
+
+    // Where a state of `stateSize` bytes lives (the out-of-line slot must have been set with setOutOfLine).
+    void* storage(std::size_t stateSize) noexcept {
+        if (isInline(stateSize)) return bytes;
+        void* slot;
+        std::memcpy(&slot, bytes, sizeof slot);
+        return slot;
+    }
+    void setOutOfLine(void* slot) noexcept { std::memcpy(bytes, &slot, sizeof slot); }
 
     template <class T>
     T& as() noexcept {
         static_assert(sizeof(T) <= kSize && alignof(T) <= 8 && std::is_trivially_copyable_v<T>,
                       "a plugin's state must be trivially copyable and fit in 72 bytes");
-        return *std::launder(reinterpret_cast<T*>(bytes));
+        return *std::launder(reinterpret_cast<T*>(storage(sizeof(T))));
     }
 };
 

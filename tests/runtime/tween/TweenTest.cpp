@@ -455,6 +455,46 @@ TEST_F(TweenBasics, ThePoolIsReusedOnceWarm) {
     EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
+// What only some tweens have (callbacks, a tag, a time scale, ease parameters, a large property state) lives beside
+// the record and is recycled with it: the next tween on the same record must see none of it.
+TEST_F(TweenBasics, ARecycledRecordKeepsNothingOfItsPreviousTween) {
+    Dial& a = makeDial("a");
+    Dial& b = makeDial("b");
+    Color first{1, 0, 0, 0};
+    Color second{0, 0, 0, 1};
+    int completions = 0;
+    dialTo(a, 10, 0.25f)
+        .setTarget(TweenTag::ofInteger(7))
+        .setTimeScale(2)
+        .setEase(Ease::OutBack, 3.0f)
+        .onComplete([&] { ++completions; });
+    tweens.to([&] { return first; }, [&](Color c) { first = c; }, Color{0, 1, 0, 1}, 0.25f);
+    const std::size_t capacity = tweens.recordCapacity();
+    frames(3, kDt);
+    ASSERT_EQ(completions, 1);
+    ASSERT_EQ(tweens.activeCount(), 0u);
+
+    int updates = 0;
+    // A callback takes the cold entry the first tween let go of.
+    Tween plain = dialTo(b, 10, 1.0f).setEase(Ease::Linear).onUpdate([&] { ++updates; });
+    Tween colour = tweens.to([&] { return second; }, [&](Color c) { second = c; }, Color{1, 1, 1, 1}, 1.0f)
+                       .setEase(Ease::Linear);
+    EXPECT_EQ(tweens.recordCapacity(), capacity) << "the records were reused";
+    EXPECT_FLOAT_EQ(plain.timeScale(), 1.0f);
+    EXPECT_TRUE(plain.target() == TweenTag::of(&b));
+    EXPECT_FALSE(tweens.isTweening(TweenTag::ofInteger(7)));
+    frames(3, kDt);
+    EXPECT_FLOAT_EQ(b.value, 2.5f);  // linear at a quarter, no overshoot, normal speed
+    EXPECT_EQ(updates, 3);
+    EXPECT_FLOAT_EQ(second.r, 0.25f);
+    EXPECT_FLOAT_EQ(second.a, 1.0f);
+    EXPECT_FLOAT_EQ(first.g, 1.0f);  // the first colour tween ended at its end and wrote nothing since
+    frames(6, kDt);
+    EXPECT_FALSE(plain.isActive());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(tweens.killTweensOf(&b), 0);
+}
+
 TEST_F(TweenBasics, ANanDurationIsRefusedWithAMessage) {
     float v = 0;
     EXPECT_THROW(floatTo(&v, 1, std::nanf("")), std::invalid_argument);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <cstdio>
 #include <filesystem>
@@ -275,6 +276,8 @@ bool Font::isSynthesised(FontStyle style) const {
   return sf.synthBold || sf.synthItalic;
 }
 
+bool Font::notPrepared() noexcept { return false; }
+
 const text_internal::SizeGlyphs* Font::findOtherSize(std::uint32_t key) const {
   for (const text_internal::SizeGlyphs* t : sizes_) {
     if (t->key == key) return t;
@@ -344,7 +347,11 @@ void Font::requestCharactersInTexture(std::u16string_view text, int size, FontSt
   const char16_t* units = text.data();
   const std::size_t n = text.size();
   const text_internal::SizeGlyphs* table = findSize(size, style);
-  if (table) lastSize_ = table;  // the queries that follow a request ask for the same size
+  if (table) {
+    lastSize_ = table;  // the queries that follow a request ask for the same size
+    const std::u16string& last = table->lastRequest;
+    if (n == last.size() && std::memcmp(units, last.data(), n * sizeof(char16_t)) == 0) return;
+  }
   constexpr std::size_t kBlock = 64;
   std::size_t i = 0;
   while (i < n) {
@@ -372,6 +379,7 @@ void Font::requestCharactersInTexture(std::u16string_view text, int size, FontSt
     table = findSize(size, style);
     lastSize_ = table;
   }
+  if (table) const_cast<text_internal::SizeGlyphs*>(table)->lastRequest.assign(text);
 }
 
 void Font::requestCharactersInTexture(std::string_view utf8, int size, FontStyle style) {

@@ -51,6 +51,9 @@ struct SizeGlyphs {
   // 1 for every prepared code unit, for checking a whole text with one load per unit (0x10000 entries).
   // Surrogates stay 0, so a request sends them down the path that pairs them.
   std::uint8_t* requested = nullptr;
+  // The last text requested in full at this size and style: widgets request the same text again and again, and
+  // one comparison of it is far cheaper than looking at every unit (glyphs are never dropped, so it stays ready).
+  std::u16string lastRequest;
 };
 }  // namespace text_internal
 
@@ -106,7 +109,7 @@ public:
     const text_internal::SizeGlyphs* table = findSize(size, style);
     if (!table) return false;
     const std::int32_t packed = table->advances[ch];
-    if (packed == 0) return false;
+    if (packed == 0) [[unlikely]] return notPrepared();
     const GlyphMetrics& m = table->pages[ch >> 8]->entries[ch & 0xFF].metrics;
     out.index = ch;
     out.size = size;
@@ -159,6 +162,9 @@ private:
     if (lastSize_->key == key) [[likely]] return lastSize_;
     return findOtherSize(key);
   }
+  // Always false. Out of line, so that the miss in getCharacterInfo stays a branch the processor predicts rather
+  // than a select that a caller's running sum must wait for.
+  [[gnu::cold, gnu::noinline, gnu::const]] static bool notPrepared() noexcept;
   // Writes nothing, so loops of lookups keep what they read in registers across it.
   [[gnu::pure]] const text_internal::SizeGlyphs* findOtherSize(std::uint32_t key) const;
   // The prepared metrics of a code unit, or null.

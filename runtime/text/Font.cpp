@@ -333,13 +333,12 @@ const GlyphMetrics& Font::prepare(char32_t ch, int size, FontStyle style) {
     table->pages[hi] = impl_->pages.back().get();
   }
   auto* page = const_cast<text_internal::GlyphPage*>(table->pages[hi]);
-  page->entries[lo].metrics = m;
-  page->entries[lo].ready = 1;
+  page->entries[lo] = m;
   table->advances[ch] = m.advance ^ text_internal::SizeGlyphs::kPrepared;
   if (!isSurrogate(ch)) table->requested[ch] = 1;
   ++impl_->flatCount;
   lastSize_ = table;
-  return page->entries[lo].metrics;
+  return page->entries[lo];
 }
 
 void Font::requestCharactersInTexture(std::u16string_view text, int size, FontStyle style) {

@@ -29,18 +29,16 @@ namespace quarn::rt {
 namespace text_internal {
 // The prepared glyphs of one size and style for the code units 0..0xFFFF. Metrics sit in pages of 256 that never
 // move once made (pages nothing was prepared in share one empty page); the advances also sit in one flat table
-// indexed by the code unit, which is what measuring reads per character. Lookups are inlined into the callers
-// and write nothing, so a loop of them keeps the table in registers.
+// indexed by the code unit, which is what measuring reads per character and what says whether a unit is
+// prepared. Lookups are inlined into the callers and write nothing, so a loop of them keeps the table in registers.
 struct GlyphPage {
-  struct Entry {
-    GlyphMetrics metrics;
-    std::int32_t ready = 0;  // beside the metrics: a lookup reads one cache line
-  };
-  Entry entries[256];
+  GlyphMetrics entries[256];
 };
 struct SizeGlyphs {
+  // 0 (no table) for a size no table can have, so that no size aliases another size's style bits.
   static constexpr std::uint32_t keyOf(int size, FontStyle style) {
-    return static_cast<std::uint32_t>(size) | (static_cast<std::uint32_t>(style) << 16);
+    return size >= 1 && size <= 0xFFFF ? static_cast<std::uint32_t>(size) | (static_cast<std::uint32_t>(style) << 16)
+                                       : 0;
   }
   // The advance of every prepared code unit XOR kPrepared, so that 0 marks one not prepared (the font never
   // reports an advance of INT32_MIN).
@@ -110,7 +108,7 @@ public:
     if (!table) return false;
     const std::int32_t packed = table->advances[ch];
     if (packed == 0) [[unlikely]] return notPrepared();
-    const GlyphMetrics& m = table->pages[ch >> 8]->entries[ch & 0xFF].metrics;
+    const GlyphMetrics& m = table->pages[ch >> 8]->entries[ch & 0xFF];
     out.index = ch;
     out.size = size;
     out.style = style;
@@ -171,7 +169,7 @@ private:
   const GlyphMetrics* prepared(char16_t ch, int size, FontStyle style) const {
     const text_internal::SizeGlyphs* table = findSize(size, style);
     if (!table || table->advances[ch] == 0) return nullptr;
-    return &table->pages[ch >> 8]->entries[ch & 0xFF].metrics;
+    return &table->pages[ch >> 8]->entries[ch & 0xFF];
   }
   const GlyphMetrics& prepare(char32_t codePoint, int size, FontStyle style);
 

@@ -464,11 +464,12 @@ GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float lineTo
   const Slot* slots = slots_.data();
   const Run* runs = runs_.data();
   for (int j = line.start; j < line.end; ++j) {
-    const Slot& s = slots[j];
+    // Copies, not references: the vertex stores below could alias them and make the compiler read them again.
+    const Slot s = slots[j];
     chars[j] = {{lineX + s.x * inv, lineTop}, s.advance * inv};
     if (s.kind != SlotKind::Glyph || !s.glyph->hasInk()) continue;
-    const GlyphMetrics& g = *s.glyph;
-    const Color& color = runs[s.run].color;
+    const GlyphMetrics g = *s.glyph;
+    const Color color = runs[s.run].color;
     const float x0 = lineX + (s.x + static_cast<float>(g.minX)) * inv;
     const float x1 = lineX + (s.x + static_cast<float>(g.maxX)) * inv;
     const float y1 = baseline + static_cast<float>(g.maxY) * inv;

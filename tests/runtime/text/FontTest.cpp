@@ -104,6 +104,11 @@ TEST(Font, SizesOutsideTheRangePrepareNothing) {
   EXPECT_EQ(font->preparedGlyphCount(), before);
   CharacterInfo info;
   EXPECT_FALSE(font->getCharacterInfo(u'a', info, 0));
+  // A size far out of range must not reach the glyphs of a size in range.
+  font->requestCharactersInTexture(std::u16string_view(u"a"), 20, FontStyle::Bold);
+  EXPECT_TRUE(font->getCharacterInfo(u'a', info, 20, FontStyle::Bold));
+  EXPECT_FALSE(font->getCharacterInfo(u'a', info, 0x10000 + 20));
+  EXPECT_FALSE(font->getCharacterInfo(u'a', info, -20));
 }
 
 TEST(Font, BoldIsWiderThanNormal) {

@@ -83,6 +83,7 @@ struct Font::Impl {
   std::vector<std::unique_ptr<void, FreeAdvances>> advances;
   std::vector<std::unique_ptr<text_internal::GlyphPage>> pages;
   std::size_t flatCount = 0;
+  std::uint64_t quadLayout = 0;  // the glyph texture layout the entries' quads were computed for
   text_internal::GlyphTable table;
   text_internal::GlyphAtlas atlas;
   std::vector<std::uint8_t> scratch;
@@ -285,9 +286,21 @@ const text_internal::SizeGlyphs* Font::findOtherSize(std::uint32_t key) const {
   return nullptr;
 }
 
-const GlyphMetrics& Font::prepare(char32_t ch, int size, FontStyle style) {
+void Font::fillQuad(text_internal::GlyphEntry& e) const {
+  const GlyphMetrics& g = e.metrics;
+  e.quad.minX = static_cast<float>(g.minX);
+  e.quad.maxX = static_cast<float>(g.maxX);
+  e.quad.minY = static_cast<float>(g.minY);
+  e.quad.maxY = static_cast<float>(g.maxY);
+  e.quad.u0 = static_cast<float>(g.atlasX) * invAtlasWidth_;
+  e.quad.u1 = static_cast<float>(g.atlasX + g.width()) * invAtlasWidth_;
+  e.quad.vTop = static_cast<float>(g.atlasY) * invAtlasHeight_;
+  e.quad.vBottom = static_cast<float>(g.atlasY + g.height()) * invAtlasHeight_;
+}
+
+const text_internal::GlyphEntry& Font::prepare(char32_t ch, int size, FontStyle style) {
   if (ch >= 0x10000) {
-    if (const GlyphMetrics* found = impl_->table.find(glyphKey(ch, size, style))) return *found;
+    if (const text_internal::GlyphEntry* found = impl_->table.find(glyphKey(ch, size, style))) return *found;
   }
   if (size < 1 || size > kMaxSize) {
     throw std::invalid_argument("font size " + std::to_string(size) + " is outside 1.." + std::to_string(kMaxSize));
@@ -307,7 +320,17 @@ const GlyphMetrics& Font::prepare(char32_t ch, int size, FontStyle style) {
   if (m.advance == INT32_MIN) m.advance = INT32_MIN + 1;  // the flat table's mark of "not prepared"
   invAtlasWidth_ = 1.0f / static_cast<float>(impl_->atlas.width());
   invAtlasHeight_ = 1.0f / static_cast<float>(impl_->atlas.height());
-  if (ch >= 0x10000) return impl_->table.insert(glyphKey(ch, size, style), m);
+  if (impl_->atlas.layoutVersion() != impl_->quadLayout) {
+    // The texture grew: every texture coordinate moves.
+    impl_->quadLayout = impl_->atlas.layoutVersion();
+    for (auto& page : impl_->pages) {
+      for (text_internal::GlyphEntry& e : page->entries) fillQuad(e);
+    }
+    for (text_internal::GlyphEntry& e : impl_->table.entries()) fillQuad(e);
+  }
+  text_internal::GlyphEntry entry{m, {}};
+  fillQuad(entry);
+  if (ch >= 0x10000) return impl_->table.insert(glyphKey(ch, size, style), entry);
 
   // Only this function writes the tables; the font holds them as const for the inline readers.
   auto* table = const_cast<text_internal::SizeGlyphs*>(findSize(size, style));
@@ -333,7 +356,7 @@ const GlyphMetrics& Font::prepare(char32_t ch, int size, FontStyle style) {
     table->pages[hi] = impl_->pages.back().get();
   }
   auto* page = const_cast<text_internal::GlyphPage*>(table->pages[hi]);
-  page->entries[lo] = m;
+  page->entries[lo] = entry;
   table->advances[ch] = m.advance ^ text_internal::SizeGlyphs::kPrepared;
   if (!isSurrogate(ch)) table->requested[ch] = 1;
   ++impl_->flatCount;

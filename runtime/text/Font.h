@@ -31,8 +31,19 @@ namespace text_internal {
 // move once made (pages nothing was prepared in share one empty page); the advances also sit in one flat table
 // indexed by the code unit, which is what measuring reads per character and what says whether a unit is
 // prepared. Lookups are inlined into the callers and write nothing, so a loop of them keeps the table in registers.
+// A glyph's quad as the text generator writes it: the ink box in floats and its texture coordinates for the glyph
+// texture's current size (the font computes them again when the texture grows). The same values the generator
+// would compute from the metrics, ready made.
+struct GlyphQuad {
+  float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+  float u0 = 0.0f, u1 = 0.0f, vTop = 0.0f, vBottom = 0.0f;
+};
+struct GlyphEntry {
+  GlyphMetrics metrics;
+  GlyphQuad quad;
+};
 struct GlyphPage {
-  GlyphMetrics entries[256];
+  GlyphEntry entries[256];
 };
 struct SizeGlyphs {
   // 0 (no table) for a size no table can have, so that no size aliases another size's style bits.
@@ -108,7 +119,7 @@ public:
     if (!table) return false;
     const std::int32_t packed = table->advances[ch];
     if (packed == 0) [[unlikely]] return notPrepared();
-    const GlyphMetrics& m = table->pages[ch >> 8]->entries[ch & 0xFF];
+    const GlyphMetrics& m = table->pages[ch >> 8]->entries[ch & 0xFF].metrics;
     out.index = ch;
     out.size = size;
     out.style = style;
@@ -131,8 +142,12 @@ public:
   // The generator's entry: metrics of one character (a code point, or a lone surrogate code unit), prepared on
   // first use. The reference stays valid as long as the font. `size` must be 1..kMaxSize.
   const GlyphMetrics& glyph(char32_t codePoint, int size, FontStyle style) {
+    return glyphEntry(codePoint, size, style).metrics;
+  }
+  // The same with the glyph's ready-made quad, for the text generator.
+  const text_internal::GlyphEntry& glyphEntry(char32_t codePoint, int size, FontStyle style) {
     if (codePoint < 0x10000) {
-      if (const GlyphMetrics* m = prepared(static_cast<char16_t>(codePoint), size, style)) return *m;
+      if (const text_internal::GlyphEntry* e = prepared(static_cast<char16_t>(codePoint), size, style)) return *e;
     }
     return prepare(codePoint, size, style);
   }
@@ -165,13 +180,15 @@ private:
   [[gnu::cold, gnu::noinline, gnu::const]] static bool notPrepared() noexcept;
   // Writes nothing, so loops of lookups keep what they read in registers across it.
   [[gnu::pure]] const text_internal::SizeGlyphs* findOtherSize(std::uint32_t key) const;
-  // The prepared metrics of a code unit, or null.
-  const GlyphMetrics* prepared(char16_t ch, int size, FontStyle style) const {
+  // The prepared glyph of a code unit, or null.
+  const text_internal::GlyphEntry* prepared(char16_t ch, int size, FontStyle style) const {
     const text_internal::SizeGlyphs* table = findSize(size, style);
     if (!table || table->advances[ch] == 0) return nullptr;
     return &table->pages[ch >> 8]->entries[ch & 0xFF];
   }
-  const GlyphMetrics& prepare(char32_t codePoint, int size, FontStyle style);
+  const text_internal::GlyphEntry& prepare(char32_t codePoint, int size, FontStyle style);
+  // Sets the quad of an entry from its metrics and the glyph texture's size.
+  void fillQuad(text_internal::GlyphEntry& entry) const;
 
   std::unique_ptr<Impl> impl_;
   std::vector<const text_internal::SizeGlyphs*> sizes_;

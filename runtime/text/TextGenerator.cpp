@@ -65,14 +65,14 @@ int clampSize(int px) { return std::clamp(px, 1, Font::kMaxSize); }
 }  // namespace
 
 namespace {
-const GlyphMetrics kNoGlyph{};
+const text_internal::GlyphEntry kNoGlyph{};
 }  // namespace
 
 // One per code unit, kept small: the pass over a long text is bound by how many bytes it writes and reads again.
 struct TextGenerator::Slot {
   float x = 0.0f;        // pen position from the start of the line, pixels
   float advance = 0.0f;  // pixels
-  const GlyphMetrics* glyph = &kNoGlyph;  // the font's own entry (they never move)
+  const text_internal::GlyphEntry* glyph = &kNoGlyph;  // the font's own entry (they never move)
   std::uint32_t run = 0;                  // index in runs_: font metrics and colour in effect here
   SlotKind kind = SlotKind::Hidden;
 };
@@ -303,8 +303,8 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
     char32_t cp = unit;
     bool pair = isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(text[static_cast<std::size_t>(i) + 1]);
     if (pair) cp = combineSurrogates(unit, text[static_cast<std::size_t>(i) + 1]);
-    slot.glyph = &font.glyph(cp, sizePx, style);
-    const float advance = static_cast<float>(slot.glyph->advance);
+    slot.glyph = &font.glyphEntry(cp, sizePx, style);
+    const float advance = static_cast<float>(slot.glyph->metrics.advance);
 
     if (isBreakingSpace(cp)) {
       // Spaces never push a line over: they hang at its end when the next word moves down.
@@ -413,10 +413,10 @@ void TextGenerator::measureLines() {
       width = std::max(width, s.x + s.advance);
       if (s.kind == SlotKind::Glyph) {
         alignWidth = std::max(alignWidth, s.x + s.advance);
-        const GlyphMetrics& g = *s.glyph;
+        const GlyphMetrics& g = s.glyph->metrics;
         if (g.hasInk()) {
-          float a = s.x + static_cast<float>(g.minX);
-          float b = s.x + static_cast<float>(g.maxX);
+          float a = s.x + s.glyph->quad.minX;
+          float b = s.x + s.glyph->quad.maxX;
           inkMin = anyInk ? std::min(inkMin, a) : a;
           inkMax = anyInk ? std::max(inkMax, b) : b;
           inkBottom = anyInk ? std::min(inkBottom, g.minY) : g.minY;
@@ -459,7 +459,7 @@ bool TextGenerator::fits(const TextSettings& settings) const {
 
 template <bool Unscaled>
 GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float lineTop, float baseline, float inv,
-                                     float invAtlasW, float invAtlasH, TextCharInfo* chars, GlyphVertex* out) const {
+                                     TextCharInfo* chars, GlyphVertex* out) const {
   if constexpr (Unscaled) inv = 1.0f;
   const Slot* slots = slots_.data();
   const Run* runs = runs_.data();
@@ -467,17 +467,16 @@ GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float lineTo
     // Copies, not references: the vertex stores below could alias them and make the compiler read them again.
     const Slot s = slots[j];
     chars[j] = {{lineX + s.x * inv, lineTop}, s.advance * inv};
-    if (s.kind != SlotKind::Glyph || !s.glyph->hasInk()) continue;
-    const GlyphMetrics g = *s.glyph;
+    if (s.kind != SlotKind::Glyph || !s.glyph->metrics.hasInk()) continue;
+    // The font's ready-made quad holds the same values as converting the metrics here (the texture coordinates
+    // for the texture's size now, which the font keeps current).
+    const text_internal::GlyphQuad q = s.glyph->quad;
     const Color color = runs[s.run].color;
-    const float x0 = lineX + (s.x + static_cast<float>(g.minX)) * inv;
-    const float x1 = lineX + (s.x + static_cast<float>(g.maxX)) * inv;
-    const float y1 = baseline + static_cast<float>(g.maxY) * inv;
-    const float y0 = baseline + static_cast<float>(g.minY) * inv;
-    const float u0 = static_cast<float>(g.atlasX) * invAtlasW;
-    const float u1 = static_cast<float>(g.atlasX + g.width()) * invAtlasW;
-    const float vTop = static_cast<float>(g.atlasY) * invAtlasH;
-    const float vBottom = static_cast<float>(g.atlasY + g.height()) * invAtlasH;
+    const float x0 = lineX + (s.x + q.minX) * inv;
+    const float x1 = lineX + (s.x + q.maxX) * inv;
+    const float y1 = baseline + q.maxY * inv;
+    const float y0 = baseline + q.minY * inv;
+    const float u0 = q.u0, u1 = q.u1, vTop = q.vTop, vBottom = q.vBottom;
     out[0] = {{x0, y1, 0.0f}, color, {u0, vTop}};
     out[1] = {{x1, y1, 0.0f}, color, {u1, vTop}};
     out[2] = {{x1, y0, 0.0f}, color, {u1, vBottom}};
@@ -523,8 +522,6 @@ void TextGenerator::emit(const TextSettings& settings) {
   vertices_.resize(static_cast<std::size_t>(quadTotal) * 4);
   GlyphVertex* out = vertices_.data();
   TextCharInfo* chars = charInfos_.data();
-  const float invAtlasW = 1.0f / static_cast<float>(activeFont_->atlasWidth());
-  const float invAtlasH = 1.0f / static_cast<float>(activeFont_->atlasHeight());
   float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
   bool anyQuad = false;
 
@@ -542,8 +539,8 @@ void TextGenerator::emit(const TextSettings& settings) {
     lineInfos_[li] = {line.start, line.height * settings.lineSpacing * inv, lineTop, line.width * inv};
 
     // Unscaled text (the usual case) skips the multiplications: x × 1 is x, so the output is the same.
-    out = inv == 1.0f ? emitLine<true>(line, lineX, lineTop, baseline, 1.0f, invAtlasW, invAtlasH, chars, out)
-                      : emitLine<false>(line, lineX, lineTop, baseline, inv, invAtlasW, invAtlasH, chars, out);
+    out = inv == 1.0f ? emitLine<true>(line, lineX, lineTop, baseline, 1.0f, chars, out)
+                      : emitLine<false>(line, lineX, lineTop, baseline, inv, chars, out);
     if (line.quads > 0) {
       // The line's quad bounds from its ink bounds: the same sums as per glyph, and rounding keeps the order.
       const float x0 = lineX + line.inkMin * inv;

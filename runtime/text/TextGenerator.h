@@ -102,8 +102,8 @@ private:
   bool fits(const TextSettings& settings) const;
   void emit(const TextSettings& settings);
   template <bool Unscaled>
-  GlyphVertex* emitLine(const Line& line, float lineX, float lineTop, float baseline, float inv, float invAtlasW,
-                        float invAtlasH, TextCharInfo* chars, GlyphVertex* out) const;
+  GlyphVertex* emitLine(const Line& line, float lineX, float lineTop, float baseline, float inv, TextCharInfo* chars,
+                        GlyphVertex* out) const;
 
   std::shared_ptr<Font> font_;
   Font* activeFont_ = nullptr;

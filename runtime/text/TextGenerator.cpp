@@ -7,6 +7,7 @@
 #include "runtime/text/internal/RichTextTag.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace quarn::rt {
@@ -129,6 +130,14 @@ float TextGenerator::getPreferredHeight(std::string_view utf8, const TextSetting
 }
 
 float TextGenerator::run(std::u16string_view text, const TextSettings& settings, Mode mode) {
+  // The work buffers are about to be reused: the last populate's per-character info is written now if a
+  // measurement comes first, and dropped if another populate replaces it.
+  if (mode == Mode::Full) {
+    charsPending_ = false;
+    charInfos_.clear();
+  } else if (charsPending_) {
+    writeCharacters();
+  }
   std::shared_ptr<Font> fallback;
   if (settings.font) {
     activeFont_ = settings.font.get();
@@ -458,20 +467,26 @@ bool TextGenerator::fits(const TextSettings& settings) const {
 }
 
 template <bool Unscaled>
-GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float lineTop, float baseline, float inv,
-                                     TextCharInfo* chars, GlyphVertex* out) const {
+GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float baseline, float inv,
+                                     GlyphVertex* out) const {
   if constexpr (Unscaled) inv = 1.0f;
   const Slot* slots = slots_.data();
   const Run* runs = runs_.data();
+  std::uint32_t run = UINT32_MAX;
+  Color color;  // changes only at colour tags: kept in registers between them
   for (int j = line.start; j < line.end; ++j) {
     // Copies, not references: the vertex stores below could alias them and make the compiler read them again.
     const Slot s = slots[j];
-    chars[j] = {{lineX + s.x * inv, lineTop}, s.advance * inv};
-    if (s.kind != SlotKind::Glyph || !s.glyph->metrics.hasInk()) continue;
+    if (s.kind != SlotKind::Glyph) continue;
     // The font's ready-made quad holds the same values as converting the metrics here (the texture coordinates
-    // for the texture's size now, which the font keeps current).
+    // for the texture's size now, which the font keeps current; whole numbers convert exactly, so the ink test
+    // is the metrics' own).
     const text_internal::GlyphQuad q = s.glyph->quad;
-    const Color color = runs[s.run].color;
+    if (!(q.maxX > q.minX && q.maxY > q.minY)) continue;
+    if (s.run != run) {
+      run = s.run;
+      color = runs[run].color;
+    }
     const float x0 = lineX + (s.x + q.minX) * inv;
     const float x1 = lineX + (s.x + q.maxX) * inv;
     const float y1 = baseline + q.maxY * inv;
@@ -518,10 +533,9 @@ void TextGenerator::emit(const TextSettings& settings) {
   int quadTotal = 0;
   for (std::size_t li = 0; li < visible; ++li) quadTotal += lines_[li].quads;
   lineInfos_.resize(visible);
-  charInfos_.resize(static_cast<std::size_t>(characterCountVisible_));
+  lineXs_.resize(visible);
   vertices_.resize(static_cast<std::size_t>(quadTotal) * 4);
   GlyphVertex* out = vertices_.data();
-  TextCharInfo* chars = charInfos_.data();
   float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
   bool anyQuad = false;
 
@@ -537,10 +551,11 @@ void TextGenerator::emit(const TextSettings& settings) {
     const float lineX = left + offsetPx * inv;
     const float baseline = lineTop - line.ascent * inv;
     lineInfos_[li] = {line.start, line.height * settings.lineSpacing * inv, lineTop, line.width * inv};
+    lineXs_[li] = lineX;
 
     // Unscaled text (the usual case) skips the multiplications: x × 1 is x, so the output is the same.
-    out = inv == 1.0f ? emitLine<true>(line, lineX, lineTop, baseline, 1.0f, chars, out)
-                      : emitLine<false>(line, lineX, lineTop, baseline, inv, chars, out);
+    out = inv == 1.0f ? emitLine<true>(line, lineX, baseline, 1.0f, out)
+                      : emitLine<false>(line, lineX, baseline, inv, out);
     if (line.quads > 0) {
       // The line's quad bounds from its ink bounds: the same sums as per glyph, and rounding keeps the order.
       const float x0 = lineX + line.inkMin * inv;
@@ -557,6 +572,24 @@ void TextGenerator::emit(const TextSettings& settings) {
     }
   }
   extents_ = anyQuad ? Rect::minMaxRect(minX, minY, maxX, maxY) : Rect{};
+  charScale_ = inv;
+  charsPending_ = true;
+}
+
+void TextGenerator::writeCharacters() const {
+  charsPending_ = false;
+  charInfos_.resize(static_cast<std::size_t>(characterCountVisible_));
+  TextCharInfo* chars = charInfos_.data();
+  const float inv = charScale_;
+  for (std::size_t li = 0; li < lineInfos_.size(); ++li) {
+    const Line& line = lines_[li];
+    const float lineX = lineXs_[li];
+    const float lineTop = lineInfos_[li].topY;
+    for (int j = line.start; j < line.end; ++j) {
+      const Slot& s = slots_[static_cast<std::size_t>(j)];
+      chars[j] = {{lineX + s.x * inv, lineTop}, s.advance * inv};
+    }
+  }
 }
 
 }  // namespace quarn::rt

@@ -150,14 +150,12 @@ float TextGenerator::run(std::u16string_view text, const TextSettings& settings,
 
   if (mode == Mode::PreferredWidth) {
     layout(text, settings, settings.fontSize, false);
-    measureLines();
     float widest = 0.0f;
     for (const Line& line : lines_) widest = std::max(widest, line.width);
     return widest / scale_;
   }
   if (mode == Mode::PreferredHeight) {
     layout(text, settings, settings.fontSize, wrap);
-    measureLines();
     float total = 0.0f;
     for (const Line& line : lines_) total += line.height * settings.lineSpacing;
     return total / scale_;
@@ -174,7 +172,6 @@ float TextGenerator::run(std::u16string_view text, const TextSettings& settings,
     while (lo <= hi) {
       int mid = lo + (hi - lo) / 2;
       layout(text, settings, mid, wrap);
-      measureLines();
       if (fits(settings)) {
         size = mid;
         lo = mid + 1;
@@ -184,7 +181,6 @@ float TextGenerator::run(std::u16string_view text, const TextSettings& settings,
     }
   }
   layout(text, settings, size, wrap);
-  measureLines();
   font_ = settings.font ? settings.font : std::move(fallback);
   fontSizeUsed_ = clampSize(size);
   characterCount_ = static_cast<int>(text.size());
@@ -243,6 +239,8 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
 
   auto startLine = [&](int at) {
     lines_.back().end = at;
+    // Its slots are final now (a wrap only moves those after `at`), and still in cache.
+    measureLine(lines_.back());
     Line next;
     next.start = at;
     lines_.push_back(next);
@@ -387,6 +385,7 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
     }
   }
   lines_.back().end = n;
+  measureLine(lines_.back());
   if (sizePx != metricsSize || style != metricsStyle) {
     FontLineMetrics m = font.lineMetrics(sizePx, style);
     lineHeight = m.lineHeight;
@@ -394,64 +393,63 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
   }
   endLineHeight_ = lineHeight;
   endAscent_ = ascent;
-}
-
-void TextGenerator::measureLines() {
-  for (std::size_t li = 0; li < lines_.size(); ++li) {
-    Line& line = lines_[li];
-    float height = -1.0f;
-    float ascent = 0.0f;
-    float width = 0.0f;
-    float alignWidth = 0.0f;
-    float inkMin = 0.0f;
-    float inkMax = 0.0f;
-    int inkBottom = 0;
-    int inkTop = 0;
-    bool anyInk = false;
-    int quads = 0;
-    std::uint32_t lastRun = UINT32_MAX;
-    for (int j = line.start; j < line.end; ++j) {
-      const Slot& s = slots_[static_cast<std::size_t>(j)];
-      if (s.kind == SlotKind::Tag) continue;
-      if (s.run != lastRun) {
-        const Run& r = runs_[s.run];
-        if (r.lineHeight > height) height = r.lineHeight;
-        ascent = std::max(ascent, r.ascent);
-        lastRun = s.run;
-      }
-      width = std::max(width, s.x + s.advance);
-      if (s.kind == SlotKind::Glyph) {
-        alignWidth = std::max(alignWidth, s.x + s.advance);
-        const GlyphMetrics& g = s.glyph->metrics;
-        if (g.hasInk()) {
-          float a = s.x + s.glyph->quad.minX;
-          float b = s.x + s.glyph->quad.maxX;
-          inkMin = anyInk ? std::min(inkMin, a) : a;
-          inkMax = anyInk ? std::max(inkMax, b) : b;
-          inkBottom = anyInk ? std::min(inkBottom, g.minY) : g.minY;
-          inkTop = anyInk ? std::max(inkTop, g.maxY) : g.maxY;
-          anyInk = true;
-          ++quads;
-        }
-      }
-    }
-    if (height < 0.0f) {
+  for (Line& line : lines_) {
+    if (line.height < 0.0f) {
       // Only the last line can be empty of characters (a text ending in "\n", or only tags).
-      height = endLineHeight_;
-      ascent = endAscent_;
+      line.height = endLineHeight_;
+      line.ascent = endAscent_;
     }
-    line.height = height;
-    line.ascent = ascent;
-    line.width = width;
-    line.alignWidth = alignWidth;
-    line.inkMin = inkMin;
-    line.inkMax = anyInk ? inkMax : inkMin;
-    line.inkBottom = inkBottom;
-    line.inkTop = inkTop;
-    line.quads = quads;
   }
   // A text with no code units at all has no line.
   if (lines_.size() == 1 && lines_[0].end == 0) lines_.clear();
+}
+
+void TextGenerator::measureLine(Line& line) const {
+  float height = -1.0f;
+  float ascent = 0.0f;
+  float width = 0.0f;
+  float alignWidth = 0.0f;
+  float inkMin = 0.0f;
+  float inkMax = 0.0f;
+  int inkBottom = 0;
+  int inkTop = 0;
+  bool anyInk = false;
+  int quads = 0;
+  std::uint32_t lastRun = UINT32_MAX;
+  for (int j = line.start; j < line.end; ++j) {
+    const Slot& s = slots_[static_cast<std::size_t>(j)];
+    if (s.kind == SlotKind::Tag) continue;
+    if (s.run != lastRun) {
+      const Run& r = runs_[s.run];
+      if (r.lineHeight > height) height = r.lineHeight;
+      ascent = std::max(ascent, r.ascent);
+      lastRun = s.run;
+    }
+    width = std::max(width, s.x + s.advance);
+    if (s.kind == SlotKind::Glyph) {
+      alignWidth = std::max(alignWidth, s.x + s.advance);
+      const GlyphMetrics& g = s.glyph->metrics;
+      if (g.hasInk()) {
+        float a = s.x + s.glyph->quad.minX;
+        float b = s.x + s.glyph->quad.maxX;
+        inkMin = anyInk ? std::min(inkMin, a) : a;
+        inkMax = anyInk ? std::max(inkMax, b) : b;
+        inkBottom = anyInk ? std::min(inkBottom, g.minY) : g.minY;
+        inkTop = anyInk ? std::max(inkTop, g.maxY) : g.maxY;
+        anyInk = true;
+        ++quads;
+      }
+    }
+  }
+  line.height = height;  // -1 with no characters: layout gives it the metrics in effect at the end
+  line.ascent = ascent;
+  line.width = width;
+  line.alignWidth = alignWidth;
+  line.inkMin = inkMin;
+  line.inkMax = anyInk ? inkMax : inkMin;
+  line.inkBottom = inkBottom;
+  line.inkTop = inkTop;
+  line.quads = quads;
 }
 
 bool TextGenerator::fits(const TextSettings& settings) const {

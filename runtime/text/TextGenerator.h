@@ -102,7 +102,8 @@ private:
 
   float run(std::u16string_view text, const TextSettings& settings, Mode mode);
   void layout(std::u16string_view text, const TextSettings& settings, int sizeUnits, bool wrap);
-  void measureLines();
+  // A finished line's height, widths, ink bounds and quad count, from its slots.
+  void measureLine(Line& line) const;
   bool fits(const TextSettings& settings) const;
   void emit(const TextSettings& settings);
   template <bool Unscaled>

@@ -1,5 +1,6 @@
-// The tween service's per-frame cost against a hand-written easing loop, its allocations in the steady state and
-// with a warm pool, and the short-lived tweens of damage popups (made, run and completed in bulk).
+// The tween service's per-frame cost against a hand-written easing loop, the heap it keeps per running tween, its
+// allocations in the steady state and with a warm pool, and the short-lived tweens of damage popups (made, run and
+// completed in bulk).
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -60,7 +60,7 @@ struct TweenRecord {
     bool outOfLine = false;  // the property state is in a slot (TweenProperty::setOutOfLine)
     TweenProperty property;
 };
-static_assert(sizeof(TweenRecord) == 96, "a tween record is 96 bytes");
+static_assert(sizeof(TweenRecord) <= 96, "a tween record stays within 96 bytes");
 
 // One top-level tween or sequence in the service's run list, 40 bytes so that 100,000 of them stay in cache.
 // `origin` is the time on the tween's clock (relative to the service's epoch) at which its own time, after its

@@ -486,6 +486,7 @@ TEST_F(TweenBasics, ARecycledRecordKeepsNothingOfItsPreviousTween) {
     frames(3, kDt);
     EXPECT_FLOAT_EQ(b.value, 2.5f);  // linear at a quarter, no overshoot, normal speed
     EXPECT_EQ(updates, 3);
+    EXPECT_TRUE(colour.isActive());
     EXPECT_FLOAT_EQ(second.r, 0.25f);
     EXPECT_FLOAT_EQ(second.a, 1.0f);
     EXPECT_FLOAT_EQ(first.g, 1.0f);  // the first colour tween ended at its end and wrote nothing since

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace quarn::rt {
 
@@ -464,6 +466,22 @@ bool TextGenerator::fits(const TextSettings& settings) const {
   return true;
 }
 
+namespace {
+// Two and four floats as one value, so that a corner is written with a few wide stores.
+using Float2 = float __attribute__((vector_size(8)));
+using Float4 = float __attribute__((vector_size(16)));
+static_assert(sizeof(Color) == sizeof(Float4) && sizeof(Vector2) == sizeof(Float2));
+static_assert(offsetof(GlyphVertex, color) == 3 * sizeof(float) && offsetof(GlyphVertex, uv) == 7 * sizeof(float));
+
+// The vertex's members are plain floats (the static_asserts above pin where they sit).
+inline void writeCorner(GlyphVertex& v, Float2 xy, Float4 color, Float2 uv) {
+  std::memcpy(static_cast<void*>(&v.position), &xy, sizeof xy);
+  v.position.z = 0.0f;
+  std::memcpy(static_cast<void*>(&v.color), &color, sizeof color);
+  std::memcpy(static_cast<void*>(&v.uv), &uv, sizeof uv);
+}
+}  // namespace
+
 template <bool Unscaled>
 GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float baseline, float inv,
                                      GlyphVertex* out) const {
@@ -471,7 +489,7 @@ GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float baseli
   const Slot* slots = slots_.data();
   const Run* runs = runs_.data();
   std::uint32_t run = UINT32_MAX;
-  Color color;  // changes only at colour tags: kept in registers between them
+  Float4 color{};  // changes only at colour tags: kept in a register between them
   for (int j = line.start; j < line.end; ++j) {
     // Copies, not references: the vertex stores below could alias them and make the compiler read them again.
     const Slot s = slots[j];
@@ -483,17 +501,17 @@ GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float baseli
     if (!(q.maxX > q.minX && q.maxY > q.minY)) continue;
     if (s.run != run) {
       run = s.run;
-      color = runs[run].color;
+      std::memcpy(&color, &runs[run].color, sizeof color);
     }
     const float x0 = lineX + (s.x + q.minX) * inv;
     const float x1 = lineX + (s.x + q.maxX) * inv;
     const float y1 = baseline + q.maxY * inv;
     const float y0 = baseline + q.minY * inv;
-    const float u0 = q.u0, u1 = q.u1, vTop = q.vTop, vBottom = q.vBottom;
-    out[0] = {{x0, y1, 0.0f}, color, {u0, vTop}};
-    out[1] = {{x1, y1, 0.0f}, color, {u1, vTop}};
-    out[2] = {{x1, y0, 0.0f}, color, {u1, vBottom}};
-    out[3] = {{x0, y0, 0.0f}, color, {u0, vBottom}};
+    // Each corner as three stores (x and y, z, the colour in one, u and v) rather than one per float.
+    writeCorner(out[0], Float2{x0, y1}, color, Float2{q.u0, q.vTop});
+    writeCorner(out[1], Float2{x1, y1}, color, Float2{q.u1, q.vTop});
+    writeCorner(out[2], Float2{x1, y0}, color, Float2{q.u1, q.vBottom});
+    writeCorner(out[3], Float2{x0, y0}, color, Float2{q.u0, q.vBottom});
     out += 4;
   }
   return out;

@@ -848,9 +848,12 @@ void TweenService::update(double gameDt, double realDt) {
                     const char* h = reinterpret_cast<const char*>(&hot(ahead.record));
                     __builtin_prefetch(h);
                     __builtin_prefetch(h + 64);
-                    if (ahead.flags & TweenRunEntry::kUsesCold) {
-                        if (const TweenCold* c = coldIf(ahead.record)) __builtin_prefetch(c);
-                    }
+                }
+                // The cold entry's place is in the record, so it is fetched in a second stage, half as far ahead,
+                // from a record fetched by then.
+                const TweenRunEntry& near = entries[at + kPrefetchAhead / 2];
+                if (!near.setter && near.record != TweenRunEntry::kHole && (near.flags & TweenRunEntry::kUsesCold)) {
+                    if (const TweenCold* c = coldIf(near.record)) __builtin_prefetch(c);
                 }
             }
             step(e, now);

@@ -1,10 +1,10 @@
 #include "bench/support/BenchSupport.h"
 
+#include <malloc.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <map>
 #include <new>
 

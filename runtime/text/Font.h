@@ -54,7 +54,7 @@ struct SizeGlyphs {
   // The advance of every prepared code unit XOR kPrepared, so that 0 marks one not prepared (the font never
   // reports an advance of INT32_MIN).
   static constexpr std::int32_t kPrepared = INT32_MIN;
-  std::uint32_t key = 0;  // keyOf(size, style); 0 matches no valid size
+  std::uint32_t key = 0;             // keyOf(size, style); 0 matches no valid size
   std::int32_t* advances = nullptr;  // 0x10000 entries
   std::array<const GlyphPage*, 256> pages{};
   // 1 for every prepared code unit, for checking a whole text with one load per unit (0x10000 entries).
@@ -118,7 +118,8 @@ public:
     const text_internal::SizeGlyphs* table = findSize(size, style);
     if (!table) return false;
     const std::int32_t packed = table->advances[ch];
-    if (packed == 0) [[unlikely]] return notPrepared();
+    if (packed == 0) [[unlikely]]
+      return notPrepared();
     const GlyphMetrics& m = table->pages[ch >> 8]->entries[ch & 0xFF].metrics;
     out.index = ch;
     out.size = size;
@@ -172,7 +173,8 @@ private:
   // The table of a size and style, or null if nothing was prepared at it; the last one prepared at is tried first.
   const text_internal::SizeGlyphs* findSize(int size, FontStyle style) const {
     const std::uint32_t key = text_internal::SizeGlyphs::keyOf(size, style);
-    if (lastSize_->key == key) [[likely]] return lastSize_;
+    if (lastSize_->key == key) [[likely]]
+      return lastSize_;
     return findOtherSize(key);
   }
   // Always false. Out of line, so that the miss in getCharacterInfo stays a branch the processor predicts rather

@@ -7,9 +7,9 @@
 #include "runtime/text/internal/RichTextTag.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace quarn::rt {
@@ -73,10 +73,10 @@ const text_internal::GlyphEntry kNoGlyph{};
 
 // One per code unit, kept small: the pass over a long text is bound by how many bytes it writes and reads again.
 struct TextGenerator::Slot {
-  float x = 0.0f;        // pen position from the start of the line, pixels
-  float advance = 0.0f;  // pixels
+  float x = 0.0f;                                      // pen position from the start of the line, pixels
+  float advance = 0.0f;                                // pixels
   const text_internal::GlyphEntry* glyph = &kNoGlyph;  // the font's own entry (they never move)
-  std::uint32_t run = 0;                  // index in runs_: font metrics and colour in effect here
+  std::uint32_t run = 0;                               // index in runs_: font metrics and colour in effect here
   SlotKind kind = SlotKind::Hidden;
 };
 
@@ -96,7 +96,7 @@ struct TextGenerator::Line {
   float alignWidth = 0.0f;  // pen extent of the last drawn character: what alignment centres or right-aligns
   float inkMin = 0.0f;
   float inkMax = 0.0f;
-  int inkBottom = 0;        // lowest and highest ink rows of the drawn glyphs, pixels from the baseline
+  int inkBottom = 0;  // lowest and highest ink rows of the drawn glyphs, pixels from the baseline
   int inkTop = 0;
   int quads = 0;            // drawn glyphs
 };
@@ -483,8 +483,7 @@ inline void writeCorner(GlyphVertex& v, Float2 xy, Float4 color, Float2 uv) {
 }  // namespace
 
 template <bool Unscaled>
-GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float baseline, float inv,
-                                     GlyphVertex* out) const {
+GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float baseline, float inv, GlyphVertex* out) const {
   if constexpr (Unscaled) inv = 1.0f;
   const Slot* slots = slots_.data();
   const Run* runs = runs_.data();

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Errors.h"
@@ -86,8 +86,8 @@ namespace {
 // constant here, so its formula is inlined into the loop. Returns how many entries it took: it stops at another
 // setter or ease, at `limit`, or at a tween that is about to end (the record path completes those).
 template <Ease E>
-[[gnu::flatten]] std::uint32_t laneRun(const TweenRunEntry* entries, std::uint32_t limit, double gameNow, double realNow,
-                      std::uint64_t* contexts, float* values) {
+[[gnu::flatten]] std::uint32_t laneRun(const TweenRunEntry* entries, std::uint32_t limit, double gameNow,
+                                       double realNow, std::uint64_t* contexts, float* values) {
     const std::uint16_t setter = entries[0].setter;
     std::uint32_t j = 0;
     for (; j < limit; ++j) {

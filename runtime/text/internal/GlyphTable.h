@@ -3,8 +3,8 @@
 // arrays and never allocate; the table only grows when new glyphs are prepared. The metrics themselves never move
 // (a deque), so references to them stay valid while more glyphs are prepared.
 
-#include "runtime/text/FontStyle.h"
 #include "runtime/text/Font.h"
+#include "runtime/text/FontStyle.h"
 
 #include <cstdint>
 #include <deque>

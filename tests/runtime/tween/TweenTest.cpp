@@ -463,11 +463,9 @@ TEST_F(TweenBasics, ARecycledRecordKeepsNothingOfItsPreviousTween) {
     Color first{1, 0, 0, 0};
     Color second{0, 0, 0, 1};
     int completions = 0;
-    dialTo(a, 10, 0.25f)
-        .setTarget(TweenTag::ofInteger(7))
-        .setTimeScale(2)
-        .setEase(Ease::OutBack, 3.0f)
-        .onComplete([&] { ++completions; });
+    dialTo(a, 10, 0.25f).setTarget(TweenTag::ofInteger(7)).setTimeScale(2).setEase(Ease::OutBack, 3.0f).onComplete([&] {
+        ++completions;
+    });
     tweens.to([&] { return first; }, [&](Color c) { first = c; }, Color{0, 1, 0, 1}, 0.25f);
     const std::size_t capacity = tweens.recordCapacity();
     frames(3, kDt);
@@ -477,8 +475,8 @@ TEST_F(TweenBasics, ARecycledRecordKeepsNothingOfItsPreviousTween) {
     int updates = 0;
     // A callback takes the cold entry the first tween let go of.
     Tween plain = dialTo(b, 10, 1.0f).setEase(Ease::Linear).onUpdate([&] { ++updates; });
-    Tween colour = tweens.to([&] { return second; }, [&](Color c) { second = c; }, Color{1, 1, 1, 1}, 1.0f)
-                       .setEase(Ease::Linear);
+    Tween colour =
+        tweens.to([&] { return second; }, [&](Color c) { second = c; }, Color{1, 1, 1, 1}, 1.0f).setEase(Ease::Linear);
     EXPECT_EQ(tweens.recordCapacity(), capacity) << "the records were reused";
     EXPECT_FLOAT_EQ(plain.timeScale(), 1.0f);
     EXPECT_TRUE(plain.target() == TweenTag::of(&b));

@@ -1,5 +1,6 @@
-// The tween service's per-frame cost against a hand-written easing loop, its allocations in the steady state and
-// with a warm pool, and the short-lived tweens of damage popups (made, run and completed in bulk).
+// The tween service's per-frame cost against a hand-written easing loop, the heap it keeps per running tween, its
+// allocations in the steady state and with a warm pool, and the short-lived tweens of damage popups (made, run and
+// completed in bulk).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -216,6 +217,24 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 6; ++i) engine.tick(kFrame);
     }
 
+    // Heap bytes per running float tween: what making 100,000 of them and running them two frames keeps, in a
+    // fresh engine whose first frame has already run (so the engine's own first-use allocations are not counted).
+    std::int64_t runningBytes = 0;
+    {
+        Engine engine;
+        TweenService& tweens = engine.service<TweenService>();
+        std::vector<float> values(kTweens, 0.0f);
+        engine.tick(kFrame);
+        runningBytes = quarn::bench::countHeapBytesKept([&] {
+            for (float& v : values) {
+                float* p = &v;
+                tweens.to([p] { return *p; }, [p](float x) { *p = x; }, 1000.0f, 1.0e6f).setEase(Ease::InOutQuad);
+            }
+            engine.tick(kFrame);
+            engine.tick(kFrame);
+        });
+    }
+
     // Popups after a warm-up wave (when the benchmark was filtered out, nothing has warmed the pool yet).
     PopupWorld& popups = popupWorld();
     popups.wave();
@@ -230,7 +249,13 @@ int main(int argc, char** argv) {
                   "%.2f ns vs %.2f ns per value per frame, 100000 InOutQuad float tweens, best of %d interleaved "
                   "rounds of 20 frames; benchmark means %.2f ns vs %.2f ns",
                   best.tweenNs, best.plainNs, rounds, tweenNs, plainNs);
-    quarn::bench::printGoal("tween_update_100k_vs_plain_loop", best.tweenNs / best.plainNs, "<=", 4, figures);
+    quarn::bench::printGoal("tween_update_100k_vs_plain_loop", best.tweenNs / best.plainNs, "<=", 2, figures);
+    std::snprintf(figures, sizeof figures,
+                  "heap bytes kept per running InOutQuad float tween, pointer-capturing getter and setter; %lld bytes "
+                  "for 100000 tweens",
+                  static_cast<long long>(runningBytes));
+    quarn::bench::printCountGoal("tween_bytes_per_running_float_tween", double(runningBytes) / kTweens, "<=", 160,
+                                 figures);
     std::snprintf(figures, sizeof figures, "allocations per frame of 100000 running tweens; %llu over 100 frames",
                   static_cast<unsigned long long>(frameAllocs));
     quarn::bench::printCountGoal("tween_steady_state_allocations", double(frameAllocs) / 100.0, "<=", 0, figures);

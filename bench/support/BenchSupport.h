@@ -19,6 +19,18 @@ std::uint64_t countAllocations(Fn&& fn) {
     return allocationCount() - before;
 }
 
+// Bytes of heap blocks allocated through operator new and not yet freed (the blocks' usable sizes, as the heap
+// hands them out), since program start.
+std::int64_t heapBytesInUse();
+
+// Runs `fn` once and returns by how many bytes it grew the heap in use (what it allocated and kept).
+template <class Fn>
+std::int64_t countHeapBytesKept(Fn&& fn) {
+    std::int64_t before = heapBytesInUse();
+    fn();
+    return heapBytesInUse() - before;
+}
+
 // True when the program was started with --quick (removed from argv by initialize()).
 bool quickMode();
 

@@ -9,8 +9,13 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -69,6 +74,16 @@ struct Font::Impl {
   StyleFace styles[4];
   FontFiles files;
   std::string family;
+  // Code units 0..0xFFFF by size and style in flat pages; supplementary characters in the hash table.
+  struct FreeAdvances {
+    void operator()(void* p) const { std::free(p); }
+  };
+  std::vector<std::unique_ptr<text_internal::SizeGlyphs>> sizes;
+  // calloc'd: the system hands out zero pages lazily, so a script that uses few code units commits little.
+  std::vector<std::unique_ptr<void, FreeAdvances>> advances;
+  std::vector<std::unique_ptr<text_internal::GlyphPage>> pages;
+  std::size_t flatCount = 0;
+  std::uint64_t quadLayout = 0;  // the glyph texture layout the entries' quads were computed for
   text_internal::GlyphTable table;
   text_internal::GlyphAtlas atlas;
   std::vector<std::uint8_t> scratch;
@@ -163,7 +178,28 @@ struct Font::Impl {
   }
 };
 
-Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+namespace {
+const text_internal::GlyphPage& emptyPage() {
+  static const text_internal::GlyphPage page{};
+  return page;
+}
+// Key 0 matches no valid size: every lookup through it misses.
+const text_internal::SizeGlyphs& emptySizeGlyphs() {
+  static std::int32_t noAdvances[0x10000] = {};
+  static const text_internal::SizeGlyphs table = [] {
+    text_internal::SizeGlyphs t;
+    t.advances = noAdvances;
+    t.pages.fill(&emptyPage());
+    return t;
+  }();
+  return table;
+}
+}  // namespace
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)), lastSize_(&emptySizeGlyphs()) {
+  invAtlasWidth_ = 1.0f / static_cast<float>(impl_->atlas.width());
+  invAtlasHeight_ = 1.0f / static_cast<float>(impl_->atlas.height());
+}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::load(const std::string& path) { return loadFamily(FontFiles{path, {}, {}, {}}); }
@@ -241,9 +277,31 @@ bool Font::isSynthesised(FontStyle style) const {
   return sf.synthBold || sf.synthItalic;
 }
 
-const GlyphMetrics& Font::glyph(char32_t ch, int size, FontStyle style) {
-  std::uint64_t key = glyphKey(ch, size, style);
-  if (const GlyphMetrics* found = impl_->table.find(key)) return *found;
+bool Font::notPrepared() noexcept { return false; }
+
+const text_internal::SizeGlyphs* Font::findOtherSize(std::uint32_t key) const {
+  for (const text_internal::SizeGlyphs* t : sizes_) {
+    if (t->key == key) return t;
+  }
+  return nullptr;
+}
+
+void Font::fillQuad(text_internal::GlyphEntry& e) const {
+  const GlyphMetrics& g = e.metrics;
+  e.quad.minX = static_cast<float>(g.minX);
+  e.quad.maxX = static_cast<float>(g.maxX);
+  e.quad.minY = static_cast<float>(g.minY);
+  e.quad.maxY = static_cast<float>(g.maxY);
+  e.quad.u0 = static_cast<float>(g.atlasX) * invAtlasWidth_;
+  e.quad.u1 = static_cast<float>(g.atlasX + g.width()) * invAtlasWidth_;
+  e.quad.vTop = static_cast<float>(g.atlasY) * invAtlasHeight_;
+  e.quad.vBottom = static_cast<float>(g.atlasY + g.height()) * invAtlasHeight_;
+}
+
+const text_internal::GlyphEntry& Font::prepare(char32_t ch, int size, FontStyle style) {
+  if (ch >= 0x10000) {
+    if (const text_internal::GlyphEntry* found = impl_->table.find(glyphKey(ch, size, style))) return *found;
+  }
   if (size < 1 || size > kMaxSize) {
     throw std::invalid_argument("font size " + std::to_string(size) + " is outside 1.." + std::to_string(kMaxSize));
   }
@@ -259,20 +317,91 @@ const GlyphMetrics& Font::glyph(char32_t ch, int size, FontStyle style) {
     FT_Face face = impl_->faces[static_cast<std::size_t>(impl_->styles[styleSlot(style)].face)].face;
     m = impl_->render(FT_Get_Char_Index(face, ch), size, style);
   }
-  return impl_->table.insert(key, m);
+  if (m.advance == INT32_MIN) m.advance = INT32_MIN + 1;  // the flat table's mark of "not prepared"
+  invAtlasWidth_ = 1.0f / static_cast<float>(impl_->atlas.width());
+  invAtlasHeight_ = 1.0f / static_cast<float>(impl_->atlas.height());
+  if (impl_->atlas.layoutVersion() != impl_->quadLayout) {
+    // The texture grew: every texture coordinate moves.
+    impl_->quadLayout = impl_->atlas.layoutVersion();
+    for (auto& page : impl_->pages) {
+      for (text_internal::GlyphEntry& e : page->entries) fillQuad(e);
+    }
+    for (text_internal::GlyphEntry& e : impl_->table.entries()) fillQuad(e);
+  }
+  text_internal::GlyphEntry entry{m, {}};
+  fillQuad(entry);
+  if (ch >= 0x10000) return impl_->table.insert(glyphKey(ch, size, style), entry);
+
+  // Only this function writes the tables; the font holds them as const for the inline readers.
+  auto* table = const_cast<text_internal::SizeGlyphs*>(findSize(size, style));
+  if (!table) {
+    auto made = std::make_unique<text_internal::SizeGlyphs>();
+    auto* advances = static_cast<std::int32_t*>(std::calloc(0x10000, sizeof(std::int32_t)));
+    if (!advances) throw std::bad_alloc();
+    impl_->advances.emplace_back(advances);
+    auto* requested = static_cast<std::uint8_t*>(std::calloc(0x10000, 1));
+    if (!requested) throw std::bad_alloc();
+    impl_->advances.emplace_back(requested);
+    made->requested = requested;
+    made->key = text_internal::SizeGlyphs::keyOf(size, style);
+    made->advances = advances;
+    made->pages.fill(&emptyPage());
+    table = made.get();
+    impl_->sizes.push_back(std::move(made));
+    sizes_.push_back(table);
+  }
+  const std::size_t hi = ch >> 8, lo = ch & 0xFF;
+  if (table->pages[hi] == &emptyPage()) {
+    impl_->pages.push_back(std::make_unique<text_internal::GlyphPage>());
+    table->pages[hi] = impl_->pages.back().get();
+  }
+  auto* page = const_cast<text_internal::GlyphPage*>(table->pages[hi]);
+  page->entries[lo] = entry;
+  table->advances[ch] = m.advance ^ text_internal::SizeGlyphs::kPrepared;
+  if (!isSurrogate(ch)) table->requested[ch] = 1;
+  ++impl_->flatCount;
+  lastSize_ = table;
+  return page->entries[lo];
 }
 
 void Font::requestCharactersInTexture(std::u16string_view text, int size, FontStyle style) {
   if (size < 1 || size > kMaxSize) return;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char16_t u = text[i];
-    glyph(u, size, style);
-    if (isHighSurrogate(u) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-      glyph(combineSurrogates(u, text[i + 1]), size, style);
-      glyph(text[i + 1], size, style);
-      ++i;
-    }
+  const char16_t* units = text.data();
+  const std::size_t n = text.size();
+  const text_internal::SizeGlyphs* table = findSize(size, style);
+  if (table) {
+    lastSize_ = table;  // the queries that follow a request ask for the same size
+    const std::u16string& last = table->lastRequest;
+    if (n == last.size() && std::memcmp(units, last.data(), n * sizeof(char16_t)) == 0) return;
   }
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t end = std::min(n, i + kBlock);
+    if (table) {
+      // Text seen before is only looked at: a block of code units is checked with one byte read each and no branch.
+      const std::uint8_t* requested = table->requested;
+      std::uint8_t all = 1;
+#pragma GCC unroll 4
+      for (std::size_t k = i; k < end; ++k) all &= requested[units[k]];
+      if (all) {
+        i = end;
+        continue;
+      }
+    }
+    for (; i < end; ++i) {
+      const char16_t u = units[i];
+      glyph(u, size, style);
+      if (isHighSurrogate(u) && i + 1 < n && isLowSurrogate(units[i + 1])) {
+        glyph(combineSurrogates(u, units[i + 1]), size, style);
+        glyph(units[i + 1], size, style);
+        ++i;
+      }
+    }
+    table = findSize(size, style);
+    lastSize_ = table;
+  }
+  if (table) const_cast<text_internal::SizeGlyphs*>(table)->lastRequest.assign(text);
 }
 
 void Font::requestCharactersInTexture(std::string_view utf8, int size, FontStyle style) {
@@ -286,31 +415,6 @@ void Font::requestCharactersInTexture(std::string_view utf8, int size, FontStyle
       glyph(0xDC00 + ((cp - 0x10000) & 0x3FF), size, style);
     }
   }
-}
-
-bool Font::getCharacterInfo(char16_t ch, CharacterInfo& out, int size, FontStyle style) const {
-  if (size < 1 || size > kMaxSize) return false;
-  const GlyphMetrics* m = impl_->table.find(glyphKey(ch, size, style));
-  if (!m) return false;
-  out.index = ch;
-  out.size = size;
-  out.style = style;
-  out.advance = m->advance;
-  out.minX = m->minX;
-  out.maxX = m->maxX;
-  out.minY = m->minY;
-  out.maxY = m->maxY;
-  float invW = 1.0f / static_cast<float>(impl_->atlas.width());
-  float invH = 1.0f / static_cast<float>(impl_->atlas.height());
-  float u0 = static_cast<float>(m->atlasX) * invW;
-  float u1 = static_cast<float>(m->atlasX + m->width()) * invW;
-  float vTop = static_cast<float>(m->atlasY) * invH;  // the bitmap's top row is stored first
-  float vBottom = static_cast<float>(m->atlasY + m->height()) * invH;
-  out.uvBottomLeft = {u0, vBottom};
-  out.uvBottomRight = {u1, vBottom};
-  out.uvTopRight = {u1, vTop};
-  out.uvTopLeft = {u0, vTop};
-  return true;
 }
 
 FontLineMetrics Font::lineMetrics(int size, FontStyle style) const {
@@ -330,6 +434,6 @@ int Font::atlasWidth() const { return impl_->atlas.width(); }
 int Font::atlasHeight() const { return impl_->atlas.height(); }
 std::uint64_t Font::atlasLayoutVersion() const { return impl_->atlas.layoutVersion(); }
 std::uint64_t Font::atlasRevision() const { return impl_->atlas.revision(); }
-std::size_t Font::preparedGlyphCount() const { return impl_->table.size(); }
+std::size_t Font::preparedGlyphCount() const { return impl_->flatCount + impl_->table.size(); }
 
 }  // namespace quarn::rt

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace quarn::rt {
 
@@ -31,6 +34,7 @@ bool isBreakingSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000
 
 // Scripts that are written without spaces; a line may break before or after any of their characters.
 bool isCjk(char32_t c) {
+  if (c < 0x1100) return false;  // most text: one test
   return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3001 && c <= 0x303F) ||
          (c >= 0x3040 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
@@ -63,14 +67,24 @@ int clampSize(int px) { return std::clamp(px, 1, Font::kMaxSize); }
 
 }  // namespace
 
+namespace {
+const text_internal::GlyphEntry kNoGlyph{};
+}  // namespace
+
+// One per code unit, kept small: the pass over a long text is bound by how many bytes it writes and reads again.
 struct TextGenerator::Slot {
-  float x = 0.0f;           // pen position from the start of the line, pixels
-  float advance = 0.0f;     // pixels
-  float lineHeight = 0.0f;  // unspaced line height of the font size in effect here, pixels
-  float ascent = 0.0f;
-  GlyphMetrics glyph;
-  Color color;
+  float x = 0.0f;                                      // pen position from the start of the line, pixels
+  float advance = 0.0f;                                // pixels
+  const text_internal::GlyphEntry* glyph = &kNoGlyph;  // the font's own entry (they never move)
+  std::uint32_t run = 0;                               // index in runs_: font metrics and colour in effect here
   SlotKind kind = SlotKind::Hidden;
+};
+
+// What changes only at rich-text tags: the line metrics of the size and style in effect, and the colour.
+struct TextGenerator::Run {
+  float lineHeight = 0.0f;  // unspaced line height of the font size in effect, pixels
+  float ascent = 0.0f;
+  Color color;
 };
 
 struct TextGenerator::Line {
@@ -82,6 +96,8 @@ struct TextGenerator::Line {
   float alignWidth = 0.0f;  // pen extent of the last drawn character: what alignment centres or right-aligns
   float inkMin = 0.0f;
   float inkMax = 0.0f;
+  int inkBottom = 0;  // lowest and highest ink rows of the drawn glyphs, pixels from the baseline
+  int inkTop = 0;
   int quads = 0;            // drawn glyphs
 };
 
@@ -116,6 +132,14 @@ float TextGenerator::getPreferredHeight(std::string_view utf8, const TextSetting
 }
 
 float TextGenerator::run(std::u16string_view text, const TextSettings& settings, Mode mode) {
+  // The work buffers are about to be reused: the last populate's per-character info is written now if a
+  // measurement comes first, and dropped if another populate replaces it.
+  if (mode == Mode::Full) {
+    charsPending_ = false;
+    charInfos_.clear();
+  } else if (charsPending_) {
+    writeCharacters();
+  }
   std::shared_ptr<Font> fallback;
   if (settings.font) {
     activeFont_ = settings.font.get();
@@ -128,14 +152,12 @@ float TextGenerator::run(std::u16string_view text, const TextSettings& settings,
 
   if (mode == Mode::PreferredWidth) {
     layout(text, settings, settings.fontSize, false);
-    measureLines();
     float widest = 0.0f;
     for (const Line& line : lines_) widest = std::max(widest, line.width);
     return widest / scale_;
   }
   if (mode == Mode::PreferredHeight) {
     layout(text, settings, settings.fontSize, wrap);
-    measureLines();
     float total = 0.0f;
     for (const Line& line : lines_) total += line.height * settings.lineSpacing;
     return total / scale_;
@@ -152,7 +174,6 @@ float TextGenerator::run(std::u16string_view text, const TextSettings& settings,
     while (lo <= hi) {
       int mid = lo + (hi - lo) / 2;
       layout(text, settings, mid, wrap);
-      measureLines();
       if (fits(settings)) {
         size = mid;
         lo = mid + 1;
@@ -162,7 +183,6 @@ float TextGenerator::run(std::u16string_view text, const TextSettings& settings,
     }
   }
   layout(text, settings, size, wrap);
-  measureLines();
   font_ = settings.font ? settings.font : std::move(fallback);
   fontSizeUsed_ = clampSize(size);
   characterCount_ = static_cast<int>(text.size());
@@ -179,6 +199,7 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
   const bool baseItalic = isItalic(settings.fontStyle);
 
   slots_.resize(static_cast<std::size_t>(n));
+  runs_.clear();
   lines_.clear();
   lines_.push_back(Line{});
   sizeStack_.clear();
@@ -193,7 +214,10 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
   FontStyle metricsStyle = style;
   float lineHeight = 0.0f;
   float ascent = 0.0f;
+  bool runChanged = true;  // a tag changed the size, style or colour since the last run was added
+  std::uint32_t run = 0;
   auto refreshMetrics = [&] {
+    if (!runChanged) return;
     if (sizePx != metricsSize || style != metricsStyle) {
       FontLineMetrics m = font.lineMetrics(sizePx, style);
       lineHeight = m.lineHeight;
@@ -201,6 +225,9 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
       metricsSize = sizePx;
       metricsStyle = style;
     }
+    runs_.push_back(Run{lineHeight, ascent, color});
+    run = static_cast<std::uint32_t>(runs_.size() - 1);
+    runChanged = false;
   };
 
   float x = 0.0f;
@@ -214,6 +241,8 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
 
   auto startLine = [&](int at) {
     lines_.back().end = at;
+    // Its slots are final now (a wrap only moves those after `at`), and still in cache.
+    measureLine(lines_.back());
     Line next;
     next.start = at;
     lines_.push_back(next);
@@ -247,6 +276,7 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
       }
       if (applies) {
         style = makeFontStyle(baseBold || boldDepth > 0, baseItalic || italicDepth > 0);
+        runChanged = true;
         if (pendingTags < 0) pendingTags = i;
         for (std::size_t k = 0; k < tag.length; ++k) {
           Slot& s = slots_[static_cast<std::size_t>(i) + k];
@@ -262,14 +292,12 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
 
     refreshMetrics();
     Slot& slot = slots_[static_cast<std::size_t>(i)];
-    slot.lineHeight = lineHeight;
-    slot.ascent = ascent;
-    slot.color = color;
+    slot.run = run;
 
     if (unit == u'\n') {
       slot.x = x;
       slot.advance = 0.0f;
-      slot.glyph = GlyphMetrics{};
+      slot.glyph = &kNoGlyph;
       slot.kind = SlotKind::Newline;
       startLine(i + 1);
       x = 0.0f;
@@ -284,8 +312,8 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
     char32_t cp = unit;
     bool pair = isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(text[static_cast<std::size_t>(i) + 1]);
     if (pair) cp = combineSurrogates(unit, text[static_cast<std::size_t>(i) + 1]);
-    slot.glyph = font.glyph(cp, sizePx, style);
-    const float advance = static_cast<float>(slot.glyph.advance);
+    slot.glyph = &font.glyphEntry(cp, sizePx, style);
+    const float advance = static_cast<float>(slot.glyph->metrics.advance);
 
     if (isBreakingSpace(cp)) {
       // Spaces never push a line over: they hang at its end when the next word moves down.
@@ -353,63 +381,77 @@ void TextGenerator::layout(std::u16string_view text, const TextSettings& setting
       Slot& low = slots_[static_cast<std::size_t>(i) + 1];
       low = Slot{};
       low.x = x;
-      low.lineHeight = lineHeight;
-      low.ascent = ascent;
-      low.color = color;
+      low.run = run;
       low.kind = SlotKind::Hidden;
       ++i;
     }
   }
   lines_.back().end = n;
-  refreshMetrics();
+  measureLine(lines_.back());
+  if (sizePx != metricsSize || style != metricsStyle) {
+    FontLineMetrics m = font.lineMetrics(sizePx, style);
+    lineHeight = m.lineHeight;
+    ascent = m.ascent;
+  }
   endLineHeight_ = lineHeight;
   endAscent_ = ascent;
-}
-
-void TextGenerator::measureLines() {
-  for (std::size_t li = 0; li < lines_.size(); ++li) {
-    Line& line = lines_[li];
-    float height = -1.0f;
-    float ascent = 0.0f;
-    float width = 0.0f;
-    float alignWidth = 0.0f;
-    float inkMin = 0.0f;
-    float inkMax = 0.0f;
-    bool anyInk = false;
-    int quads = 0;
-    for (int j = line.start; j < line.end; ++j) {
-      const Slot& s = slots_[static_cast<std::size_t>(j)];
-      if (s.kind == SlotKind::Tag) continue;
-      if (s.lineHeight > height) height = s.lineHeight;
-      ascent = std::max(ascent, s.ascent);
-      width = std::max(width, s.x + s.advance);
-      if (s.kind == SlotKind::Glyph) {
-        alignWidth = std::max(alignWidth, s.x + s.advance);
-        if (s.glyph.hasInk()) {
-          float a = s.x + static_cast<float>(s.glyph.minX);
-          float b = s.x + static_cast<float>(s.glyph.maxX);
-          inkMin = anyInk ? std::min(inkMin, a) : a;
-          inkMax = anyInk ? std::max(inkMax, b) : b;
-          anyInk = true;
-          ++quads;
-        }
-      }
-    }
-    if (height < 0.0f) {
+  for (Line& line : lines_) {
+    if (line.height < 0.0f) {
       // Only the last line can be empty of characters (a text ending in "\n", or only tags).
-      height = endLineHeight_;
-      ascent = endAscent_;
+      line.height = endLineHeight_;
+      line.ascent = endAscent_;
     }
-    line.height = height;
-    line.ascent = ascent;
-    line.width = width;
-    line.alignWidth = alignWidth;
-    line.inkMin = inkMin;
-    line.inkMax = anyInk ? inkMax : inkMin;
-    line.quads = quads;
   }
   // A text with no code units at all has no line.
   if (lines_.size() == 1 && lines_[0].end == 0) lines_.clear();
+}
+
+void TextGenerator::measureLine(Line& line) const {
+  float height = -1.0f;
+  float ascent = 0.0f;
+  float width = 0.0f;
+  float alignWidth = 0.0f;
+  float inkMin = 0.0f;
+  float inkMax = 0.0f;
+  int inkBottom = 0;
+  int inkTop = 0;
+  bool anyInk = false;
+  int quads = 0;
+  std::uint32_t lastRun = UINT32_MAX;
+  for (int j = line.start; j < line.end; ++j) {
+    const Slot& s = slots_[static_cast<std::size_t>(j)];
+    if (s.kind == SlotKind::Tag) continue;
+    if (s.run != lastRun) {
+      const Run& r = runs_[s.run];
+      if (r.lineHeight > height) height = r.lineHeight;
+      ascent = std::max(ascent, r.ascent);
+      lastRun = s.run;
+    }
+    width = std::max(width, s.x + s.advance);
+    if (s.kind == SlotKind::Glyph) {
+      alignWidth = std::max(alignWidth, s.x + s.advance);
+      const GlyphMetrics& g = s.glyph->metrics;
+      if (g.hasInk()) {
+        float a = s.x + s.glyph->quad.minX;
+        float b = s.x + s.glyph->quad.maxX;
+        inkMin = anyInk ? std::min(inkMin, a) : a;
+        inkMax = anyInk ? std::max(inkMax, b) : b;
+        inkBottom = anyInk ? std::min(inkBottom, g.minY) : g.minY;
+        inkTop = anyInk ? std::max(inkTop, g.maxY) : g.maxY;
+        anyInk = true;
+        ++quads;
+      }
+    }
+  }
+  line.height = height;  // -1 with no characters: layout gives it the metrics in effect at the end
+  line.ascent = ascent;
+  line.width = width;
+  line.alignWidth = alignWidth;
+  line.inkMin = inkMin;
+  line.inkMax = anyInk ? inkMax : inkMin;
+  line.inkBottom = inkBottom;
+  line.inkTop = inkTop;
+  line.quads = quads;
 }
 
 bool TextGenerator::fits(const TextSettings& settings) const {
@@ -422,6 +464,56 @@ bool TextGenerator::fits(const TextSettings& settings) const {
     if (line.alignWidth > maxWidth) return false;
   }
   return true;
+}
+
+namespace {
+// Two and four floats as one value, so that a corner is written with a few wide stores.
+using Float2 = float __attribute__((vector_size(8)));
+using Float4 = float __attribute__((vector_size(16)));
+static_assert(sizeof(Color) == sizeof(Float4) && sizeof(Vector2) == sizeof(Float2));
+static_assert(offsetof(GlyphVertex, color) == 3 * sizeof(float) && offsetof(GlyphVertex, uv) == 7 * sizeof(float));
+
+// The vertex's members are plain floats (the static_asserts above pin where they sit).
+inline void writeCorner(GlyphVertex& v, Float2 xy, Float4 color, Float2 uv) {
+  std::memcpy(static_cast<void*>(&v.position), &xy, sizeof xy);
+  v.position.z = 0.0f;
+  std::memcpy(static_cast<void*>(&v.color), &color, sizeof color);
+  std::memcpy(static_cast<void*>(&v.uv), &uv, sizeof uv);
+}
+}  // namespace
+
+template <bool Unscaled>
+GlyphVertex* TextGenerator::emitLine(const Line& line, float lineX, float baseline, float inv, GlyphVertex* out) const {
+  if constexpr (Unscaled) inv = 1.0f;
+  const Slot* slots = slots_.data();
+  const Run* runs = runs_.data();
+  std::uint32_t run = UINT32_MAX;
+  Float4 color{};  // changes only at colour tags: kept in a register between them
+  for (int j = line.start; j < line.end; ++j) {
+    // Copies, not references: the vertex stores below could alias them and make the compiler read them again.
+    const Slot s = slots[j];
+    if (s.kind != SlotKind::Glyph) continue;
+    // The font's ready-made quad holds the same values as converting the metrics here (the texture coordinates
+    // for the texture's size now, which the font keeps current; whole numbers convert exactly, so the ink test
+    // is the metrics' own).
+    const text_internal::GlyphQuad q = s.glyph->quad;
+    if (!(q.maxX > q.minX && q.maxY > q.minY)) continue;
+    if (s.run != run) {
+      run = s.run;
+      std::memcpy(&color, &runs[run].color, sizeof color);
+    }
+    const float x0 = lineX + (s.x + q.minX) * inv;
+    const float x1 = lineX + (s.x + q.maxX) * inv;
+    const float y1 = baseline + q.maxY * inv;
+    const float y0 = baseline + q.minY * inv;
+    // Each corner as three stores (x and y, z, the colour in one, u and v) rather than one per float.
+    writeCorner(out[0], Float2{x0, y1}, color, Float2{q.u0, q.vTop});
+    writeCorner(out[1], Float2{x1, y1}, color, Float2{q.u1, q.vTop});
+    writeCorner(out[2], Float2{x1, y0}, color, Float2{q.u1, q.vBottom});
+    writeCorner(out[3], Float2{x0, y0}, color, Float2{q.u0, q.vBottom});
+    out += 4;
+  }
+  return out;
 }
 
 void TextGenerator::emit(const TextSettings& settings) {
@@ -456,12 +548,9 @@ void TextGenerator::emit(const TextSettings& settings) {
   int quadTotal = 0;
   for (std::size_t li = 0; li < visible; ++li) quadTotal += lines_[li].quads;
   lineInfos_.resize(visible);
-  charInfos_.resize(static_cast<std::size_t>(characterCountVisible_));
+  lineXs_.resize(visible);
   vertices_.resize(static_cast<std::size_t>(quadTotal) * 4);
   GlyphVertex* out = vertices_.data();
-  TextCharInfo* chars = charInfos_.data();
-  const float invAtlasW = 1.0f / static_cast<float>(activeFont_->atlasWidth());
-  const float invAtlasH = 1.0f / static_cast<float>(activeFont_->atlasHeight());
   float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
   bool anyQuad = false;
 
@@ -477,25 +566,17 @@ void TextGenerator::emit(const TextSettings& settings) {
     const float lineX = left + offsetPx * inv;
     const float baseline = lineTop - line.ascent * inv;
     lineInfos_[li] = {line.start, line.height * settings.lineSpacing * inv, lineTop, line.width * inv};
+    lineXs_[li] = lineX;
 
-    for (int j = line.start; j < line.end; ++j) {
-      const Slot& s = slots_[static_cast<std::size_t>(j)];
-      chars[j] = {{lineX + s.x * inv, lineTop}, s.advance * inv};
-      if (s.kind != SlotKind::Glyph || !s.glyph.hasInk()) continue;
-      const GlyphMetrics& g = s.glyph;
-      const float x0 = lineX + (s.x + static_cast<float>(g.minX)) * inv;
-      const float x1 = lineX + (s.x + static_cast<float>(g.maxX)) * inv;
-      const float y1 = baseline + static_cast<float>(g.maxY) * inv;
-      const float y0 = baseline + static_cast<float>(g.minY) * inv;
-      const float u0 = static_cast<float>(g.atlasX) * invAtlasW;
-      const float u1 = static_cast<float>(g.atlasX + g.width()) * invAtlasW;
-      const float vTop = static_cast<float>(g.atlasY) * invAtlasH;
-      const float vBottom = static_cast<float>(g.atlasY + g.height()) * invAtlasH;
-      out[0] = {{x0, y1, 0.0f}, s.color, {u0, vTop}};
-      out[1] = {{x1, y1, 0.0f}, s.color, {u1, vTop}};
-      out[2] = {{x1, y0, 0.0f}, s.color, {u1, vBottom}};
-      out[3] = {{x0, y0, 0.0f}, s.color, {u0, vBottom}};
-      out += 4;
+    // Unscaled text (the usual case) skips the multiplications: x × 1 is x, so the output is the same.
+    out = inv == 1.0f ? emitLine<true>(line, lineX, baseline, 1.0f, out)
+                      : emitLine<false>(line, lineX, baseline, inv, out);
+    if (line.quads > 0) {
+      // The line's quad bounds from its ink bounds: the same sums as per glyph, and rounding keeps the order.
+      const float x0 = lineX + line.inkMin * inv;
+      const float x1 = lineX + line.inkMax * inv;
+      const float y1 = baseline + static_cast<float>(line.inkTop) * inv;
+      const float y0 = baseline + static_cast<float>(line.inkBottom) * inv;
       if (!anyQuad) {
         minX = x0; maxX = x1; minY = y0; maxY = y1;
         anyQuad = true;
@@ -506,6 +587,24 @@ void TextGenerator::emit(const TextSettings& settings) {
     }
   }
   extents_ = anyQuad ? Rect::minMaxRect(minX, minY, maxX, maxY) : Rect{};
+  charScale_ = inv;
+  charsPending_ = true;
+}
+
+void TextGenerator::writeCharacters() const {
+  charsPending_ = false;
+  charInfos_.resize(static_cast<std::size_t>(characterCountVisible_));
+  TextCharInfo* chars = charInfos_.data();
+  const float inv = charScale_;
+  for (std::size_t li = 0; li < lineInfos_.size(); ++li) {
+    const Line& line = lines_[li];
+    const float lineX = lineXs_[li];
+    const float lineTop = lineInfos_[li].topY;
+    for (int j = line.start; j < line.end; ++j) {
+      const Slot& s = slots_[static_cast<std::size_t>(j)];
+      chars[j] = {{lineX + s.x * inv, lineTop}, s.advance * inv};
+    }
+  }
 }
 
 }  // namespace quarn::rt

@@ -80,7 +80,11 @@ public:
   int characterCountVisible() const { return characterCountVisible_; }
   int lineCount() const { return static_cast<int>(lineInfos_.size()); }
   std::span<const TextLineInfo> lines() const { return lineInfos_; }
-  std::span<const TextCharInfo> characters() const { return charInfos_; }
+  // Worked out on first use after a populate (drawing a label never needs them).
+  std::span<const TextCharInfo> characters() const {
+    if (charsPending_) writeCharacters();
+    return charInfos_;
+  }
   std::span<const GlyphVertex> vertices() const { return vertices_; }
   int quadCount() const { return static_cast<int>(vertices_.size() / 4); }
   // The size best fit chose (the settings' size when best fit is off).
@@ -93,23 +97,32 @@ public:
 private:
   enum class Mode { Full, PreferredWidth, PreferredHeight };
   struct Slot;
+  struct Run;
   struct Line;
 
   float run(std::u16string_view text, const TextSettings& settings, Mode mode);
   void layout(std::u16string_view text, const TextSettings& settings, int sizeUnits, bool wrap);
-  void measureLines();
+  // A finished line's height, widths, ink bounds and quad count, from its slots.
+  void measureLine(Line& line) const;
   bool fits(const TextSettings& settings) const;
   void emit(const TextSettings& settings);
+  template <bool Unscaled>
+  GlyphVertex* emitLine(const Line& line, float lineX, float baseline, float inv, GlyphVertex* out) const;
+  void writeCharacters() const;
 
   std::shared_ptr<Font> font_;
   Font* activeFont_ = nullptr;
   std::u16string utf16_;
   std::vector<Slot> slots_;
+  std::vector<Run> runs_;
   std::vector<Line> lines_;
   std::vector<int> sizeStack_;
   std::vector<Color> colorStack_;
   std::vector<TextLineInfo> lineInfos_;
-  std::vector<TextCharInfo> charInfos_;
+  mutable std::vector<TextCharInfo> charInfos_;
+  mutable bool charsPending_ = false;  // the last populate's per-character info is still to be written
+  std::vector<float> lineXs_;          // pen x of each visible line's start, units
+  float charScale_ = 1.0f;
   std::vector<GlyphVertex> vertices_;
   float scale_ = 1.0f;
   float endLineHeight_ = 0.0f;  // metrics for a trailing line with no characters

@@ -50,12 +50,12 @@ Tween& Tween::setEase(Ease ease) {
         service()->touched(index_);
         if (r->kind == TweenKind::Sequence) return *this;  // a sequence's timeline always runs evenly
         r->ease = ease;
-        r->easeOvershoot = Easing::kUseDefault;
-        r->easePeriod = Easing::kUseDefault;
-        if (r->flags & tweenflag::Curve) {
-            r->flags &= static_cast<std::uint16_t>(~tweenflag::Curve);
-            service()->cold(index_).curve.clear();
+        if (TweenCold* c = service()->coldIf(index_)) {
+            c->easeOvershoot = Easing::kUseDefault;
+            c->easePeriod = Easing::kUseDefault;
+            if (r->flags & tweenflag::Curve) c->curve.clear();
         }
+        r->flags &= static_cast<std::uint16_t>(~tweenflag::Curve);
         // An Unset ease set after the start resolves now rather than never.
         if (ease == Ease::Unset && (r->flags & tweenflag::Started)) r->ease = service()->defaultEase();
         if (detail::easeTakesParameters(r->ease)) {
@@ -70,8 +70,9 @@ Tween& Tween::setEase(Ease ease) {
 Tween& Tween::setEase(Ease ease, float overshootOrAmplitude, float period) {
     setEase(ease);
     if (TweenRecord* r = record(); r && r->kind == TweenKind::Tween) {
-        r->easeOvershoot = overshootOrAmplitude;
-        r->easePeriod = period;
+        TweenCold& c = service()->cold(index_);
+        c.easeOvershoot = overshootOrAmplitude;
+        c.easePeriod = period;
     }
     return *this;
 }
@@ -114,7 +115,11 @@ Tween& Tween::setLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::setTarget(TweenTag tag) {
-    if (record()) service()->cold(index_).tag = tag;
+    if (record()) {
+        TweenCold& c = service()->cold(index_);
+        c.tag = tag;
+        c.tagSet = true;
+    }
     return *this;
 }
 
@@ -223,7 +228,8 @@ Tween& Tween::goTo(double seconds) {
 float Tween::duration() const noexcept {
     TweenRecord* r = record();
     if (!r) return 0;
-    if (r->kind == TweenKind::Sequence && !service()->cold(index_).laidOut) {
+    const TweenCold* c = service()->coldIf(index_);
+    if (r->kind == TweenKind::Sequence && c && !c->laidOut) {
         return static_cast<float>(service()->foldedDuration(index_));
     }
     return r->duration;
@@ -254,8 +260,8 @@ void Tween::holdRecord(bool held) const noexcept {
     if (TweenService* s = service()) s->hold(index_, generation_, held);
 }
 
-float Tween::timeScale() const noexcept { return record() ? service()->cold(index_).timeScale : 1.0f; }
+float Tween::timeScale() const noexcept { return record() ? service()->timeScaleOf(index_) : 1.0f; }
 
-TweenTag Tween::target() const noexcept { return record() ? service()->cold(index_).tag : TweenTag{}; }
+TweenTag Tween::target() const noexcept { return record() ? service()->tagOf(index_) : TweenTag{}; }
 
 }  // namespace quarn::rt

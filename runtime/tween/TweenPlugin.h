@@ -20,36 +20,84 @@ namespace quarn::rt {
 class Object;
 
 // The part of a tween that its plugin owns: up to 72 bytes laid out as the plugin likes (start and end values,
-// accessor state). The first 24 bytes share a cache line with the tween's timing, so a plugin whose state fits
-// there (a float tween with two pointer-sized accessors) costs the frame loop one cache line per tween.
+// accessor state). States of up to 32 bytes (a float or a Vector3 with small accessors) live in the tween's record;
+// larger ones in a slot of the service that the record points to, so the common tween stays small. A plugin always
+// reads its state with as<State>(), which picks the place from the state's size.
 struct TweenProperty {
     static constexpr std::size_t kSize = 72;
-    static constexpr std::size_t kFirstLineSize = 24;
+    static constexpr std::size_t kInlineSize = 32;
     // Option bits the generic plugins understand; plugins may use bits from kFirstPluginOption up for their own.
     static constexpr std::uint16_t kRelative = 1u << 0;  // the end value is an offset from the start value
     static constexpr std::uint16_t kSnapping = 1u << 1;  // every component is rounded to a whole number
     static constexpr std::uint16_t kFirstPluginOption = 1u << 8;
 
-    alignas(8) unsigned char bytes[kSize];
+    alignas(8) unsigned char bytes[kInlineSize];
+
+    static constexpr bool isInline(std::size_t stateSize) noexcept { return stateSize <= kInlineSize; }
+
+    // Where a state of `stateSize` bytes lives (the out-of-line slot must have been set with setOutOfLine).
+    void* storage(std::size_t stateSize) noexcept {
+        if (isInline(stateSize)) return bytes;
+        void* slot;
+        std::memcpy(&slot, bytes, sizeof slot);
+        return slot;
+    }
+    void setOutOfLine(void* slot) noexcept { std::memcpy(bytes, &slot, sizeof slot); }
 
     template <class T>
     T& as() noexcept {
         static_assert(sizeof(T) <= kSize && alignof(T) <= 8 && std::is_trivially_copyable_v<T>,
                       "a plugin's state must be trivially copyable and fit in 72 bytes");
-        return *std::launder(reinterpret_cast<T*>(bytes));
+        return *std::launder(reinterpret_cast<T*>(storage(sizeof(T))));
     }
 };
 
 // The dense form of a running float tween: the frame loop blends start + change × eased fraction and hands the
 // value to setter `setter` (an id from registerTweenLaneSetter) with `context`, without reading the tween's
-// record. A setter returns false when its target has gone; the tween then stops quietly.
-using TweenLaneSetter = bool (*)(std::uint64_t context, float value);
+// record. Consecutive lane tweens with the same setter go to it in one batch, so the common case costs no indirect
+// call per tween: the setter loops over the batch with its own write inlined (see runTweenLaneBatch).
 struct TweenFloatLane {
     float start = 0;
     float change = 0;
     std::uint64_t context = 0;
     std::uint16_t setter = 0;
 };
+
+// A batch of lane values for one setter. The setter writes items from `at` on, in order, and returns with `at` at
+// the first item it did not write: `count` when all are written; with `gone` set when that item's target has gone
+// (the tween then stops quietly); or just past an item whose write changed some tween (`*changes` moved), so the
+// service looks at the rest again. An exception leaves `at` at the item that threw.
+struct TweenLaneBatch {
+    const std::uint64_t* contexts = nullptr;
+    const float* values = nullptr;
+    std::uint32_t count = 0;
+    std::uint32_t at = 0;
+    bool gone = false;
+    const std::uint64_t* changes = nullptr;
+    std::uint64_t changesSeen = 0;
+};
+using TweenLaneSetter = void (*)(TweenLaneBatch& batch);
+
+// The loop every lane setter runs: `set(context, value)` returns false when the target has gone.
+template <class Set>
+inline void runTweenLaneBatch(TweenLaneBatch& b, Set set) {
+    const std::uint64_t* contexts = b.contexts;
+    const float* values = b.values;
+    const std::uint32_t count = b.count;
+    for (std::uint32_t k = b.at; k < count; ++k) {
+        b.at = k;
+        if (!set(contexts[k], values[k])) {
+            b.gone = true;
+            return;
+        }
+        if (*b.changes != b.changesSeen) {
+            b.at = k + 1;
+            return;
+        }
+    }
+    b.at = count;
+}
+
 // Registers a lane setter and returns its id, or 0 when the table is full (the tween then runs on its record).
 std::uint16_t registerTweenLaneSetter(TweenLaneSetter setter) noexcept;
 
@@ -165,19 +213,23 @@ struct AccessorPlugin {
     // Float tweens whose setter fits in the lane's context: a setter capturing at most 8 bytes (no target), or a
     // setter that captures nothing and takes the target, which the lane finds again by its id.
     using Setter = decltype(Access::set);
-    static bool laneSetterFree(std::uint64_t context, float value) {
-        alignas(Setter) unsigned char bytes[sizeof(Setter)];
-        std::memcpy(bytes, &context, sizeof(Setter));
-        (*std::launder(reinterpret_cast<Setter*>(bytes)))(value);
-        return true;
+    static void laneSetterFree(TweenLaneBatch& batch) {
+        runTweenLaneBatch(batch, [](std::uint64_t context, float value) {
+            alignas(Setter) unsigned char bytes[sizeof(Setter)];
+            std::memcpy(bytes, &context, sizeof(Setter));
+            (*std::launder(reinterpret_cast<Setter*>(bytes)))(value);
+            return true;
+        });
     }
-    static bool laneSetterOnTarget(std::uint64_t context, float value) {
-        Object* o = ObjectTable::resolve(ObjectId::fromPacked(context));
-        if (!o) return false;
-        if constexpr (!std::is_void_v<Target> && std::is_default_constructible_v<Setter>) {
-            std::invoke(Setter{}, *static_cast<Target*>(o), value);
-        }
-        return true;
+    static void laneSetterOnTarget(TweenLaneBatch& batch) {
+        runTweenLaneBatch(batch, [](std::uint64_t context, float value) {
+            Object* o = ObjectTable::resolve(ObjectId::fromPacked(context));
+            if (!o) return false;
+            if constexpr (!std::is_void_v<Target> && std::is_default_constructible_v<Setter>) {
+                std::invoke(Setter{}, *static_cast<Target*>(o), value);
+            }
+            return true;
+        });
     }
     static bool lane(TweenProperty& p, std::uint16_t options, ObjectId target, TweenFloatLane& out) {
         if constexpr (!std::is_same_v<V, float>) {

@@ -1,11 +1,13 @@
 #include "runtime/tween/TweenService.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Errors.h"
@@ -21,6 +23,10 @@ namespace {
 constexpr std::uint32_t kBlockShift = 8;
 constexpr std::uint32_t kBlockSize = 1u << kBlockShift;
 constexpr std::uint32_t kBlockMask = kBlockSize - 1;
+constexpr std::uint32_t kColdBlockShift = 6;
+constexpr std::uint32_t kColdBlockSize = 1u << kColdBlockShift;
+constexpr std::uint32_t kColdBlockMask = kColdBlockSize - 1;
+constexpr std::size_t kSlotBlockSize = 64;
 // More loop boundaries than this in one update (a tiny looping sequence and a long frame) are skipped, not played.
 constexpr std::int64_t kMaxLoopPassesPerUpdate = 64;
 
@@ -72,10 +78,51 @@ constexpr double kEpochSpan = 256.0;
 // The float lane stops this close to a tween's end (far more than the reciprocal's rounding).
 constexpr double kLaneEnd = 1.0 - 1e-6;
 constexpr std::size_t kPrefetchAhead = 8;
+// Lane values are computed this many at a time into a buffer on the stack, then handed to their setter.
+constexpr std::uint32_t kLaneBatch = 256;
+
+namespace {
+// The lane's values for a run of entries that share a setter and an ease, from the first one on: the ease is a
+// constant here, so its formula is inlined into the loop. Returns how many entries it took: it stops at another
+// setter or ease, at `limit`, or at a tween that is about to end (the record path completes those).
+template <Ease E>
+[[gnu::flatten]] std::uint32_t laneRun(const TweenRunEntry* entries, std::uint32_t limit, double gameNow,
+                                       double realNow, std::uint64_t* contexts, float* values) {
+    const std::uint16_t setter = entries[0].setter;
+    std::uint32_t j = 0;
+    for (; j < limit; ++j) {
+        const TweenRunEntry& e = entries[j];
+        if (e.setter != setter || e.ease != E) break;
+        const double now = (e.flags & TweenRunEntry::kRealTime) ? realNow : gameNow;
+        const double fraction = (now - e.origin) * double(e.invDuration);
+        if (!(fraction < kLaneEnd)) break;
+        // Below 1 by the test above; at 0 (a paused clock) every curve is 0.
+        const float f = static_cast<float>(fraction);
+        const float eased = f > 0.0f ? detail::easeInterior(E, f, Easing::kUseDefault, Easing::kUseDefault) : 0.0f;
+        contexts[j] = e.context;
+        values[j] = e.start + e.change * eased;
+    }
+    return j;
+}
+using LaneRun = std::uint32_t (*)(const TweenRunEntry*, std::uint32_t, double, double, std::uint64_t*, float*);
+template <std::size_t... E>
+constexpr std::array<LaneRun, sizeof...(E)> laneRuns(std::index_sequence<E...>) {
+    return {&laneRun<static_cast<Ease>(E)>...};
+}
+constexpr auto kLaneRuns = laneRuns(std::make_index_sequence<Easing::kLastCode + 1>{});
+}  // namespace
 
 struct TweenService::Block {
     TweenRecord hot[kBlockSize];
-    TweenCold cold[kBlockSize];
+};
+struct TweenService::ColdBlock {
+    TweenCold cold[kColdBlockSize];
+};
+struct TweenService::SlotBlock {
+    struct Slot {
+        alignas(8) unsigned char bytes[TweenProperty::kSize];
+    };
+    Slot slots[kSlotBlockSize];
 };
 
 std::uint16_t registerTweenLaneSetter(TweenLaneSetter setter) noexcept {
@@ -133,65 +180,118 @@ void TweenService::setDefaultEase(Ease ease) { defaultEase_ = ease == Ease::Unse
 // --- pool --------------------------------------------------------------------------------------------------------
 
 TweenRecord& TweenService::hot(std::uint32_t i) noexcept { return blocks_[i >> kBlockShift]->hot[i & kBlockMask]; }
-TweenCold& TweenService::cold(std::uint32_t i) noexcept { return blocks_[i >> kBlockShift]->cold[i & kBlockMask]; }
 const TweenRecord& TweenService::hot(std::uint32_t i) const noexcept {
     return blocks_[i >> kBlockShift]->hot[i & kBlockMask];
 }
-const TweenCold& TweenService::cold(std::uint32_t i) const noexcept {
-    return blocks_[i >> kBlockShift]->cold[i & kBlockMask];
+
+TweenCold& TweenService::coldEntry(std::uint32_t c) noexcept {
+    return coldBlocks_[c >> kColdBlockShift]->cold[c & kColdBlockMask];
+}
+const TweenCold& TweenService::coldEntry(std::uint32_t c) const noexcept {
+    return coldBlocks_[c >> kColdBlockShift]->cold[c & kColdBlockMask];
+}
+
+TweenCold& TweenService::cold(std::uint32_t i) {
+    TweenRecord& r = hot(i);
+    if (r.cold) return coldEntry(r.cold - 1);
+    if (coldFree_.empty()) {
+        const auto base = static_cast<std::uint32_t>(coldBlocks_.size() << kColdBlockShift);
+        coldBlocks_.push_back(std::make_unique<ColdBlock>());
+        coldFree_.reserve(coldBlocks_.size() << kColdBlockShift);
+        for (std::uint32_t k = kColdBlockSize; k-- > 0;) coldFree_.push_back(base + k);
+    }
+    const std::uint32_t c = coldFree_.back();
+    coldFree_.pop_back();
+    r.cold = c + 1;
+    return coldEntry(c);
+}
+
+TweenCold* TweenService::coldIf(std::uint32_t i) noexcept {
+    const std::uint32_t c = hot(i).cold;
+    return c ? &coldEntry(c - 1) : nullptr;
+}
+const TweenCold* TweenService::coldIf(std::uint32_t i) const noexcept {
+    const std::uint32_t c = hot(i).cold;
+    return c ? &coldEntry(c - 1) : nullptr;
+}
+
+TweenTag TweenService::tagOf(std::uint32_t i) const noexcept {
+    const TweenCold* c = coldIf(i);
+    if (c && c->tagSet) return c->tag;
+    const TweenRecord& r = hot(i);
+    return (r.flags & tweenflag::HasTarget) ? TweenTag::of(r.target) : TweenTag{};
+}
+
+float TweenService::timeScaleOf(std::uint32_t i) const noexcept {
+    const TweenCold* c = coldIf(i);
+    return c ? c->timeScale : 1.0f;
+}
+
+void* TweenService::allocateSlot() {
+    if (slotFree_.empty()) {
+        slotBlocks_.push_back(std::make_unique<SlotBlock>());
+        SlotBlock& block = *slotBlocks_.back();
+        slotFree_.reserve(slotBlocks_.size() * kSlotBlockSize);
+        for (std::size_t k = kSlotBlockSize; k-- > 0;) slotFree_.push_back(block.slots[k].bytes);
+    }
+    void* slot = slotFree_.back();
+    slotFree_.pop_back();
+    return slot;
 }
 
 TweenRecord* TweenService::resolve(std::uint32_t index, std::uint32_t generation) noexcept {
     if (index >= recordCapacity()) return nullptr;
     TweenRecord& r = hot(index);
-    if (r.state == TweenState::Free || cold(index).generation != generation) return nullptr;
+    if (r.state == TweenState::Free || r.generation != generation) return nullptr;
     return &r;
 }
 
-Tween TweenService::handleFor(std::uint32_t i) noexcept { return Tween(serial_, i, cold(i).generation); }
+Tween TweenService::handleFor(std::uint32_t i) noexcept { return Tween(serial_, i, hot(i).generation); }
 
 std::size_t TweenService::recordCapacity() const noexcept { return blocks_.size() * kBlockSize; }
 
 void TweenService::grow() {
     const auto base = static_cast<std::uint32_t>(recordCapacity());
     blocks_.push_back(std::make_unique<Block>());
-    const std::size_t total = recordCapacity();
-    // Every list holds at most one entry per record, so with this capacity they never reallocate in a frame.
-    free_.reserve(total);
-    pending_.reserve(total);
-    batch_.reserve(total);
-    for (std::uint32_t k = kBlockSize; k-- > 0;) free_.push_back(base + k);
+    // The free list runs through the records themselves (runSlot), lowest index first.
+    for (std::uint32_t k = kBlockSize; k-- > 0;) {
+        hot(base + k).runSlot = freeHead_;
+        freeHead_ = base + k + 1;
+    }
 }
 
 void TweenService::reserve(std::size_t records) {
     while (recordCapacity() < records) grow();
+    if (pending_.capacity() < records) pending_.reserve(records);
 }
 
 std::uint32_t TweenService::allocate(TweenKind kind) {
-    if (free_.empty()) grow();
-    const std::uint32_t i = free_.back();
-    free_.pop_back();
+    if (!freeHead_) grow();
+    const std::uint32_t i = freeHead_ - 1;
     TweenRecord& r = hot(i);
+    freeHead_ = r.runSlot;
+    const std::uint32_t generation = r.generation;
     r = TweenRecord{};
+    r.generation = generation;
     r.state = TweenState::Active;
     r.kind = kind;
     r.flags = tweenflag::Fresh;
     ++live_;
-    pending_.push_back(Pending{i, cold(i).generation});
+    pending_.push_back(Pending{i, generation});
     return i;
 }
 
 void TweenService::release(std::uint32_t i) {
     TweenRecord& r = hot(i);
     if (r.state == TweenState::Free) return;
-    TweenCold& c = cold(i);
-    if (c.parked) return;
+    TweenCold* c = coldIf(i);
+    if (c && c->parked) return;
     const std::uint16_t flags = r.flags;
     const bool sequence = r.kind == TweenKind::Sequence;
     // A script handle still reads it: keep its outcome (state, position, length) and its generation, drop the rest.
-    const bool park = c.holds > 0;
+    const bool park = c && c->holds > 0;
     if (park) {
-        c.parked = true;
+        c->parked = true;
         if (r.state == TweenState::Active) r.state = TweenState::Killed;  // a member its sequence let go of
         r.flags &= static_cast<std::uint16_t>(tweenflag::Started | tweenflag::CompleteFired | tweenflag::Nested |
                                               tweenflag::MultiLoop | tweenflag::Sequence);
@@ -199,54 +299,80 @@ void TweenService::release(std::uint32_t i) {
         r.state = TweenState::Free;
         r.flags = 0;
         r.plugin = nullptr;
-        if (++c.generation == 0) c.generation = 1;
-        c.parent = 0;
-        c.tag = TweenTag{};
-        c.timeScale = 1;
+        if (++r.generation == 0) r.generation = 1;
+        if (r.outOfLine) {
+            slotFree_.push_back(r.property.storage(TweenProperty::kSize));
+            r.outOfLine = false;
+        }
     }
-    if (flags & tweenflag::Curve) c.curve.clear();
+    if (!c) {
+        if (!park) {
+            r.runSlot = freeHead_;
+            freeHead_ = i + 1;
+        }
+        return;
+    }
+    if (flags & tweenflag::Curve) c->curve.clear();
     // Callbacks are dropped after the record is marked free: their captures' destructors may call back into us.
-    TweenCallback onStart = std::move(c.onStart);
-    TweenCallback onUpdate = std::move(c.onUpdate);
-    TweenCallback onComplete = std::move(c.onComplete);
-    TweenValueCallback onValue = std::move(c.onValue);
+    TweenCallback onStart = std::move(c->onStart);
+    TweenCallback onUpdate = std::move(c->onUpdate);
+    TweenCallback onComplete = std::move(c->onComplete);
+    TweenValueCallback onValue = std::move(c->onValue);
     if (sequence) {
-        for (const TweenSequenceItem& item : c.items) {
+        for (const TweenSequenceItem& item : c->items) {
             if (item.kind == TweenSequenceItem::Kind::Member) release(item.ref);
         }
-        c.items.clear();
-        c.callbacks.clear();
-        c.currentLoop = 0;
-        c.playhead = 0;
-        if (!park) c.laidOut = false;  // a parked sequence keeps reading its laid-out length
+        c->items.clear();
+        c->callbacks.clear();
+        c->currentLoop = 0;
+        c->playhead = 0;
+        if (!park) c->laidOut = false;  // a parked sequence keeps reading its laid-out length
     }
-    if (!park) free_.push_back(i);
+    if (!park) {
+        // The cold entry goes back to its pool with its vectors' capacity, so a warm pool allocates nothing.
+        c->parent = 0;
+        c->tagSet = false;
+        c->tag = TweenTag{};
+        c->timeScale = 1;
+        c->easeOvershoot = Easing::kUseDefault;
+        c->easePeriod = Easing::kUseDefault;
+        c->holds = 0;
+        coldFree_.push_back(r.cold - 1);
+        r.cold = 0;
+        r.runSlot = freeHead_;
+        freeHead_ = i + 1;
+    }
 }
 
 void TweenService::hold(std::uint32_t index, std::uint32_t generation, bool held) noexcept {
     if (!resolve(index, generation)) return;  // recycled before a box held it (and so never held)
-    TweenCold& c = cold(index);
     if (held) {
-        ++c.holds;
+        try {
+            ++cold(index).holds;
+        } catch (...) {
+            // Out of memory for the cold entry: the record is then recycled when it ends, as without a hold.
+        }
         return;
     }
-    if (c.holds == 0 || --c.holds > 0 || !c.parked) return;
-    c.parked = false;
+    TweenCold* c = coldIf(index);
+    if (!c || c->holds == 0 || --c->holds > 0 || !c->parked) return;
+    c->parked = false;
     release(index);
 }
 
 void TweenService::startPending() {
     if (pending_.empty()) return;
-    batch_.swap(pending_);
+    const std::size_t count = pending_.size();
     // The only place the run list grows; it grows geometrically so a warm service stops allocating.
-    if (entries_.size() + batch_.size() > entries_.capacity()) {
-        entries_.reserve(std::max(entries_.size() + batch_.size(), entries_.capacity() * 2));
+    if (entries_.size() + count > entries_.capacity()) {
+        entries_.reserve(std::max(entries_.size() + count, entries_.capacity() * 2));
     }
-    // By index: releasing a record runs its callbacks' destructors, which may make tweens and grow the lists.
-    for (std::size_t k = 0; k < batch_.size(); ++k) {
-        const Pending p = batch_[k];
+    // By index: releasing a record runs its callbacks' destructors, which may make tweens (they are appended and
+    // wait for the next update).
+    for (std::size_t k = 0; k < count; ++k) {
+        const Pending p = pending_[k];
         TweenRecord& r = hot(p.index);
-        if (r.state == TweenState::Free || cold(p.index).generation != p.generation) continue;
+        if (r.state == TweenState::Free || r.generation != p.generation) continue;
         if (r.flags & tweenflag::Nested) continue;  // its sequence drives it now
         if (r.state != TweenState::Active) {
             release(p.index);  // ended before its first update
@@ -257,10 +383,10 @@ void TweenService::startPending() {
         TweenRunEntry e;
         e.record = p.index;
         if (r.flags & tweenflag::RealTime) e.flags = TweenRunEntry::kRealTime;
-        if (cold(p.index).timeScale != 1) e.flags |= TweenRunEntry::kScaled;
+        if (timeScaleOf(p.index) != 1) e.flags |= TweenRunEntry::kScaled;
         entries_.push_back(e);
     }
-    batch_.clear();
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void TweenService::compact() {
@@ -297,6 +423,7 @@ double TweenService::clockOf(const TweenRunEntry& e) const noexcept {
 
 void TweenService::touched(std::uint32_t i) noexcept {
     TweenRecord& r = hot(i);
+    ++changes_;
     if (r.flags & tweenflag::InRunList) entries_[r.runSlot].setter = 0;
 }
 
@@ -306,25 +433,26 @@ void TweenService::retime(std::uint32_t i, bool realTime) noexcept {
     TweenRunEntry& e = entries_[r.runSlot];
     const double position = syncPosition(i);
     e.setter = 0;
+    ++changes_;
     e.flags = static_cast<std::uint8_t>((e.flags & ~TweenRunEntry::kRealTime) | (realTime ? TweenRunEntry::kRealTime : 0));
     e.origin = originFor(e, clockOf(e), position);
 }
 
 double TweenService::positionAt(const TweenRunEntry& e, double now) const noexcept {
     const TweenRecord& r = hot(e.record);
-    if (e.flags & TweenRunEntry::kScaled) return (now - e.origin) * cold(e.record).timeScale + r.delay;
+    if (e.flags & TweenRunEntry::kScaled) return (now - e.origin) * timeScaleOf(e.record) + r.delay;
     return (now - e.origin) + r.delay;
 }
 
 double TweenService::originFor(const TweenRunEntry& e, double now, double position) const noexcept {
     const double own = position - hot(e.record).delay;
     if (!(e.flags & TweenRunEntry::kScaled)) return now - own;
-    const double scale = cold(e.record).timeScale;
+    const double scale = timeScaleOf(e.record);
     return scale > 0 ? now - own / scale : now;  // a frozen tween's origin is not read
 }
 
 bool TweenService::frozen(const TweenRunEntry& e) const noexcept {
-    return (e.flags & TweenRunEntry::kScaled) && cold(e.record).timeScale == 0;
+    return (e.flags & TweenRunEntry::kScaled) && timeScaleOf(e.record) == 0;
 }
 
 double TweenService::syncPosition(std::uint32_t i) noexcept {
@@ -345,6 +473,7 @@ void TweenService::setTimeScale(std::uint32_t i, float scale) {
                                     std::to_string(scale));
     }
     TweenRecord& r = hot(i);
+    if (scale == 1 && !coldIf(i)) return;  // already 1: nothing to keep
     TweenCold& c = cold(i);
     if (!(r.flags & tweenflag::InRunList)) {
         c.timeScale = scale;  // waiting for its first update, which reads it
@@ -353,6 +482,7 @@ void TweenService::setTimeScale(std::uint32_t i, float scale) {
     TweenRunEntry& e = entries_[r.runSlot];
     const double position = syncPosition(i);
     e.setter = 0;
+    ++changes_;
     c.timeScale = scale;
     e.flags = static_cast<std::uint8_t>((e.flags & ~TweenRunEntry::kScaled) | (scale != 1 ? TweenRunEntry::kScaled : 0));
     if (!(r.flags & (tweenflag::Fresh | tweenflag::Paused))) e.origin = originFor(e, clockOf(e), position);
@@ -418,11 +548,14 @@ Tween TweenService::make(const TweenPlugin& plugin, const Object* target, float 
     r.duration = duration > 0 ? duration : 0.0f;
     r.plugin = &plugin;
     r.options = options;
-    if (stateSize) std::memcpy(r.property.bytes, state, stateSize);
+    if (!TweenProperty::isInline(stateSize)) {
+        r.property.setOutOfLine(allocateSlot());
+        r.outOfLine = true;
+    }
+    if (stateSize) std::memcpy(r.property.storage(stateSize), state, stateSize);
     if (target) {
-        r.target = target->id();
+        r.target = target->id();  // also its tag, until a handle sets another
         r.flags |= tweenflag::HasTarget;
-        cold(i).tag = TweenTag::of(target->id());
     }
     return handleFor(i);
 }
@@ -438,10 +571,12 @@ void applyValueCallback(TweenProperty& p, std::uint16_t, Object*, float progress
     ValueCallbackState& s = p.as<ValueCallbackState>();
     if (*s.callback) (*s.callback)(tweenBlend(s.from, s.to, progress));
 }
-bool laneValueCallback(std::uint64_t context, float value) {
-    auto* cb = reinterpret_cast<TweenValueCallback*>(static_cast<std::uintptr_t>(context));
-    if (*cb) (*cb)(value);
-    return true;
+void laneValueCallback(TweenLaneBatch& batch) {
+    runTweenLaneBatch(batch, [](std::uint64_t context, float value) {
+        auto* cb = reinterpret_cast<TweenValueCallback*>(static_cast<std::uintptr_t>(context));
+        if (*cb) (*cb)(value);
+        return true;
+    });
 }
 bool laneValue(TweenProperty& p, std::uint16_t, ObjectId, TweenFloatLane& out) {
     static const std::uint16_t id = registerTweenLaneSetter(&laneValueCallback);
@@ -467,7 +602,8 @@ TweenSequence TweenService::sequence() {
     const std::uint32_t i = allocate(TweenKind::Sequence);
     hot(i).ease = Ease::Linear;
     hot(i).flags |= tweenflag::Sequence;
-    return TweenSequence(serial_, i, cold(i).generation);
+    cold(i);  // a sequence always has its timeline
+    return TweenSequence(serial_, i, hot(i).generation);
 }
 
 // --- killing -----------------------------------------------------------------------------------------------------
@@ -481,7 +617,7 @@ int TweenService::killTweensOf(TweenTag tag, bool complete) {
     const std::size_t waiting = pending_.size();
     for (std::size_t k = 0; k < running && k < entries_.size(); ++k) {
         const std::uint32_t i = entries_[k].record;
-        if (i != TweenRunEntry::kHole && isActive(hot(i)) && cold(i).tag == tag) {
+        if (i != TweenRunEntry::kHole && isActive(hot(i)) && tagOf(i) == tag) {
             killRecord(i, complete);
             ++killed;
         }
@@ -489,8 +625,7 @@ int TweenService::killTweensOf(TweenTag tag, bool complete) {
     for (std::size_t k = 0; k < waiting && k < pending_.size(); ++k) {
         const Pending p = pending_[k];
         const TweenRecord& r = hot(p.index);
-        if (isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation &&
-            cold(p.index).tag == tag) {
+        if (isActive(r) && !(r.flags & tweenflag::Nested) && r.generation == p.generation && tagOf(p.index) == tag) {
             killRecord(p.index, complete);
             ++killed;
         }
@@ -516,7 +651,7 @@ int TweenService::killAll(bool complete) {
     for (std::size_t k = 0; k < waiting && k < pending_.size(); ++k) {
         const Pending p = pending_[k];
         const TweenRecord& r = hot(p.index);
-        if (isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation) {
+        if (isActive(r) && !(r.flags & tweenflag::Nested) && r.generation == p.generation) {
             killRecord(p.index, complete);
             ++killed;
         }
@@ -527,12 +662,11 @@ int TweenService::killAll(bool complete) {
 bool TweenService::isTweening(TweenTag tag) const {
     if (tag.isNone()) return false;
     for (const TweenRunEntry& e : entries_) {
-        if (e.record != TweenRunEntry::kHole && isActive(hot(e.record)) && cold(e.record).tag == tag) return true;
+        if (e.record != TweenRunEntry::kHole && isActive(hot(e.record)) && tagOf(e.record) == tag) return true;
     }
     for (const Pending& p : pending_) {
         const TweenRecord& r = hot(p.index);
-        if (isActive(r) && !(r.flags & tweenflag::Nested) && cold(p.index).generation == p.generation &&
-            cold(p.index).tag == tag) {
+        if (isActive(r) && !(r.flags & tweenflag::Nested) && r.generation == p.generation && tagOf(p.index) == tag) {
             return true;
         }
     }
@@ -641,36 +775,85 @@ void TweenService::update(double gameDt, double realDt) {
     TweenRunEntry* const entries = entries_.data();
     const std::size_t n = entries_.size();
     const TweenLaneSetter* const setters = g_laneSetters;
-    const double gameNow = gameNow_;  // locals: the setters' indirect calls would make the compiler reload them
+    const double gameNow = gameNow_;  // locals: the setters' calls would make the compiler reload them
     const double realNow = realNow_;
-    for (std::size_t k = 0; k < n; ++k) {
+    // An entry whose tween has ended leaves the run list here.
+    auto retire = [&](TweenRunEntry& e) {
+        if (e.record != TweenRunEntry::kHole && !isActive(hot(e.record))) {
+            const std::uint32_t i = e.record;
+            e.record = TweenRunEntry::kHole;
+            e.setter = 0;
+            ++holes_;
+            hot(i).flags &= static_cast<std::uint16_t>(~tweenflag::InRunList);
+            release(i);
+        }
+    };
+    std::uint64_t contexts[kLaneBatch];
+    float values[kLaneBatch];
+    std::size_t k = 0;
+    while (k < n) {
+        if (const std::uint16_t setter = entries[k].setter) {
+            // The float lane: started single-loop float tweens, updated from their entries alone, a run of those
+            // sharing a setter in one call. Within a float rounding of the record path's values. Just before its
+            // end a tween goes back to its record, which decides the exact frame of completion.
+            const std::size_t first = k;
+            const auto ease = static_cast<std::size_t>(entries[k].ease);
+            const auto limit = static_cast<std::uint32_t>(std::min<std::size_t>(n - k, kLaneBatch));
+            const std::uint32_t m =
+                kLaneRuns[ease < kLaneRuns.size() ? ease : 0](entries + k, limit, gameNow, realNow, contexts, values);
+            k += m;
+            if (m > 0) {
+                TweenLaneBatch batch;
+                batch.contexts = contexts;
+                batch.values = values;
+                batch.count = m;
+                batch.changes = &changes_;
+                batch.changesSeen = changes_;
+                try {
+                    setters[setter](batch);
+                } catch (const ErrorWithTrace& ex) {
+                    Log::exception(std::string("tween property setter failed (the tween is stopped): ") + ex.what(),
+                                   ex.trace());
+                    batch.gone = true;
+                } catch (const std::exception& ex) {
+                    TweenRunEntry& e = entries[first + batch.at];
+                    if (e.record != TweenRunEntry::kHole) failed(e.record, ex.what());
+                    batch.gone = true;
+                }
+                if (batch.at < m) {
+                    // Stopped early: a target gone, a setter that threw, or one that changed some tween.
+                    k = first + batch.at;
+                    if (batch.gone) {
+                        TweenRunEntry& e = entries[k];
+                        if (e.record != TweenRunEntry::kHole) markKilled(e.record);
+                        e.setter = 0;
+                        retire(e);
+                        ++k;
+                    }
+                }
+                continue;
+            }
+            entries[k].setter = 0;  // at its end: the record path completes it
+        }
         TweenRunEntry& e = entries[k];
+        ++k;
+        if (e.record == TweenRunEntry::kHole) continue;
         const double now = (e.flags & TweenRunEntry::kRealTime) ? realNow : gameNow;
         try {
-            if (e.setter) {
-                // The float lane: a started single-loop float tween, updated from this entry alone.
-                // Within a float rounding of the record path's values. Just before its end the tween goes back to
-                // its record, which decides the exact frame of completion.
-                const double fraction = (now - e.origin) * double(e.invDuration);
-                if (fraction < kLaneEnd) {
-                    // Below 1 by the test above; at 0 (a paused clock) every curve is 0.
-                    const float f = static_cast<float>(fraction);
-                    const float eased =
-                        f > 0.0f ? detail::easeInterior(e.ease, f, Easing::kUseDefault, Easing::kUseDefault) : 0.0f;
-                    if (setters[e.setter](e.context, e.start + e.change * eased)) continue;
-                    markKilled(e.record);  // its target is gone
-                }
-                e.setter = 0;  // at its end: the record path completes it
-            }
-            if (e.record == TweenRunEntry::kHole) continue;
-            if (k + kPrefetchAhead < n) {
+            const std::size_t at = k - 1;
+            if (at + kPrefetchAhead < n) {
                 // Records are far apart in memory: fetch the ones the record path will need a few entries ahead.
-                const TweenRunEntry& ahead = entries[k + kPrefetchAhead];
+                const TweenRunEntry& ahead = entries[at + kPrefetchAhead];
                 if (!ahead.setter && ahead.record != TweenRunEntry::kHole) {
                     const char* h = reinterpret_cast<const char*>(&hot(ahead.record));
                     __builtin_prefetch(h);
                     __builtin_prefetch(h + 64);
-                    if (ahead.flags & TweenRunEntry::kUsesCold) __builtin_prefetch(&cold(ahead.record));
+                }
+                // The cold entry's place is in the record, so it is fetched in a second stage, half as far ahead,
+                // from a record fetched by then.
+                const TweenRunEntry& near = entries[at + kPrefetchAhead / 2];
+                if (!near.setter && near.record != TweenRunEntry::kHole && (near.flags & TweenRunEntry::kUsesCold)) {
+                    if (const TweenCold* c = coldIf(near.record)) __builtin_prefetch(c);
                 }
             }
             step(e, now);
@@ -681,14 +864,7 @@ void TweenService::update(double gameDt, double realDt) {
         } catch (const std::exception& ex) {
             if (e.record != TweenRunEntry::kHole) failed(e.record, ex.what());
         }
-        if (e.record != TweenRunEntry::kHole && !isActive(hot(e.record))) {
-            const std::uint32_t i = e.record;
-            e.record = TweenRunEntry::kHole;
-            e.setter = 0;
-            ++holes_;
-            hot(i).flags &= static_cast<std::uint16_t>(~tweenflag::InRunList);
-            release(i);
-        }
+        retire(e);
     }
     --updating_;
     if (holes_ > 32 && holes_ * 4 > entries_.size()) compact();
@@ -734,7 +910,7 @@ void TweenService::promote(TweenRunEntry& e, const TweenRecord& r) {
     e.change = lane.change;
     e.context = lane.context;
     e.ease = r.ease;
-    e.invDuration = (e.flags & TweenRunEntry::kScaled) ? cold(e.record).timeScale / r.duration : 1.0f / r.duration;
+    e.invDuration = (e.flags & TweenRunEntry::kScaled) ? timeScaleOf(e.record) / r.duration : 1.0f / r.duration;
     e.setter = lane.setter;
 }
 
@@ -786,7 +962,9 @@ bool TweenService::start(std::uint32_t i) {
 
 float TweenService::easeAt(const TweenRecord& r, std::uint32_t i, float fraction) {
     if (r.flags & tweenflag::Curve) return cold(i).curve.evaluateNormalized(std::clamp(fraction, 0.0f, 1.0f));
-    return detail::easeValue(r.ease, fraction, r.easeOvershoot, r.easePeriod);
+    const TweenCold* c = coldIf(i);
+    return c ? detail::easeValue(r.ease, fraction, c->easeOvershoot, c->easePeriod)
+             : detail::easeValue(r.ease, fraction, Easing::kUseDefault, Easing::kUseDefault);
 }
 
 void TweenService::evaluateTween(std::uint32_t i, double time) {
@@ -1122,7 +1300,8 @@ void TweenService::addItem(std::uint32_t seq, std::uint32_t member, std::uint8_t
     }
     for (std::uint32_t up = seq;;) {
         if (up == member) throw EngineError("a sequence cannot contain itself");
-        const std::uint32_t parent = cold(up).parent;
+        const TweenCold* c = coldIf(up);
+        const std::uint32_t parent = c ? c->parent : 0;
         if (!parent) break;
         up = parent - 1;
     }

@@ -6,9 +6,10 @@
 //
 // Records are pooled: once the pool has grown to the number of tweens alive at the same time, creating, running
 // and ending tweens allocates nothing (callbacks with captures over 48 bytes and sequences with more entries than
-// any earlier one on the same record are the exceptions). A tween is a 128-byte record; a started single-loop
-// tween without callbacks, curve or back/elastic/flash ease whose property state fits in 24 bytes (a float with
-// pointer-capturing accessors) is updated from the record's first cache line alone.
+// any earlier one on the same cold entry are the exceptions). A tween is a 96-byte record and a 40-byte entry in
+// the run list; callbacks, curves, tags, time scales and sequence timelines take a cold entry only when set, and
+// property states over 32 bytes a slot of their own. A started single-loop float tween without callbacks, curve or
+// back/elastic/flash ease runs from its run-list entry alone, in batches that share a setter and an ease.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,8 @@ private:
     friend class Tween;
     friend class TweenSequence;
     struct Block;
+    struct ColdBlock;
+    struct SlotBlock;
     struct Pending {
         std::uint32_t index;
         std::uint32_t generation;
@@ -105,9 +108,18 @@ private:
     static TweenService* find(std::uint32_t serial) noexcept;
 
     TweenRecord& hot(std::uint32_t i) noexcept;
-    TweenCold& cold(std::uint32_t i) noexcept;
     const TweenRecord& hot(std::uint32_t i) const noexcept;
-    const TweenCold& cold(std::uint32_t i) const noexcept;
+    // The record's cold entry, made on first use.
+    TweenCold& cold(std::uint32_t i);
+    // The record's cold entry, or null while it has none.
+    TweenCold* coldIf(std::uint32_t i) noexcept;
+    const TweenCold* coldIf(std::uint32_t i) const noexcept;
+    TweenCold& coldEntry(std::uint32_t c) noexcept;
+    const TweenCold& coldEntry(std::uint32_t c) const noexcept;
+    TweenTag tagOf(std::uint32_t i) const noexcept;
+    float timeScaleOf(std::uint32_t i) const noexcept;
+    // A slot for a property state over TweenProperty::kInlineSize bytes.
+    void* allocateSlot();
     TweenRecord* resolve(std::uint32_t index, std::uint32_t generation) noexcept;
     Tween handleFor(std::uint32_t i) noexcept;
 
@@ -170,9 +182,12 @@ private:
     std::uint32_t serial_;
     Ease defaultEase_ = Ease::OutQuad;
     std::vector<std::unique_ptr<Block>> blocks_;
-    std::vector<std::uint32_t> free_;
+    std::uint32_t freeHead_ = 0;  // first free record + 1 (the list runs through the records), 0 when none
+    std::vector<std::unique_ptr<ColdBlock>> coldBlocks_;
+    std::vector<std::uint32_t> coldFree_;
+    std::vector<std::unique_ptr<SlotBlock>> slotBlocks_;
+    std::vector<void*> slotFree_;
     std::vector<Pending> pending_;
-    std::vector<Pending> batch_;
     std::vector<TweenRunEntry> entries_;  // run list: top-level tweens and sequences, in the order they started
     std::size_t live_ = 0;   // active tweens and sequences outside sequences
     std::size_t holes_ = 0;               // entries whose tween has ended, left until the next compaction
@@ -181,6 +196,7 @@ private:
     int updating_ = 0;
     std::uint32_t muteRoot_ = 0;   // record index + 1 of the tween a jump is moving, or 0
     std::uint64_t jumpEpoch_ = 0;  // counts jumps, so a pass that a callback's jump overtook stops
+    std::uint64_t changes_ = 0;    // counts handle changes to tweens, so a lane batch that a setter overtook stops
 };
 
 // --- templates -------------------------------------------------------------------------------------------------

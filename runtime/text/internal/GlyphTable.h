@@ -1,11 +1,13 @@
 #pragma once
-// Open-addressing hash table from a packed (character, size, style) key to glyph metrics. Lookups touch two flat
-// arrays and never allocate; the table only grows when new glyphs are prepared.
+// Open-addressing hash table from a packed (character, size, style) key to a glyph. Lookups touch two flat
+// arrays and never allocate; the table only grows when new glyphs are prepared. The metrics themselves never move
+// (a deque), so references to them stay valid while more glyphs are prepared.
 
+#include "runtime/text/Font.h"
 #include "runtime/text/FontStyle.h"
-#include "runtime/text/GlyphMetrics.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace quarn::rt::text_internal {
@@ -20,28 +22,31 @@ class GlyphTable {
 public:
   GlyphTable() { rehash(256); }
 
-  const GlyphMetrics* find(std::uint64_t key) const {
+  const GlyphEntry* find(std::uint64_t key) const {
     std::size_t i = slotOf(key);
     while (true) {
       std::uint64_t k = keys_[i];
-      if (k == key) return &values_[i];
+      if (k == key) return values_[i];
       if (k == 0) return nullptr;
       i = (i + 1) & mask_;
     }
   }
 
   // The key must not be present yet.
-  const GlyphMetrics& insert(std::uint64_t key, const GlyphMetrics& value) {
+  const GlyphEntry& insert(std::uint64_t key, const GlyphEntry& value) {
     if ((count_ + 1) * 2 > keys_.size()) rehash(keys_.size() * 2);
     std::size_t i = slotOf(key);
     while (keys_[i] != 0) i = (i + 1) & mask_;
     keys_[i] = key;
-    values_[i] = value;
+    store_.push_back(value);
+    values_[i] = &store_.back();
     ++count_;
-    return values_[i];
+    return store_.back();
   }
 
   std::size_t size() const { return count_; }
+  // Every glyph, for refreshing their quads when the glyph texture grows.
+  std::deque<GlyphEntry>& entries() { return store_; }
 
 private:
   std::size_t slotOf(std::uint64_t key) const {
@@ -53,7 +58,7 @@ private:
 
   void rehash(std::size_t capacity) {
     std::vector<std::uint64_t> oldKeys(capacity, 0);
-    std::vector<GlyphMetrics> oldValues(capacity);
+    std::vector<const GlyphEntry*> oldValues(capacity);
     oldKeys.swap(keys_);
     oldValues.swap(values_);
     mask_ = capacity - 1;
@@ -69,7 +74,8 @@ private:
   }
 
   std::vector<std::uint64_t> keys_;
-  std::vector<GlyphMetrics> values_;
+  std::vector<const GlyphEntry*> values_;
+  std::deque<GlyphEntry> store_;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
 };

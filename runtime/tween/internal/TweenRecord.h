@@ -1,8 +1,9 @@
 #pragma once
-// The tween service's records. A record is one tween, sequence or sequence callback slot; its hot half (timing,
-// target, values, plugin) is what the per-frame loop reads, its cold half (callbacks, tag, curve, timeline) is
-// read only when the hot half says it is needed. Records live in fixed blocks so their addresses never change
-// while callbacks create more tweens.
+// The tween service's records. A record is one tween or sequence: timing, target, plugin and a small property
+// state, 96 bytes. What only some tweens use (callbacks, an explicit tag, a curve, ease parameters, a time scale,
+// script holds, a sequence's timeline) is in a cold entry that the record points to, made on first use; a property
+// state over 32 bytes is in a slot of its own. Records, cold entries and slots live in fixed blocks, so their
+// addresses never change while callbacks create more tweens.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,9 +40,7 @@ constexpr std::uint16_t SlowPath =
     HasStart | HasUpdate | HasComplete | Curve | Paused | Fresh | MultiLoop | ParamEase | Sequence;
 }  // namespace tweenflag
 
-// First cache line: everything the frame loop needs for a started single-loop tween whose plugin state fits in the
-// property's first 24 bytes. Second line: the rest of the property, loops and ease parameters.
-struct alignas(64) TweenRecord {
+struct TweenRecord {
     double position = 0;  // seconds since the first update (a member: since its place in the parent's timeline)
     float delay = 0;
     float duration = 0;  // one loop; a sequence's laid-out length
@@ -51,17 +50,17 @@ struct alignas(64) TweenRecord {
     LoopType loopType = LoopType::Restart;
     std::uint16_t flags = 0;
     std::uint16_t options = 0;
+    std::uint32_t generation = 1;  // kept when the record is recycled, so handles to its old tween read stale
+    // Index in the service's run list while InRunList is set; the next free record (+ 1, 0 for none) while Free.
+    std::uint32_t runSlot = 0;
     ObjectId target;  // the object whose property is animated (must stay alive), when HasTarget is set
     const TweenPlugin* plugin = nullptr;
-    TweenProperty property;
     std::int32_t loops = 1;  // -1: endless
-    float easeOvershoot = Easing::kUseDefault;
-    float easePeriod = Easing::kUseDefault;
-    std::uint32_t runSlot = 0;  // index in the service's run list while InRunList is set
+    std::uint32_t cold = 0;  // its cold entry + 1, or 0 while it has none
+    bool outOfLine = false;  // the property state is in a slot (TweenProperty::setOutOfLine)
+    TweenProperty property;
 };
-static_assert(sizeof(TweenRecord) == 128, "two cache lines per tween record");
-static_assert(offsetof(TweenRecord, property) + TweenProperty::kFirstLineSize == 64,
-              "the property's first bytes share the first cache line");
+static_assert(sizeof(TweenRecord) <= 96, "a tween record stays within 96 bytes");
 
 // One top-level tween or sequence in the service's run list, 40 bytes so that 100,000 of them stay in cache.
 // `origin` is the time on the tween's clock (relative to the service's epoch) at which its own time, after its
@@ -100,9 +99,12 @@ struct TweenSequenceItem {
 };
 
 struct TweenCold {
-    std::uint32_t generation = 1;
     std::uint32_t parent = 0;  // sequence record index + 1, or 0
+    // A tag set by a handle; without one, a tween of an object is tagged with the object, others have none.
+    bool tagSet = false;
     TweenTag tag;
+    float easeOvershoot = Easing::kUseDefault;  // back, elastic and flash eases
+    float easePeriod = Easing::kUseDefault;
     KeyframeCurve curve;
     TweenCallback onStart, onUpdate, onComplete;
     TweenValueCallback onValue;  // float tweens that drive a callback instead of a property

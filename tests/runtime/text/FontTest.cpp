@@ -64,6 +64,29 @@ TEST(Font, CharacterInfoIsOnlyThereOncePreparedForThatSizeAndStyle) {
   EXPECT_FALSE(font->getCharacterInfo(u'R', info, 17));
 }
 
+// A request of the text requested last is answered at once; a changed text (even in the same buffer), another
+// size or another style must still be prepared.
+TEST(Font, RequestingAgainPreparesWhatChangedSinceTheLastRequest) {
+  auto font = Font::load(kDejaVuRegular);
+  std::u16string text = u"abc";
+  font->requestCharactersInTexture(text, 17);
+  font->requestCharactersInTexture(text, 17);
+  text[1] = u'\u0416';  // same length, same buffer
+  font->requestCharactersInTexture(text, 17);
+  CharacterInfo info;
+  EXPECT_TRUE(font->getCharacterInfo(u'\u0416', info, 17));
+  EXPECT_GT(info.advance, 0);
+  font->requestCharactersInTexture(text, 18);
+  font->requestCharactersInTexture(text, 17, FontStyle::Bold);
+  for (char16_t unit : text) {
+    EXPECT_TRUE(font->getCharacterInfo(unit, info, 18)) << int(unit);
+    EXPECT_TRUE(font->getCharacterInfo(unit, info, 17, FontStyle::Bold)) << int(unit);
+  }
+  const std::size_t prepared = font->preparedGlyphCount();
+  font->requestCharactersInTexture(text, 17);
+  EXPECT_EQ(font->preparedGlyphCount(), prepared);
+}
+
 TEST(Font, Utf8RequestPreparesTheSameCodeUnitsAsUtf16) {
   auto font = Font::load(kDejaVuRegular);
   font->requestCharactersInTexture(std::string_view("Gr\xc3\xbc\xc3\x9f \xf0\x9f\x98\x80"), 15);  // "Grüß 😀"
@@ -81,6 +104,11 @@ TEST(Font, SizesOutsideTheRangePrepareNothing) {
   EXPECT_EQ(font->preparedGlyphCount(), before);
   CharacterInfo info;
   EXPECT_FALSE(font->getCharacterInfo(u'a', info, 0));
+  // A size far out of range must not reach the glyphs of a size in range.
+  font->requestCharactersInTexture(std::u16string_view(u"a"), 20, FontStyle::Bold);
+  EXPECT_TRUE(font->getCharacterInfo(u'a', info, 20, FontStyle::Bold));
+  EXPECT_FALSE(font->getCharacterInfo(u'a', info, 0x10000 + 20));
+  EXPECT_FALSE(font->getCharacterInfo(u'a', info, -20));
 }
 
 TEST(Font, BoldIsWiderThanNormal) {

@@ -173,6 +173,16 @@ TEST(TextGenerator, PreferredSizeQueriesLeaveTheLastLayoutAlone) {
   EXPECT_EQ(gen.quadCount(), quads);
   EXPECT_EQ(gen.vertices()[0].position.x, firstX);
   EXPECT_EQ(gen.characterCount(), 5);
+  // The per-character info (worked out when first asked for) is still that of the populate.
+  TextGenerator fresh;
+  fresh.populate(std::u16string_view(u"ab cd"), label(1000.0f, 1000.0f));
+  ASSERT_EQ(gen.characters().size(), fresh.characters().size());
+  for (std::size_t i = 0; i < fresh.characters().size(); ++i) {
+    EXPECT_EQ(gen.characters()[i].cursorPos.x, fresh.characters()[i].cursorPos.x) << i;
+    EXPECT_EQ(gen.characters()[i].cursorPos.y, fresh.characters()[i].cursorPos.y) << i;
+    EXPECT_EQ(gen.characters()[i].charWidth, fresh.characters()[i].charWidth) << i;
+  }
+  EXPECT_GT(gen.characters()[4].cursorPos.x, gen.characters()[1].cursorPos.x);
 }
 
 TEST(TextGenerator, GlyphQuadsFollowTheTextAcrossLines) {

@@ -455,6 +455,45 @@ TEST_F(TweenBasics, ThePoolIsReusedOnceWarm) {
     EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
+// What only some tweens have (callbacks, a tag, a time scale, ease parameters, a large property state) lives beside
+// the record and is recycled with it: the next tween on the same record must see none of it.
+TEST_F(TweenBasics, ARecycledRecordKeepsNothingOfItsPreviousTween) {
+    Dial& a = makeDial("a");
+    Dial& b = makeDial("b");
+    Color first{1, 0, 0, 0};
+    Color second{0, 0, 0, 1};
+    int completions = 0;
+    dialTo(a, 10, 0.25f).setTarget(TweenTag::ofInteger(7)).setTimeScale(2).setEase(Ease::OutBack, 3.0f).onComplete([&] {
+        ++completions;
+    });
+    tweens.to([&] { return first; }, [&](Color c) { first = c; }, Color{0, 1, 0, 1}, 0.25f);
+    const std::size_t capacity = tweens.recordCapacity();
+    frames(3, kDt);
+    ASSERT_EQ(completions, 1);
+    ASSERT_EQ(tweens.activeCount(), 0u);
+
+    int updates = 0;
+    // A callback takes the cold entry the first tween let go of.
+    Tween plain = dialTo(b, 10, 1.0f).setEase(Ease::Linear).onUpdate([&] { ++updates; });
+    Tween colour =
+        tweens.to([&] { return second; }, [&](Color c) { second = c; }, Color{1, 1, 1, 1}, 1.0f).setEase(Ease::Linear);
+    EXPECT_EQ(tweens.recordCapacity(), capacity) << "the records were reused";
+    EXPECT_FLOAT_EQ(plain.timeScale(), 1.0f);
+    EXPECT_TRUE(plain.target() == TweenTag::of(&b));
+    EXPECT_FALSE(tweens.isTweening(TweenTag::ofInteger(7)));
+    frames(3, kDt);
+    EXPECT_FLOAT_EQ(b.value, 2.5f);  // linear at a quarter, no overshoot, normal speed
+    EXPECT_EQ(updates, 3);
+    EXPECT_TRUE(colour.isActive());
+    EXPECT_FLOAT_EQ(second.r, 0.25f);
+    EXPECT_FLOAT_EQ(second.a, 1.0f);
+    EXPECT_FLOAT_EQ(first.g, 1.0f);  // the first colour tween ended at its end and wrote nothing since
+    frames(6, kDt);
+    EXPECT_FALSE(plain.isActive());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(tweens.killTweensOf(&b), 0);
+}
+
 TEST_F(TweenBasics, ANanDurationIsRefusedWithAMessage) {
     float v = 0;
     EXPECT_THROW(floatTo(&v, 1, std::nanf("")), std::invalid_argument);
@@ -510,6 +549,64 @@ TEST_F(TweenBasics, AFailingSetterIsLoggedAndStopsOnlyItsTween) {
     EXPECT_FLOAT_EQ(a, 0);
     EXPECT_FLOAT_EQ(b, 3.75f);
     EXPECT_EQ(log.count(LogLevel::Exception), 1u);
+}
+
+// Running float tweens that share a setter are written together; what one write does to the others must still
+// count from the next write on, as if each were written on its own.
+TEST_F(TweenBasics, ASetterThatKillsOrFailsInARunOfTweensStopsOnlyThoseTweens) {
+    struct Cell {
+        float value = 0;
+        bool fail = false;
+        Tween victim;
+    };
+    LogCapture log;
+    std::vector<Cell> cells(6);
+    std::vector<Tween> runs;
+    for (Cell& cell : cells) {
+        Cell* c = &cell;
+        runs.push_back(tweens
+                           .to([c] { return c->value; },
+                               [c](float x) {
+                                   if (c->fail) throw std::runtime_error("setter refused");
+                                   c->value = x;
+                                   if (c->victim.isActive()) c->victim.kill();
+                               },
+                               10.0f, 1.0f)
+                           .setEase(Ease::Linear));
+    }
+    frames(3, kDt);
+    for (const Cell& c : cells) ASSERT_FLOAT_EQ(c.value, 2.5f);
+    cells[1].victim = runs[3];  // written after cell 1 in the same frame
+    cells[4].fail = true;
+    frames(1, kDt);
+    const float afterOne[] = {3.75f, 3.75f, 3.75f, 2.5f, 2.5f, 3.75f};
+    for (std::size_t k = 0; k < cells.size(); ++k) EXPECT_FLOAT_EQ(cells[k].value, afterOne[k]) << "cell " << k;
+    frames(1, kDt);
+    const float afterTwo[] = {5.0f, 5.0f, 5.0f, 2.5f, 2.5f, 5.0f};
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        EXPECT_FLOAT_EQ(cells[k].value, afterTwo[k]) << "cell " << k;
+        EXPECT_EQ(runs[k].isActive(), k != 3 && k != 4) << "cell " << k;
+    }
+    EXPECT_EQ(log.count(LogLevel::Exception), 1u);
+}
+
+TEST_F(TweenBasics, ATargetDestroyedInARunOfTweensStopsOnlyItsTween) {
+    std::vector<Dial*> dials;
+    std::vector<Tween> runs;
+    for (int k = 0; k < 5; ++k) {
+        dials.push_back(&makeDial());
+        runs.push_back(dialTo(*dials.back(), 10, 1.0f).setEase(Ease::InOutQuad));
+    }
+    frames(3, kDt);
+    engine.destroyNow(dials[2]->sceneObject());
+    frames(1, kDt);
+    // InOutQuad at 3/8 of the way: 2 × (3/8)² = 0.28125.
+    for (int k : {0, 1, 3, 4}) {
+        EXPECT_FLOAT_EQ(dials[static_cast<std::size_t>(k)]->value, 2.8125f) << "dial " << k;
+        EXPECT_EQ(dials[static_cast<std::size_t>(k)]->writes, 4) << "dial " << k;
+        EXPECT_TRUE(runs[static_cast<std::size_t>(k)].isActive());
+    }
+    EXPECT_FALSE(runs[2].isActive());
 }
 
 TEST_F(TweenBasics, ActiveCountFollowsTweensAndSequencesButNotTheirMembers) {

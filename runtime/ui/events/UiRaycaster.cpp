@@ -103,6 +103,10 @@ void UiRaycaster::rebuild() {
     filters_.clear();
     filterComponents_.clear();
     targets_.clear();
+    // The sections' grids go to the spares, keeping their cells' storage, so that a rebuild after the screen's
+    // structure changed (a popup shown, a tab switched) makes no allocations once the game has warmed up.
+    // Last first, so that each new section takes the grid of the section that had its place.
+    for (auto sec = sections_.rbegin(); sec != sections_.rend(); ++sec) spareSections_.push_back(std::move(*sec));
     sections_.clear();
     for (int s = 0; s < engine_.sceneCount(); ++s) {
         const Scene& scene = engine_.sceneAt(s);
@@ -128,7 +132,10 @@ void UiRaycaster::layOutGrid(Section& s) {
     s.rows = std::clamp(int(std::lround(double(h) * side)), 1, kMaxGridSide);
     s.cellWidth = w / float(s.columns);
     s.cellHeight = h / float(s.rows);
-    s.cells.assign(std::size_t(s.columns) * std::size_t(s.rows), {});
+    // Cells beyond columns x rows are kept, empty, for a later grid that needs them.
+    const std::size_t cellCount = std::size_t(s.columns) * std::size_t(s.rows);
+    if (s.cells.size() < cellCount) s.cells.resize(cellCount);
+    for (std::vector<std::uint32_t>& cell : s.cells) cell.clear();
     s.everywhere.clear();
     s.view = View{};
     for (std::uint32_t i = s.first, end = s.first + s.count; i < end; ++i) {
@@ -263,6 +270,11 @@ void UiRaycaster::visit(SceneObject& o, int filter, int section, int& depth) {
         if (Canvas* canvas = o.getComponent<Canvas>()) {
             section = int(sections_.size());
             Section& added = sections_.emplace_back();
+            if (!spareSections_.empty()) {
+                added.cells = std::move(spareSections_.back().cells);
+                added.everywhere = std::move(spareSections_.back().everywhere);
+                spareSections_.pop_back();
+            }
             added.canvas = canvas->id();
             added.first = std::uint32_t(targets_.size());
             added.order = section;

@@ -169,6 +169,7 @@ private:
     std::vector<ObjectId> filterComponents_;
     std::vector<Target> targets_;
     std::vector<Section> sections_;
+    std::vector<Section> spareSections_;  // grids of the last build, reused by the next
     std::vector<SceneObject*> walk_;
     std::vector<HitKey> keys_;        // scratch of the raycast in progress
     std::vector<RaycastResult> hits_;

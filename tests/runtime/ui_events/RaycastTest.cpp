@@ -4,6 +4,7 @@
 #include <random>
 
 #include "EventTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/GroupFader.h"
 #include "runtime/ui/Mask.h"
@@ -214,6 +215,33 @@ TEST_F(UiEventTest, RaycastAllocatesNothingOnceWarm) {
     events().raycastAll({55, 50}, out);
     EXPECT_EQ(out.data(), storage);
     EXPECT_EQ(out.size(), 6u);
+}
+
+// A popup shown and hidden again, a tab switched: each changes the structure and rebuilds the index. Once the
+// game has been through such a change, going through it again takes no heap.
+TEST_F(UiEventTest, RebuildingAfterAStructureChangeAllocatesNothingOnceWarm) {
+    Canvas& canvas = makeCanvas();
+    Canvas& overlay = makeCanvas("popups", 3);
+    for (int i = 0; i < 200; ++i) makeImage("i" + std::to_string(i), canvas.owner(), float(i % 20) * 50, float(i / 20) * 50, 60, 60);
+    SceneObject& popup = makeImage("popup", overlay.owner(), 100, 100, 300, 300);
+    for (int i = 0; i < 20; ++i) makeImage("p" + std::to_string(i), popup, float(i) * 10, 20, 30, 30);
+    std::vector<RaycastResult> out;
+    out.reserve(64);
+    UiRaycaster& rc = events().raycaster();
+    auto toggle = [&] {
+        for (int round = 0; round < 3; ++round) {
+            popup.setActive(round % 2 == 0);
+            frame();
+            events().raycastAll({120, 130}, out);
+        }
+    };
+    toggle();
+    const auto builds = rc.rebuildCount();
+    ::quarn::test::startCountingAllocations();
+    toggle();
+    const std::size_t allocations = ::quarn::test::stopCountingAllocations();
+    EXPECT_GT(rc.rebuildCount(), builds) << "the index was rebuilt";
+    EXPECT_EQ(allocations, 0u);
 }
 
 // A camera at the origin looking along +z; the screen is 1080 x 1920 pixels.

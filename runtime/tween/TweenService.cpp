@@ -1310,7 +1310,11 @@ void TweenService::addItem(std::uint32_t seq, std::uint32_t member, std::uint8_t
     item.op = static_cast<Op>(op);
     item.ref = member;
     item.time = time;
-    cold(seq).items.push_back(item);
+    // Room for a typical sequence at once: cold entries are reused with their storage, so a sequence that
+    // outgrows the one before it would otherwise reach the heap again and again.
+    std::vector<TweenSequenceItem>& items = cold(seq).items;
+    if (items.capacity() < 8) items.reserve(8);
+    items.push_back(item);
     cold(seq).laidOut = false;
     m.flags |= tweenflag::Nested;
     m.flags &= static_cast<std::uint16_t>(~tweenflag::Fresh);

@@ -92,6 +92,10 @@ void stopLongPressEffect(rt::SceneObject* indicator);
 template <class T>
 class PressFollower final : public rt::RoutineBody {
 public:
+    // One per press: from the small-block pool, so pressing takes no heap once warm.
+    static void* operator new(std::size_t size) { return rt::detail::allocateSmallBlock(size); }
+    static void operator delete(void* self, std::size_t size) noexcept { rt::detail::freeSmallBlock(self, size); }
+
     PressFollower(T& owner, bool (T::*step)()) : owner_(owner.id()), step_(step) {}
     rt::RoutineWait resume() override {
         T* o = rt::objectCast<T>(rt::ObjectTable::resolve(owner_));

@@ -1313,7 +1313,7 @@ void TweenService::addItem(std::uint32_t seq, std::uint32_t member, std::uint8_t
     // Room for a typical sequence at once: cold entries are reused with their storage, so a sequence that
     // outgrows the one before it would otherwise reach the heap again and again.
     std::vector<TweenSequenceItem>& items = cold(seq).items;
-    if (items.capacity() < 8) items.reserve(8);
+    if (items.capacity() < 16) items.reserve(16);
     items.push_back(item);
     cold(seq).laidOut = false;
     m.flags |= tweenflag::Nested;

@@ -105,8 +105,7 @@ void UiRaycaster::rebuild() {
     targets_.clear();
     // The sections' grids go to the spares, keeping their cells' storage, so that a rebuild after the screen's
     // structure changed (a popup shown, a tab switched) makes no allocations once the game has warmed up.
-    // Last first, so that each new section takes the grid of the section that had its place.
-    for (auto sec = sections_.rbegin(); sec != sections_.rend(); ++sec) spareSections_.push_back(std::move(*sec));
+    for (Section& sec : sections_) spareSections_.push_back(std::move(sec));
     sections_.clear();
     for (int s = 0; s < engine_.sceneCount(); ++s) {
         const Scene& scene = engine_.sceneAt(s);
@@ -271,8 +270,17 @@ void UiRaycaster::visit(SceneObject& o, int filter, int section, int& depth) {
             section = int(sections_.size());
             Section& added = sections_.emplace_back();
             if (!spareSections_.empty()) {
-                added.cells = std::move(spareSections_.back().cells);
-                added.everywhere = std::move(spareSections_.back().everywhere);
+                // The grid this canvas had, if it had one (its cells are sized for its graphics), else any.
+                std::size_t pick = spareSections_.size() - 1;
+                for (std::size_t k = 0; k < spareSections_.size(); ++k) {
+                    if (spareSections_[k].canvas == canvas->id()) {
+                        pick = k;
+                        break;
+                    }
+                }
+                added.cells = std::move(spareSections_[pick].cells);
+                added.everywhere = std::move(spareSections_[pick].everywhere);
+                if (pick != spareSections_.size() - 1) spareSections_[pick] = std::move(spareSections_.back());
                 spareSections_.pop_back();
             }
             added.canvas = canvas->id();

@@ -8,7 +8,11 @@
 namespace quarn::rt::text_internal {
 
 GlyphAtlas::GlyphAtlas() : pixels_(static_cast<std::size_t>(kInitialSide) * kInitialSide, 0),
-                           width_(kInitialSide), height_(kInitialSide) {}
+                           width_(kInitialSide), height_(kInitialSide) {
+  // Room for the shelves of a whole atlas page, so that a glyph first met mid-game (a new size) opens its shelf
+  // without the heap.
+  shelves_.reserve(64);
+}
 
 bool GlyphAtlas::place(int w, int h, int& x, int& y) {
   // A shelf taller than the glyph by more than a third would waste too much, so such glyphs open a new shelf.

@@ -107,6 +107,8 @@ void UiRaycaster::rebuild() {
     // structure changed (a popup shown, a tab switched) makes no allocations once the game has warmed up.
     for (Section& sec : sections_) spareSections_.push_back(std::move(sec));
     sections_.clear();
+    nodes_.clear();  // every grid is laid out anew below
+    freeNodes_ = 0;
     for (int s = 0; s < engine_.sceneCount(); ++s) {
         const Scene& scene = engine_.sceneAt(s);
         for (int r = 0; r < scene.rootCount(); ++r) {
@@ -131,11 +133,8 @@ void UiRaycaster::layOutGrid(Section& s) {
     s.rows = std::clamp(int(std::lround(double(h) * side)), 1, kMaxGridSide);
     s.cellWidth = w / float(s.columns);
     s.cellHeight = h / float(s.rows);
-    // Cells beyond columns x rows are kept, empty, for a later grid that needs them.
-    const std::size_t cellCount = std::size_t(s.columns) * std::size_t(s.rows);
-    if (s.cells.size() < cellCount) s.cells.resize(cellCount);
-    for (std::vector<std::uint32_t>& cell : s.cells) cell.clear();
-    s.everywhere.clear();
+    s.cells.assign(std::size_t(s.columns) * std::size_t(s.rows), 0u);
+    s.everywhere = 0;
     s.view = View{};
     for (std::uint32_t i = s.first, end = s.first + s.count; i < end; ++i) {
         Target& t = targets_[i];
@@ -148,22 +147,38 @@ void UiRaycaster::layOutGrid(Section& s) {
 
 void UiRaycaster::unfile(Section& s, std::uint32_t index) {
     Target& t = targets_[index];
-    auto drop = [index](std::vector<std::uint32_t>& list) {
-        for (std::size_t k = 0; k < list.size(); ++k) {
-            if (list[k] == index) {
-                list[k] = list.back();
-                list.pop_back();
-                return;
-            }
-        }
-    };
-    if (t.filedEverywhere) drop(s.everywhere);
+    if (t.filedEverywhere) dropNode(s.everywhere, index);
     for (int y = t.cellY0; y <= t.cellY1; ++y) {
-        for (int x = t.cellX0; x <= t.cellX1; ++x) drop(s.cells[std::size_t(y) * std::size_t(s.columns) + std::size_t(x)]);
+        for (int x = t.cellX0; x <= t.cellX1; ++x) {
+            dropNode(s.cells[std::size_t(y) * std::size_t(s.columns) + std::size_t(x)], index);
+        }
     }
     t.filedEverywhere = false;
     t.cellX0 = t.cellY0 = 0;
     t.cellX1 = t.cellY1 = -1;
+}
+
+void UiRaycaster::pushNode(std::uint32_t& head, std::uint32_t target) {
+    std::uint32_t n = freeNodes_;
+    if (n) {
+        freeNodes_ = nodes_[n - 1].next;
+    } else {
+        nodes_.push_back({});
+        n = std::uint32_t(nodes_.size());
+    }
+    nodes_[n - 1] = CellNode{target, head};
+    head = n;
+}
+
+void UiRaycaster::dropNode(std::uint32_t& head, std::uint32_t target) {
+    for (std::uint32_t* link = &head; *link; link = &nodes_[*link - 1].next) {
+        const std::uint32_t n = *link;
+        if (nodes_[n - 1].target != target) continue;
+        *link = nodes_[n - 1].next;
+        nodes_[n - 1].next = freeNodes_;
+        freeNodes_ = n;
+        return;
+    }
 }
 
 void UiRaycaster::file(Section& s, std::uint32_t index, const Camera* cam, bool force) {
@@ -220,14 +235,14 @@ void UiRaycaster::file(Section& s, std::uint32_t index, const Camera* cam, bool 
             t.cellY1 = cy1;
             for (int y = cy0; y <= cy1; ++y) {
                 for (int x = cx0; x <= cx1; ++x) {
-                    s.cells[std::size_t(y) * std::size_t(s.columns) + std::size_t(x)].push_back(index);
+                    pushNode(s.cells[std::size_t(y) * std::size_t(s.columns) + std::size_t(x)], index);
                 }
             }
             return;
         }
     }
     t.filedEverywhere = true;
-    s.everywhere.push_back(index);
+    pushNode(s.everywhere, index);
 }
 
 void UiRaycaster::refileAll() {
@@ -279,7 +294,6 @@ void UiRaycaster::visit(SceneObject& o, int filter, int section, int& depth) {
                     }
                 }
                 added.cells = std::move(spareSections_[pick].cells);
-                added.everywhere = std::move(spareSections_[pick].everywhere);
                 if (pick != spareSections_.size() - 1) spareSections_[pick] = std::move(spareSections_.back());
                 spareSections_.pop_back();
             }
@@ -447,9 +461,11 @@ void UiRaycaster::raycast(Vector2 screen, std::vector<RaycastResult>& out) {
         candidates.clear();
         if (finite && indexed_) {
             const int cx = cellOf(screen.x, s.cellWidth, s.columns), cy = cellOf(screen.y, s.cellHeight, s.rows);
-            const std::vector<std::uint32_t>& cell = s.cells[std::size_t(cy) * std::size_t(s.columns) + std::size_t(cx)];
-            candidates.insert(candidates.end(), cell.begin(), cell.end());
-            candidates.insert(candidates.end(), s.everywhere.begin(), s.everywhere.end());
+            for (std::uint32_t n = s.cells[std::size_t(cy) * std::size_t(s.columns) + std::size_t(cx)]; n;
+                 n = nodes_[n - 1].next) {
+                candidates.push_back(nodes_[n - 1].target);
+            }
+            for (std::uint32_t n = s.everywhere; n; n = nodes_[n - 1].next) candidates.push_back(nodes_[n - 1].target);
         } else {
             for (std::uint32_t i = s.first, end = s.first + s.count; i < end; ++i) candidates.push_back(i);
         }

@@ -138,8 +138,8 @@ private:
         // boxes beyond the screen fall in the border cells.
         int columns = 1, rows = 1;
         float cellWidth = 1, cellHeight = 1;
-        std::vector<std::vector<std::uint32_t>> cells;  // target indices, row by row
-        std::vector<std::uint32_t> everywhere;         // tested at every point
+        std::vector<std::uint32_t> cells;  // row by row, the head of each cell's list of targets (see CellNode)
+        std::uint32_t everywhere = 0;      // the head of the list of targets tested at every point
         View view;
     };
 
@@ -170,6 +170,16 @@ private:
     std::vector<Target> targets_;
     std::vector<Section> sections_;
     std::vector<Section> spareSections_;  // grids of the last build, reused by the next
+    // The cells' lists of targets share one pool of nodes with a free list, so filing never allocates once the
+    // pool has held as many filings as the screen needs; heads and links are node index + 1, 0 ending a list.
+    struct CellNode {
+        std::uint32_t target;
+        std::uint32_t next;
+    };
+    std::vector<CellNode> nodes_;
+    std::uint32_t freeNodes_ = 0;
+    void pushNode(std::uint32_t& head, std::uint32_t target);
+    void dropNode(std::uint32_t& head, std::uint32_t target);
     std::vector<SceneObject*> walk_;
     std::vector<HitKey> keys_;        // scratch of the raycast in progress
     std::vector<RaycastResult> hits_;

@@ -53,6 +53,7 @@ int run(void* calls, Work&& work) noexcept {
         answer = kNotDone;
     }
     --state->fastCalls;
+    if (answer == kDone) ++state->fastCallsDone;
     return answer;
 }
 

@@ -180,6 +180,8 @@ int refillValueBoxes(lua_State* L) {
         !lua_istable(L, 2)) {
         return luaL_error(L, "fast path: no value class to make results of");
     }
+    core->pushMetatable(L, slot);
+    const int mt = lua_gettop(L);
     for (int i = 1; i <= kPoolRefill; ++i) {
         auto* b = static_cast<BoxHeader*>(lua_newuserdata(L, sizeof(BoxHeader) + cls->valueSize()));
         b->magic = 0;
@@ -188,7 +190,7 @@ int refillValueBoxes(lua_State* L) {
         b->id = ObjectId{};
         cls->hooks().construct(detail::boxPayload(b));
         b->magic = detail::kBoxMagic;
-        core->pushMetatable(L, slot);
+        lua_pushvalue(L, mt);
         lua_setmetatable(L, -2);
         lua_rawseti(L, 2, i);
     }
@@ -532,6 +534,7 @@ lua_State* LuaState::raw() const noexcept { return core_->closed ? nullptr : cor
 bool LuaState::closed() const noexcept { return core_->closed; }
 const ClassRegistry* LuaState::registry() const noexcept { return core_->registry.get(); }
 bool LuaState::fastPathsBound() const noexcept { return core_->fastPaths; }
+std::uint64_t LuaState::fastCallCount() const noexcept { return core_->fastCallsDone; }
 
 namespace {
 void requireOpen(const BindingCore& c) {

@@ -106,6 +106,8 @@ struct CallState {
     const MemberInfo* currentMember = nullptr;
     // Fast calls (FastPath.h) running now: the FFI calls them from compiled code, which must not be re-entered.
     int fastCalls = 0;
+    // Fast calls that did their member's work (the others went on to the C API path).
+    std::uint64_t fastCallsDone = 0;
 };
 // Throws EngineError while a fast call runs: engine code calls this before it calls into Lua.
 void refuseInsideFastCall(const CallState& calls);

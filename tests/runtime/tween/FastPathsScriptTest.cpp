@@ -88,9 +88,26 @@ protected:
 };
 
 TEST_P(FastPaths, TheBindingTakesTheFfiPathExactlyWhenTheJitIsOn) {
-    EXPECT_EQ(lua->fastPathsBound(), GetParam() == Path::Ffi);
+    const bool ffi = GetParam() == Path::Ffi;
+    EXPECT_EQ(lua->fastPathsBound(), ffi);
     // Either way the members are the same functions to scripts: properties of the class, a static of Tweens.
     EXPECT_TRUE(truth("type(Tweens.AnchoredPosition) == 'function'"));
+    // Every one of the nine goes through its C function on the FFI path, none on the C API path ...
+    run(R"(
+        local v3, v2 = Vector3.New(1, 2, 3), Vector2.New(4, 5)
+        for i = 1, 300 do
+          child.position = v3 child.localPosition = child.position
+          rect.anchoredPosition = v2 rect.sizeDelta = rect.anchoredPosition
+          local a, b = child.localPosition, rect.sizeDelta
+          local t = Tweens.AnchoredPosition(rect, v2, 1)
+        end
+    )");
+    EXPECT_EQ(lua->fastCallCount(), ffi ? 300u * 9 : 0u);
+    // ... and what it does not handle (a destroyed object, a wrong value) it leaves to the C API path uncounted.
+    EXPECT_NE(errorOf("child.position = 1"), "<no error>");
+    engine.destroyNow(rect->sceneObject());
+    EXPECT_NE(errorOf("local v = rect.sizeDelta"), "<no error>");
+    EXPECT_EQ(lua->fastCallCount(), ffi ? 300u * 9 : 0u);
 }
 
 // Each member written and read back from a compiled loop; the values are chosen so that a float rounding step

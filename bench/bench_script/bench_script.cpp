@@ -353,17 +353,19 @@ void pushWeakLoop(World& w) {
 
 constexpr const char* kFastLoops = R"LUA(
 local N, o, r = ...
-local a, b = Vector3.New(1, 2, 3), Vector3.New(4, 5, 6)
-local c, d = Vector2.New(1, 2), Vector2.New(3, 4)
+-- Writes alternate between two values (so that no setter returns early), picked without a branch.
+local v3 = { Vector3.New(1, 2, 3), Vector3.New(4, 5, 6) }
+local v2 = { Vector2.New(1, 2), Vector2.New(3, 4) }
+local c = v2[1]
 return {
   position_get = function() local v for i = 1, N do v = o.position end return v end,
-  position_set = function() for i = 1, N do o.position = (i % 2 == 0) and a or b end end,
+  position_set = function() for i = 1, N do o.position = v3[i % 2 + 1] end end,
   local_position_get = function() local v for i = 1, N do v = o.localPosition end return v end,
-  local_position_set = function() for i = 1, N do o.localPosition = (i % 2 == 0) and a or b end end,
+  local_position_set = function() for i = 1, N do o.localPosition = v3[i % 2 + 1] end end,
   anchored_position_get = function() local v for i = 1, N do v = r.anchoredPosition end return v end,
-  anchored_position_set = function() for i = 1, N do r.anchoredPosition = (i % 2 == 0) and c or d end end,
+  anchored_position_set = function() for i = 1, N do r.anchoredPosition = v2[i % 2 + 1] end end,
   size_delta_get = function() local v for i = 1, N do v = r.sizeDelta end return v end,
-  size_delta_set = function() for i = 1, N do r.sizeDelta = (i % 2 == 0) and c or d end end,
+  size_delta_set = function() for i = 1, N do r.sizeDelta = v2[i % 2 + 1] end end,
   tween_anchored_position = function()
     local t for i = 1, N do t = Tweens.AnchoredPosition(r, c, 1) end return t
   end,
@@ -380,6 +382,8 @@ struct FastWorld {
         std::unique_ptr<LuaState> lua;
         int loopsRef = LUA_NOREF;
         bool fast = false;
+        SceneObject* mover = nullptr;
+        UiRect* rect = nullptr;
     };
     Side ffi, capi;
 
@@ -407,6 +411,8 @@ struct FastWorld {
         parent->setLocalPosition({3, 4, 0});
         SceneObject* o = SceneObject::create("mover", parent);
         UiRect* r = SceneObject::create("panel", parent)->addComponent<UiRect>();
+        s.mover = o;
+        s.rect = r;
         luaL_loadbuffer(s.L, kFastLoops, std::strlen(kFastLoops), "=fast loops");
         lua_pushinteger(s.L, kCallsPerIteration);
         s.lua->pushObject(o);
@@ -432,18 +438,36 @@ struct FastWorld {
     }
 };
 
-void fastGoal(FastWorld& w, const char* loop, const char* member) {
+// The member's own work done from C++ (no script, no result userdata), for the floor under both paths: reads
+// pay for a new value userdata on both paths besides it.
+using NativeWork = void (*)(FastWorld::Side& s, int i);
+double nativeNanos(FastWorld& w, NativeWork work, int iterations) {
+    double nanos = 0;
+    for (int k = 0; k < iterations; ++k) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 1; i <= kCallsPerIteration; ++i) work(w.ffi, i);
+        auto t1 = std::chrono::steady_clock::now();
+        nanos += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        w.tweens.killAll();
+    }
+    return nanos / (double(iterations) * kCallsPerIteration);
+}
+
+void fastGoal(FastWorld& w, const char* loop, const char* member, NativeWork work) {
     const int rounds = quarn::bench::quickMode() ? 15 : 60;
     const int iterations = 50;
-    double ffi = 1e300, capi = 1e300;
+    double ffi = 1e300, capi = 1e300, native = 1e300;
     for (int r = 0; r < rounds; ++r) {
         ffi = std::min(ffi, w.round(w.ffi, loop, iterations));
         capi = std::min(capi, w.round(w.capi, loop, iterations));
+        if (work) native = std::min(native, nativeNanos(w, work, iterations));
     }
-    char name[96], figures[200];
+    char name[96], floor[64] = "", figures[240];
+    if (work) std::snprintf(floor, sizeof floor, "; the work itself from C++ %.1f ns", native);
     std::snprintf(name, sizeof name, "script_ffi_%s_vs_c_api", loop);
-    std::snprintf(figures, sizeof figures, "%s: %.1f ns per call through the FFI vs %.1f ns through the C API, fastest of %d rounds",
-                  member, ffi, capi, rounds);
+    std::snprintf(figures, sizeof figures,
+                  "%s: %.1f ns per call through the FFI vs %.1f ns through the C API%s; fastest of %d rounds", member,
+                  ffi, capi, floor, rounds);
     quarn::bench::printGoal(name, ffi / capi, "<=", 0.25, figures);
 }
 
@@ -518,21 +542,41 @@ int main(int argc, char** argv) {
         std::printf("the fast paths were not bound as asked (JIT on: %d, JIT off: %d)\n", fast.ffi.fast, fast.capi.fast);
         return 1;
     }
-    const std::pair<const char*, const char*> members[] = {
-        {"position_get", "SceneObject.position read"},
-        {"position_set", "SceneObject.position write"},
-        {"local_position_get", "SceneObject.localPosition read"},
-        {"local_position_set", "SceneObject.localPosition write"},
-        {"anchored_position_get", "UiRect.anchoredPosition read"},
-        {"anchored_position_set", "UiRect.anchoredPosition write"},
-        {"size_delta_get", "UiRect.sizeDelta read"},
-        {"size_delta_set", "UiRect.sizeDelta write"},
-        {"tween_anchored_position", "Tweens.AnchoredPosition(rect, to, duration)"},
+    struct Member {
+        const char* loop;
+        const char* name;
+        NativeWork work;
     };
-    for (const auto& [loop, member] : members) {
+    static const Vector3 a(1, 2, 3), b(4, 5, 6);
+    static const Vector2 c(1, 2), d(3, 4);
+    const Member members[] = {
+        {"position_get", "SceneObject.position read",
+         [](FastWorld::Side& s, int) { benchmark::DoNotOptimize(s.mover->position()); }},
+        {"position_set", "SceneObject.position write",
+         [](FastWorld::Side& s, int i) { s.mover->setPosition(i % 2 == 0 ? a : b); }},
+        {"local_position_get", "SceneObject.localPosition read",
+         [](FastWorld::Side& s, int) { benchmark::DoNotOptimize(s.mover->localPosition()); }},
+        {"local_position_set", "SceneObject.localPosition write",
+         [](FastWorld::Side& s, int i) { s.mover->setLocalPosition(i % 2 == 0 ? a : b); }},
+        {"anchored_position_get", "UiRect.anchoredPosition read",
+         [](FastWorld::Side& s, int) { benchmark::DoNotOptimize(s.rect->anchoredPosition()); }},
+        {"anchored_position_set", "UiRect.anchoredPosition write",
+         [](FastWorld::Side& s, int i) { s.rect->setAnchoredPosition(i % 2 == 0 ? c : d); }},
+        {"size_delta_get", "UiRect.sizeDelta read",
+         [](FastWorld::Side& s, int) { benchmark::DoNotOptimize(s.rect->sizeDelta()); }},
+        {"size_delta_set", "UiRect.sizeDelta write",
+         [](FastWorld::Side& s, int i) { s.rect->setSizeDelta(i % 2 == 0 ? c : d); }},
+        // (No C++ floor: a tween a script holds keeps its record until the handle is collected, one made and
+        // dropped in C++ does not, so the two loops would not leave the service in the same state.)
+        {"tween_anchored_position", "Tweens.AnchoredPosition(rect, to, duration)", nullptr},
+    };
+    for (const Member& m : members) {
         const std::uint64_t before = fast.ffi.lua->fastCallCount();
-        fastGoal(fast, loop, member);
-        std::printf("  (%s: %llu fast calls)\n", loop, static_cast<unsigned long long>(fast.ffi.lua->fastCallCount() - before));
+        fastGoal(fast, m.loop, m.name, m.work);
+        if (fast.ffi.lua->fastCallCount() == before) {
+            std::printf("%s never went through its fast path\n", m.name);
+            return 1;
+        }
     }
     return 0;
 }

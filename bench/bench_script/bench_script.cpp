@@ -5,6 +5,8 @@
 // older baseline (one C `__index` for methods and properties alike, luaL_checkudata) is kept for information.
 // Also pushing an already-pushed object back to Lua keeping its identity (against a
 // weak-table cache lookup). Also the wall time of binding every registered class into a fresh state.
+// Also the members with FFI fast paths, each through its FFI path (a state bound with the JIT on) against its C
+// API path (a state bound with the JIT off, then run with it on), both from compiled loops.
 #include <lua.hpp>
 
 #include <algorithm>
@@ -21,6 +23,10 @@
 #include "runtime/script/ClassBuilder.h"
 #include "runtime/script/EngineClasses.h"
 #include "runtime/script/LuaState.h"
+#include "runtime/script/ModuleRegistry.h"
+#include "runtime/tween/TweenService.h"
+#include "runtime/tween/script/TweenModule.h"
+#include "runtime/ui/UiRect.h"
 
 using namespace quarn::rt;
 
@@ -343,6 +349,128 @@ void pushWeakLoop(World& w) {
     }
 }
 
+// --- the fast-path members ---------------------------------------------------------------------------------------
+
+constexpr const char* kFastLoops = R"LUA(
+local N, o, r = ...
+-- Writes alternate between two values (so that no setter returns early), picked without a branch.
+local v3 = { Vector3.New(1, 2, 3), Vector3.New(4, 5, 6) }
+local v2 = { Vector2.New(1, 2), Vector2.New(3, 4) }
+local c = v2[1]
+return {
+  position_get = function() local v for i = 1, N do v = o.position end return v end,
+  position_set = function() for i = 1, N do o.position = v3[i % 2 + 1] end end,
+  local_position_get = function() local v for i = 1, N do v = o.localPosition end return v end,
+  local_position_set = function() for i = 1, N do o.localPosition = v3[i % 2 + 1] end end,
+  anchored_position_get = function() local v for i = 1, N do v = r.anchoredPosition end return v end,
+  anchored_position_set = function() for i = 1, N do r.anchoredPosition = v2[i % 2 + 1] end end,
+  size_delta_get = function() local v for i = 1, N do v = r.sizeDelta end return v end,
+  size_delta_set = function() for i = 1, N do r.sizeDelta = v2[i % 2 + 1] end end,
+  tween_anchored_position = function()
+    local t for i = 1, N do t = Tweens.AnchoredPosition(r, c, 1) end return t
+  end,
+}
+)LUA";
+
+// One state per path over the same engine; each has its own scene object and UI rect.
+struct FastWorld {
+    Engine engine;
+    TweenService& tweens = engine.service<TweenService>();
+    std::shared_ptr<const ClassRegistry> registry = registryFor({&tweenModule});
+    struct Side {
+        lua_State* L = nullptr;
+        std::unique_ptr<LuaState> lua;
+        int loopsRef = LUA_NOREF;
+        bool fast = false;
+        SceneObject* mover = nullptr;
+        UiRect* rect = nullptr;
+    };
+    Side ffi, capi;
+
+    FastWorld() {
+        open(ffi, true);
+        open(capi, false);
+    }
+    ~FastWorld() {
+        tweens.killAll();
+        for (Side* s : {&ffi, &capi}) {
+            s->lua.reset();
+            lua_close(s->L);
+        }
+    }
+    void open(Side& s, bool jit) {
+        s.L = luaL_newstate();
+        luaL_openlibs(s.L);
+        if (!jit) luaJIT_setmode(s.L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+        s.lua = std::make_unique<LuaState>(s.L);
+        s.lua->bindClasses(registry);
+        s.lua->start();
+        s.fast = s.lua->fastPathsBound();
+        luaJIT_setmode(s.L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_ON);  // both sides run compiled
+        SceneObject* parent = SceneObject::create("parent");
+        parent->setLocalPosition({3, 4, 0});
+        SceneObject* o = SceneObject::create("mover", parent);
+        UiRect* r = SceneObject::create("panel", parent)->addComponent<UiRect>();
+        s.mover = o;
+        s.rect = r;
+        luaL_loadbuffer(s.L, kFastLoops, std::strlen(kFastLoops), "=fast loops");
+        lua_pushinteger(s.L, kCallsPerIteration);
+        s.lua->pushObject(o);
+        s.lua->pushObject(r);
+        lua_call(s.L, 3, 1);
+        s.loopsRef = luaL_ref(s.L, LUA_REGISTRYINDEX);
+    }
+    // Nanoseconds per call of one round of `iterations` loops; what the loops leave behind (tweens) goes
+    // between the loops, untimed.
+    double round(Side& s, const char* loop, int iterations) {
+        double nanos = 0;
+        for (int i = 0; i < iterations; ++i) {
+            lua_rawgeti(s.L, LUA_REGISTRYINDEX, s.loopsRef);
+            lua_getfield(s.L, -1, loop);
+            auto t0 = std::chrono::steady_clock::now();
+            lua_call(s.L, 0, 0);
+            auto t1 = std::chrono::steady_clock::now();
+            lua_pop(s.L, 1);
+            nanos += std::chrono::duration<double, std::nano>(t1 - t0).count();
+            tweens.killAll();
+        }
+        return nanos / (double(iterations) * kCallsPerIteration);
+    }
+};
+
+// The member's own work done from C++ (no script, no result userdata), for the floor under both paths: reads
+// pay for a new value userdata on both paths besides it.
+using NativeWork = void (*)(FastWorld::Side& s, int i);
+double nativeNanos(FastWorld& w, NativeWork work, int iterations) {
+    double nanos = 0;
+    for (int k = 0; k < iterations; ++k) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 1; i <= kCallsPerIteration; ++i) work(w.ffi, i);
+        auto t1 = std::chrono::steady_clock::now();
+        nanos += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        w.tweens.killAll();
+    }
+    return nanos / (double(iterations) * kCallsPerIteration);
+}
+
+void fastGoal(FastWorld& w, const char* loop, const char* member, NativeWork work) {
+    const int rounds = quarn::bench::quickMode() ? 15 : 60;
+    const int iterations = 50;
+    double ffi = 1e300, capi = 1e300, native = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        ffi = std::min(ffi, w.round(w.ffi, loop, iterations));
+        capi = std::min(capi, w.round(w.capi, loop, iterations));
+        if (work) native = std::min(native, nativeNanos(w, work, iterations));
+    }
+    char name[96], floor[64] = "", figures[240];
+    if (work) std::snprintf(floor, sizeof floor, "; the work itself from C++ %.1f ns", native);
+    std::snprintf(name, sizeof name, "script_ffi_%s_vs_c_api", loop);
+    std::snprintf(figures, sizeof figures,
+                  "%s: %.1f ns per call through the FFI vs %.1f ns through the C API%s; fastest of %d rounds", member,
+                  ffi, capi, floor, rounds);
+    quarn::bench::printGoal(name, ffi / capi, "<=", 0.25, figures);
+}
+
 double bindMilliseconds(int repeats) {
     double total = 0;
     for (int i = 0; i < repeats; ++i) {
@@ -408,5 +536,47 @@ int main(int argc, char** argv) {
     goal("script_property_read_vs_fair_binding", read, readFair, 1.0);
     goal("script_property_write_vs_fair_binding", write, writeFair, 1.0);
     goal("script_push_identity_vs_weak_table", &pushIdentityLoop, &pushWeakLoop, 1.25);
+
+    FastWorld fast;
+    if (!fast.ffi.fast || fast.capi.fast) {
+        std::printf("the fast paths were not bound as asked (JIT on: %d, JIT off: %d)\n", fast.ffi.fast, fast.capi.fast);
+        return 1;
+    }
+    struct Member {
+        const char* loop;
+        const char* name;
+        NativeWork work;
+    };
+    static const Vector3 a(1, 2, 3), b(4, 5, 6);
+    static const Vector2 c(1, 2), d(3, 4);
+    const Member members[] = {
+        {"position_get", "SceneObject.position read",
+         [](FastWorld::Side& s, int) { benchmark::DoNotOptimize(s.mover->position()); }},
+        {"position_set", "SceneObject.position write",
+         [](FastWorld::Side& s, int i) { s.mover->setPosition(i % 2 == 0 ? a : b); }},
+        {"local_position_get", "SceneObject.localPosition read",
+         [](FastWorld::Side& s, int) { benchmark::DoNotOptimize(s.mover->localPosition()); }},
+        {"local_position_set", "SceneObject.localPosition write",
+         [](FastWorld::Side& s, int i) { s.mover->setLocalPosition(i % 2 == 0 ? a : b); }},
+        {"anchored_position_get", "UiRect.anchoredPosition read",
+         [](FastWorld::Side& s, int) { benchmark::DoNotOptimize(s.rect->anchoredPosition()); }},
+        {"anchored_position_set", "UiRect.anchoredPosition write",
+         [](FastWorld::Side& s, int i) { s.rect->setAnchoredPosition(i % 2 == 0 ? c : d); }},
+        {"size_delta_get", "UiRect.sizeDelta read",
+         [](FastWorld::Side& s, int) { benchmark::DoNotOptimize(s.rect->sizeDelta()); }},
+        {"size_delta_set", "UiRect.sizeDelta write",
+         [](FastWorld::Side& s, int i) { s.rect->setSizeDelta(i % 2 == 0 ? c : d); }},
+        // (No C++ floor: a tween a script holds keeps its record until the handle is collected, one made and
+        // dropped in C++ does not, so the two loops would not leave the service in the same state.)
+        {"tween_anchored_position", "Tweens.AnchoredPosition(rect, to, duration)", nullptr},
+    };
+    for (const Member& m : members) {
+        const std::uint64_t before = fast.ffi.lua->fastCallCount();
+        fastGoal(fast, m.loop, m.name, m.work);
+        if (fast.ffi.lua->fastCallCount() == before) {
+            std::printf("%s never went through its fast path\n", m.name);
+            return 1;
+        }
+    }
     return 0;
 }

@@ -135,6 +135,7 @@ void BindingCore::pushMetatable(lua_State* Ls, int slot) {
 }
 
 BindingCore::CallDepthScope::CallDepthScope(BindingCore& c) : core(c) {
+    refuseInsideFastCall(core);
     if (core.callDepth >= kMaxCallDepth) {
         throw EngineError("calls from the engine into Lua are nested " + std::to_string(kMaxCallDepth) +
                           " deep: a script reaches itself again through the engine without end (a listener that "

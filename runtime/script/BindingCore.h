@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/core/Ref.h"
+#include "runtime/script/ScriptMarshal.h"
 
 namespace quarn::rt {
 
@@ -36,10 +37,11 @@ struct RefSlot {
 struct SetterTable {
     struct BindingCore* core = nullptr;
     const ClassInfo* cls = nullptr;
+    bool values = false;  // instances are value boxes (which may be entries of linked list tables)
     std::vector<std::pair<const char*, const FieldInfo*>> entries;
 };
 
-struct BindingCore : std::enable_shared_from_this<BindingCore> {
+struct BindingCore : std::enable_shared_from_this<BindingCore>, CallState {
     lua_State* L = nullptr;  // the main thread; null once closed
     bool closed = false;
     std::shared_ptr<const ClassRegistry> registry;
@@ -87,22 +89,21 @@ struct BindingCore : std::enable_shared_from_this<BindingCore> {
         CallDepthScope(const CallDepthScope&) = delete;
         CallDepthScope& operator=(const CallDepthScope&) = delete;
     };
-    // The bound member running now (innermost), so that what it hands to Lua can be named after it.
-    const MemberInfo* currentMember = nullptr;
     // List tables linked to the fields they were read from (linkList): table -> { owner, key, snap, dirty }, weak
     // in the table; entry boxes of those tables -> their table, weak in the box; and `function(o, k, v) o[k] = v
     // end`, which writes a changed table back through the field's own setter.
     int linkedListsRef = LUA_NOREF;
     int listEntriesRef = LUA_NOREF;
     int assignRef = LUA_NOREF;
-    std::size_t linkedCount = 0;  // linked tables at the last flush (some may have been collected since)
-    bool flushing = false;
+    // (linkedCount and flushing are in CallState: linked tables at the last flush, some may be collected since)
 
     std::string lastTrace;  // written by the message handler
     std::vector<int> moduleStack;
     std::deque<SetterTable> setterTables;
+    std::deque<BoundMember> boundMembers;  // the upvalues of the bound closures (stable addresses)
     int recordedTop = 0;
     bool started = false;
+    bool fastPaths = false;  // the members' fast paths were bound (the JIT was on)
     Ref<Component> routineHost;
 
     // --- references

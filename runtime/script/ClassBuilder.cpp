@@ -100,6 +100,34 @@ void setFieldTargets(FieldInfo& f, const void* get, std::size_t getSize, const v
     if (set) std::memcpy(f.setTarget, set, setSize);
 }
 
+void setFastPath(ClassInfo& cls, std::string_view name, const FastPath& fast) {
+    if (fast.shape == FastPath::Shape::Property) {
+        for (FieldInfo& f : E::fields(cls)) {
+            if (f.name != name) continue;
+            if (f.kind != MemberKind::Field || !f.type || f.type->kind != ValueKind::Value ||
+                f.type->slot != fast.valueSlot) {
+                throwRegistrationError(cls, f.name, "a fast property must be an instance property of its value type");
+            }
+            if ((fast.set && !f.setBody) || (!fast.get && !fast.set)) {
+                throwRegistrationError(cls, f.name, "its fast path has nothing to do");
+            }
+            f.fast = fast;
+            return;
+        }
+    } else {
+        for (MethodInfo& m : E::methods(cls)) {
+            if (m.name != name) continue;
+            if (m.kind != MemberKind::StaticMethod || m.params.size() != 4 || !m.result ||
+                m.result->slot != fast.resultSlot || m.params[1]->slot != fast.valueSlot) {
+                throwRegistrationError(cls, m.name, "its fast path does not fit its parameters or result");
+            }
+            m.fast = fast;
+            return;
+        }
+    }
+    throwRegistrationError(cls, std::string(name), "a fast path needs the member registered first");
+}
+
 void setModule(ClassInfo& cls, std::string module) {
     E::module(cls) = std::move(module);
     E::fullName(cls) = cls.module().empty() ? cls.name() : cls.module() + "." + cls.name();

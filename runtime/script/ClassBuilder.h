@@ -33,6 +33,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/script/ClassRegistry.h"
+#include "runtime/script/FastPathApi.h"
 #include "runtime/script/FieldValueConvert.h"
 #include "runtime/script/ScriptMarshal.h"
 
@@ -479,6 +480,8 @@ void setDoc(ClassInfo& cls, std::string doc);
 void addEnumValue(ClassInfo& cls, std::string name, std::int64_t value, std::string doc);
 void setValueStorage(ClassInfo& cls, std::size_t size, const ClassInfo::Hooks& hooks);
 void setScriptHold(ClassInfo& cls, void (*hold)(void*, bool));
+// Gives the member `name` declared by `cls` itself its fast path (a property, or a static method).
+void setFastPath(ClassInfo& cls, std::string_view name, const FastPath& fast);
 [[noreturn]] void throwRegistrationError(const ClassInfo& cls, const std::string& member, const std::string& why);
 
 }  // namespace detail
@@ -608,6 +611,33 @@ public:
         MethodInfo& m = detail::addMethod(*info_, std::move(name), std::move(doc), std::move(params),
                                           MemberKind::StaticMethod);
         finishCallable<P>(m, fn, &detail::StaticMethod<P>::entry);
+        return *this;
+    }
+    // Fast paths through LuaJIT's FFI (FastPathApi.h) for members declared above that scripts call per frame per
+    // object. With the JIT on, scripts reach them without a C API call; what the C functions do not handle goes
+    // on to the member's C API function, so behaviour and errors stay the same.
+    // A property whose type is the value class V; `get` or `set` may be null.
+    template <class V>
+    ClassBuilder& fastProperty(std::string_view name, quarn_fast_get get, quarn_fast_set set) {
+        static_assert(detail::isValueClass<V>(), "fast properties carry a value class");
+        FastPath f;
+        f.shape = FastPath::Shape::Property;
+        f.get = reinterpret_cast<void*>(get);
+        f.set = reinterpret_cast<void*>(set);
+        f.valueSlot = typeSlot<V>();
+        detail::setFastPath(*info_, name, f);
+        return *this;
+    }
+    // A static method (object, value of class V, number, optional boolean) -> value of class R.
+    template <class R, class V>
+    ClassBuilder& fastStaticMethod(std::string_view name, quarn_fast_object_value_call call) {
+        static_assert(detail::isValueClass<R>() && detail::isValueClass<V>(), "fast calls pass value classes");
+        FastPath f;
+        f.shape = FastPath::Shape::ObjectValueCall;
+        f.get = reinterpret_cast<void*>(call);
+        f.valueSlot = typeSlot<V>();
+        f.resultSlot = typeSlot<R>();
+        detail::setFastPath(*info_, name, f);
         return *this;
     }
     // A hand-written lua_CFunction; `signature` documents it ("(path: string, cls?: Class) -> Object?").

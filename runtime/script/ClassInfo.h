@@ -78,6 +78,22 @@ int typeSlot() noexcept {
 
 enum class MemberKind : std::uint8_t { Method, StaticMethod, Constructor, Metamethod, Field, StaticField };
 
+// A second way into a hot member for LuaJIT's FFI: plain C functions (FastPathApi.h) that compiled script code
+// calls without leaving its trace. Bound only when the JIT is on; the member's C API function stays the way in
+// for everything the C function does not handle (it answers "not done" and the C API path runs instead).
+struct FastPath {
+    enum class Shape : std::uint8_t {
+        None,
+        Property,          // get: quarn_fast_get, set: quarn_fast_set (either may be null); valueSlot: the type
+        ObjectValueCall,   // static method (object, value, number, flag?) -> result: quarn_fast_object_value_call
+    };
+    Shape shape = Shape::None;
+    void* get = nullptr;   // Property: the getter; ObjectValueCall: the call
+    void* set = nullptr;   // Property: the setter
+    int valueSlot = -1;    // the value class read or returned
+    int resultSlot = -1;   // ObjectValueCall: the value class of the result
+};
+
 // Common head of methods and fields; bound Lua functions carry a pointer to it for their error messages.
 struct MemberInfo {
     std::string name;
@@ -98,6 +114,7 @@ struct MethodInfo : MemberInfo {
     std::string signatureDoc;             // raw Lua methods: their documented signature, as written
     Function function = nullptr;          // the bound Lua function (upvalues: this MethodInfo, the state's core)
     MessageCall message = nullptr;
+    FastPath fast;                        // static methods only
     alignas(std::max_align_t) unsigned char target[32] = {};  // the member-function or function pointer
 
     template <class P>
@@ -129,6 +146,7 @@ struct FieldInfo : MemberInfo {
     // "" when it has no short form; for the generated reference's defaults.
     using Describe = std::string (*)(const FieldInfo& field, const void* self);
     Describe describe = nullptr;
+    FastPath fast;                        // instance properties only
     alignas(std::max_align_t) unsigned char getTarget[32] = {};  // member pointer or getter function
     alignas(std::max_align_t) unsigned char setTarget[32] = {};  // setter function, when separate
 

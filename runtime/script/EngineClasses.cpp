@@ -12,6 +12,7 @@
 #include "runtime/core/RuntimeSettings.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/script/ClassBuilder.h"
+#include "runtime/script/EngineFastPaths.h"
 
 namespace quarn::rt {
 
@@ -110,6 +111,9 @@ void registerObjects(ClassRegistry& reg) {
         .property("localPosition", &SceneObject::localPosition, &SceneObject::setLocalPosition,
                   "position relative to the parent")
         .property("position", &SceneObject::position, &SceneObject::setPosition, "world position")
+        .fastProperty<Vector3>("localPosition", &quarn_scene_object_local_position,
+                               &quarn_scene_object_set_local_position)
+        .fastProperty<Vector3>("position", &quarn_scene_object_position, &quarn_scene_object_set_position)
         .property("localRotation", &SceneObject::localRotation, &SceneObject::setLocalRotation,
                   "rotation relative to the parent")
         .property("rotation", &SceneObject::rotation, &SceneObject::setRotation, "world rotation")

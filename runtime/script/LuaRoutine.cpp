@@ -16,7 +16,7 @@ namespace quarn::rt {
 namespace {
 char g_fixedStep, g_endOfFrame, g_realSeconds;
 
-// Names the routine functions in error messages (protect reads upvalue 1 as a MemberInfo).
+// Names the routine functions in error messages (protect reads them through the closure's BoundMember).
 MemberInfo makeInfo(const char* name) {
     MemberInfo m;
     m.name = std::string("Routine.") + name;
@@ -180,9 +180,9 @@ void LuaState::registerRoutineSupport(Component& host) {
     }
     const int t = lua_gettop(L);
     auto fn = [&](const char* name, lua_CFunction f, const MemberInfo* info) {
-        lua_pushlightuserdata(L, const_cast<MemberInfo*>(info));
-        lua_pushlightuserdata(L, &c);
-        lua_pushcclosure(L, f, 2);
+        c.boundMembers.push_back(detail::BoundMember{info, &c, &c});
+        lua_pushlightuserdata(L, &c.boundMembers.back());
+        lua_pushcclosure(L, f, 1);
         lua_setfield(L, t, name);
     };
     fn("Start", &startEntry, &g_startInfo);

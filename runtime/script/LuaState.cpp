@@ -52,14 +52,16 @@ int tracebackHandler(lua_State* L) {
 }
 
 // Lua-side dispatch: __index closures specialised per class, so method lookups never leave Lua (JIT-friendly)
-// and a property read costs one C call. Writes go through one C function (instanceNewIndex).
+// and a property read costs one C call. Methods are looked up first: a method call is then one table lookup
+// inside the closure, and a property read pays the one failed lookup beside its C call. Writes go through one
+// C function (instanceNewIndex), or a Lua closure where a class has fast setters.
 constexpr const char* kFactories = R"LUA(
 local function makeIndex(methods, getters, missing)
   return function(self, key)
-    local g = getters[key]
-    if g ~= nil then return g(self) end
     local m = methods[key]
     if m ~= nil then return m end
+    local g = getters[key]
+    if g ~= nil then return g(self) end
     return missing(self, key)
   end
 end
@@ -82,6 +84,172 @@ return { makeIndex, makeStaticIndex, makeStaticNewIndex }
 )LUA";
 
 enum Factory { MakeIndex = 1, MakeStaticIndex, MakeStaticNewIndex };
+
+// The fast paths (FastPathApi.h), made when the JIT is on: Lua wrappers that call the members' C functions
+// through the FFI, so compiled code calls them without leaving its trace, and hand anything the C function did
+// not do to the member's C API function (`slow`, called with the same arguments, as a tail call so that its
+// errors name the script's line). Results are written into value userdata taken from a pool per class that one
+// C call refills in batches: a read hands out a fresh userdata, as the C API path does, without a C API call.
+// Only the binding's own userdata reach the C functions: `self` comes through the class's metatable, other
+// arguments must have a class table as their metatable's guard (`isBox`).
+constexpr const char* kFastPaths = R"LUA(
+local ffi, calls, refill, isBox = ...
+local type, getmetatable, select = type, getmetatable, select
+local GetFn = ffi.typeof("int (*)(void*, const void*, void*)")
+local SetFn = ffi.typeof("int (*)(void*, const void*, const void*)")
+local CallFn = ffi.typeof("int (*)(void*, const void*, const void*, double, int, void*)")
+calls = ffi.cast("void*", calls)
+local pools = {}
+local function pool(slot)
+  local p = pools[slot]
+  if p == nil then
+    local items, n = {}, 0
+    local function take()
+      if n == 0 then n = refill(slot, items) end
+      local v = items[n]
+      items[n] = nil
+      n = n - 1
+      return v
+    end
+    local function give(v)
+      n = n + 1
+      items[n] = v
+    end
+    p = { take, give }
+    pools[slot] = p
+  end
+  return p[1], p[2]
+end
+local function getter(fn, slot, slow)
+  fn = ffi.cast(GetFn, fn)
+  local take, give = pool(slot)
+  return function(self)
+    local out = take()
+    if fn(calls, self, out) == 0 then return out end
+    give(out)
+    return slow(self)
+  end
+end
+local function setter(fn, valueClass, slow)
+  fn = ffi.cast(SetFn, fn)
+  return function(self, key, value)
+    if type(value) == "userdata" and getmetatable(value) == valueClass and fn(calls, self, value) == 0 then
+      return
+    end
+    return slow(self, key, value)
+  end
+end
+local function newIndex(setters, slow)
+  return function(self, key, value)
+    local s = setters[key]
+    if s ~= nil then return s(self, key, value) end
+    return slow(self, key, value)
+  end
+end
+local function objectValueCall(fn, valueClass, slot, slow)
+  fn = ffi.cast(CallFn, fn)
+  local take, give = pool(slot)
+  return function(...)
+    local n = select("#", ...)
+    local object, value, number, flag = ...
+    if n >= 3 and n <= 4 and type(object) == "userdata" and isBox[getmetatable(object)] and
+        type(value) == "userdata" and getmetatable(value) == valueClass and type(number) == "number" and
+        (flag == nil or flag == true or flag == false) then
+      local out = take()
+      if fn(calls, object, value, number, flag and 1 or 0, out) == 0 then return out end
+      give(out)
+    end
+    return slow(...)
+  end
+end
+return { getter, setter, newIndex, objectValueCall }
+)LUA";
+
+enum FastFactory { FastGetter = 1, FastSetter, FastNewIndex, FastObjectValueCall };
+
+// How many value userdata one refill of a fast path's pool makes.
+constexpr int kPoolRefill = 32;
+
+// refill(slot, items): fills items[1..kPoolRefill] with new value userdata of the class of `slot` (default
+// values) and returns the count. Holds no C++ objects, so Lua errors may be raised directly.
+int refillValueBoxes(lua_State* L) {
+    auto* core = static_cast<BindingCore*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int slot = static_cast<int>(lua_tointeger(L, 1));
+    const ClassInfo* cls = core->classOfSlot(slot);
+    if (!cls || !cls->hooks().construct || core->metaRefBySlot[static_cast<std::size_t>(slot)] == LUA_NOREF ||
+        !lua_istable(L, 2)) {
+        return luaL_error(L, "fast path: no value class to make results of");
+    }
+    core->pushMetatable(L, slot);
+    const int mt = lua_gettop(L);
+    for (int i = 1; i <= kPoolRefill; ++i) {
+        auto* b = static_cast<BoxHeader*>(lua_newuserdata(L, sizeof(BoxHeader) + cls->valueSize()));
+        b->magic = 0;
+        b->storage = BoxStorage::Value;
+        b->cls = cls;
+        b->id = ObjectId{};
+        cls->hooks().construct(detail::boxPayload(b));
+        b->magic = detail::kBoxMagic;
+        lua_pushvalue(L, mt);
+        lua_setmetatable(L, -2);
+        lua_rawseti(L, 2, i);
+    }
+    lua_pushinteger(L, kPoolRefill);
+    return 1;
+}
+
+// True when the state's JIT compiler is on (only then do the fast paths pay: interpreted FFI calls are slower
+// than the C API). A state whose jit library was never opened has no JIT running.
+bool jitIsOn(lua_State* L) {
+    const int top = lua_gettop(L);
+    bool on = false;
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "jit");
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, "status");
+            if (lua_isfunction(L, -1) && lua_pcall(L, 0, 1, 0) == 0) on = lua_toboolean(L, -1) != 0;
+        }
+    }
+    lua_settop(L, top);
+    return on;
+}
+
+// Pushes the ffi library as require("ffi") gives it (loading it from its preload entry, as require would, when
+// no script has asked for it yet), or nil when the state has none.
+void pushFfi(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        return;
+    }
+    const int loaded = lua_gettop(L);
+    lua_getfield(L, loaded, "ffi");
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_getfield(L, LUA_REGISTRYINDEX, "_PRELOAD");
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, "ffi");
+            lua_remove(L, -2);
+            if (lua_isfunction(L, -1)) {
+                lua_pushliteral(L, "ffi");
+                if (lua_pcall(L, 1, 1, 0) != 0) {
+                    lua_pop(L, 1);
+                    lua_pushnil(L);
+                } else if (lua_istable(L, -1)) {
+                    lua_pushvalue(L, -1);
+                    lua_setfield(L, loaded, "ffi");
+                }
+            }
+        }
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+    lua_remove(L, loaded);
+}
 
 const ClassInfo* upvalueClass(lua_State* L) {
     return static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -117,11 +285,9 @@ int instanceNewIndex(lua_State* L) {
     const char* key = lua_tolstring(L, 2, nullptr);
     for (const auto& [name, field] : t->entries) {
         if (name == key) {
-            const int results = detail::protectCall(L, *field, t->core, field->setBody);
+            const int results = detail::protectCall(L, *field, t->core, t->core, field->setBody);
             // A value taken from a list table changed: the table goes back into its field.
-            if (const BoxHeader* b = detail::toBox(L, 1); b && b->storage == BoxStorage::Value) {
-                t->core->markListEntryChanged(L, 1);
-            }
+            if (t->values) t->core->markListEntryChanged(L, 1);
             return results;
         }
     }
@@ -367,6 +533,8 @@ LuaState::~LuaState() = default;
 lua_State* LuaState::raw() const noexcept { return core_->closed ? nullptr : core_->L; }
 bool LuaState::closed() const noexcept { return core_->closed; }
 const ClassRegistry* LuaState::registry() const noexcept { return core_->registry.get(); }
+bool LuaState::fastPathsBound() const noexcept { return core_->fastPaths; }
+std::uint64_t LuaState::fastCallCount() const noexcept { return core_->fastCallsDone; }
 
 namespace {
 void requireOpen(const BindingCore& c) {
@@ -404,17 +572,33 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
         const int closures = lua_gettop(L);
 
         // `key` tells a field's getter and setter closures apart (both carry the FieldInfo).
-        auto pushKeyed = [&](const void* key, const void* info, lua_CFunction fn) {
+        auto pushKeyed = [&](const void* key, const MemberInfo* info, lua_CFunction fn) {
             lua_pushlightuserdata(L, const_cast<void*>(key));
             lua_rawget(L, closures);
             if (!lua_isnil(L, -1)) return;
             lua_pop(L, 1);
-            pushClosure(L, fn, info, &c);
+            c.boundMembers.push_back(detail::BoundMember{info, &c, &c});
+            lua_pushlightuserdata(L, &c.boundMembers.back());
+            lua_pushcclosure(L, fn, 1);
             lua_pushlightuserdata(L, const_cast<void*>(key));
             lua_pushvalue(L, -2);
             lua_rawset(L, closures);
         };
-        auto pushMember = [&](const void* info, lua_CFunction fn) { pushKeyed(info, info, fn); };
+        auto pushMember = [&](const MemberInfo* info, lua_CFunction fn) { pushKeyed(info, info, fn); };
+        // The class table of a value class's slot, or false when it is not bound.
+        auto pushClassTableOf = [&](int slot) {
+            const ClassInfo* k = c.classOfSlot(slot);
+            if (!k) {
+                lua_pushboolean(L, 0);
+                return;
+            }
+            lua_rawgeti(L, tables, k->index() + 1);
+        };
+        // Results of fast paths come from pools of default-made values of their class.
+        auto canMakeResults = [&](int slot) {
+            const ClassInfo* k = c.classOfSlot(slot);
+            return k && k->hooks().construct && !k->isObjectClass();
+        };
         auto pushSetter = [&](const FieldInfo* f) { pushKeyed(&f->setter, f, f->setter); };
         auto callFactory = [&](Factory f, int nargs) {
             // arguments are on the stack; the factory goes below them
@@ -445,6 +629,34 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
             }
             lua_rawseti(L, tables, cls->index() + 1);
             lua_pop(L, 1);
+        }
+
+        // The fast paths, when the JIT is on.
+        int fast = 0;
+        if (jitIsOn(L)) {
+            pushFfi(L);
+        } else {
+            lua_pushnil(L);
+        }
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+        } else {
+            if (luaL_loadbuffer(L, kFastPaths, std::strlen(kFastPaths), "=quarn fast paths") != 0) {
+                throw EngineError("the script binding could not start: " + detail::errorText(L, -1));
+            }
+            lua_insert(L, -2);  // the chunk, then ffi
+            lua_pushlightuserdata(L, static_cast<detail::CallState*>(&c));
+            lua_pushlightuserdata(L, &c);
+            lua_pushcclosure(L, &refillValueBoxes, 1);
+            lua_newtable(L);  // isBox: every class table, the guard on the metatables of the binding's userdata
+            for (const ClassInfo* cls : classes) {
+                lua_rawgeti(L, tables, cls->index() + 1);
+                lua_pushboolean(L, 1);
+                lua_rawset(L, -3);
+            }
+            lua_call(L, 4, 1);
+            fast = lua_gettop(L);
+            c.fastPaths = true;
         }
 
         // 2. Instance metatables.
@@ -543,6 +755,7 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
             detail::SetterTable& st = c.setterTables.emplace_back();
             st.core = &c;
             st.cls = cls;
+            st.values = !cls->isObjectClass();
             lua_pushnil(L);
             while (lua_next(L, setters) != 0) {
                 lua_pop(L, 1);
@@ -554,6 +767,43 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
             lua_pushlightuserdata(L, &st);
             lua_pushcclosure(L, &instanceNewIndex, 1);
             lua_setfield(L, mt, "__newindex");
+            if (fast) {
+                int fastSetters = 0;
+                for (const FieldInfo* f : cls->allFields()) {
+                    if (f->kind != MemberKind::Field || f->fast.shape != FastPath::Shape::Property ||
+                        !f->scriptVisible() || !c.classOfSlot(f->fast.valueSlot)) {
+                        continue;
+                    }
+                    if (f->fast.get && f->getter && canMakeResults(f->fast.valueSlot)) {
+                        lua_rawgeti(L, fast, FastGetter);
+                        lua_pushlightuserdata(L, f->fast.get);
+                        lua_pushinteger(L, f->fast.valueSlot);
+                        lua_getfield(L, getters, f->name.c_str());
+                        lua_call(L, 3, 1);
+                        lua_setfield(L, getters, f->name.c_str());
+                    }
+                    if (f->fast.set && f->scriptWritable() && f->setBody) {
+                        if (!fastSetters) {
+                            lua_newtable(L);
+                            fastSetters = lua_gettop(L);
+                        }
+                        lua_rawgeti(L, fast, FastSetter);
+                        lua_pushlightuserdata(L, f->fast.set);
+                        pushClassTableOf(f->fast.valueSlot);
+                        lua_getfield(L, mt, "__newindex");
+                        lua_call(L, 3, 1);
+                        lua_setfield(L, fastSetters, f->name.c_str());
+                    }
+                }
+                if (fastSetters) {
+                    lua_rawgeti(L, fast, FastNewIndex);
+                    lua_pushvalue(L, fastSetters);
+                    lua_getfield(L, mt, "__newindex");
+                    lua_call(L, 2, 1);
+                    lua_setfield(L, mt, "__newindex");
+                    lua_settop(L, fastSetters - 1);
+                }
+            }
             lua_pushstring(L, cls->fullName().c_str());
             lua_setfield(L, mt, "__name");
             lua_rawgeti(L, tables, cls->index() + 1);
@@ -567,7 +817,18 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
             lua_rawgeti(L, tables, cls->index() + 1);
             const int ct = lua_gettop(L);
             for (const MethodInfo* m : cls->allMethods()) {
-                pushMember(m, m->function);
+                if (fast && m->kind == MemberKind::StaticMethod &&
+                    m->fast.shape == FastPath::Shape::ObjectValueCall && c.classOfSlot(m->fast.valueSlot) &&
+                    canMakeResults(m->fast.resultSlot)) {
+                    lua_rawgeti(L, fast, FastObjectValueCall);
+                    lua_pushlightuserdata(L, m->fast.get);
+                    pushClassTableOf(m->fast.valueSlot);
+                    lua_pushinteger(L, m->fast.resultSlot);
+                    pushMember(m, m->function);
+                    lua_call(L, 4, 1);
+                } else {
+                    pushMember(m, m->function);
+                }
                 lua_setfield(L, ct, m->name.c_str());
             }
             if (const MethodInfo* ctor = cls->constructor()) {
@@ -618,7 +879,7 @@ void LuaState::bindClasses(std::shared_ptr<const ClassRegistry> registry) {
             lua_setfield(L, cmt, "__name");
             lua_settop(L, cmt);
             lua_setmetatable(L, ct);
-            lua_settop(L, closures);
+            lua_settop(L, fast ? fast : closures);
         }
     } catch (...) {
         lua_settop(L, top);
@@ -785,6 +1046,7 @@ LuaFunction LuaState::getFunction(std::string_view dottedPath, bool reportMissin
 namespace {
 lua_State* prepareCall(BindingCore& c, const LuaFunction& fn) {
     requireOpen(c);
+    detail::refuseInsideFastCall(c);
     if (!fn.valid()) throw EngineError("call: the Lua function reference is empty or released");
     if (fn.core().get() != &c) throw EngineError("call: the function belongs to another Lua state");
     fn.push(c.L);

@@ -62,6 +62,11 @@ public:
     // The same, finalizing the registry first.
     void bindClasses(std::shared_ptr<ClassRegistry> registry);
     const ClassRegistry* registry() const noexcept;
+    // True when bindClasses found the JIT on and bound the members' fast paths (FastPathApi.h) beside their C
+    // API functions; with the JIT off (or no jit library opened) scripts reach every member through the C API.
+    bool fastPathsBound() const noexcept;
+    // How many member calls the fast paths have done (the calls they handed to the C API path not counted).
+    std::uint64_t fastCallCount() const noexcept;
     // Opens a module table for registerFunction: "" is the globals table; "a.b" nests (created as needed).
     // Calls nest; each begin needs its end.
     void beginModule(std::string_view name);

@@ -56,6 +56,7 @@ void LuaDelegate::reset() noexcept {
 void LuaDelegate::call(const void* args) const {
     if (!fn_.valid()) return;
     BindingCore& core = *fn_.core();
+    refuseInsideFastCall(core);
     lua_State* L = core.L;
     const int top = lua_gettop(L);
     fn_.push(L);

@@ -127,22 +127,18 @@ void pushLuaErrorMessage(lua_State* L, const LuaError& e) {
 
 }  // namespace
 
-int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, BoundBody body) {
-    // A list table a script changed reaches its field before any bound member runs (and may read it).
-    if (core && core->linkedCount != 0 && !core->flushing) core->flushLists(L);
-    struct MemberScope {
-        BindingCore* core;
-        const MemberInfo* outer;
-        MemberScope(BindingCore* c, const MemberInfo* m) : core(c), outer(c ? c->currentMember : nullptr) {
-            if (core) core->currentMember = m;
-        }
-        ~MemberScope() {
-            if (core) core->currentMember = outer;
-        }
-    };
+void flushListsBeforeCall(lua_State* L, BindingCore* core) { core->flushLists(L); }
+
+void refuseInsideFastCall(const CallState& calls) {
+    if (calls.fastCalls != 0) {
+        throw EngineError("a script cannot be called from inside a fast call (the member runs again through the "
+                          "C API, where it can)");
+    }
+}
+
+void pushCurrentException(lua_State* L, const MemberInfo& info) {
     try {
-        MemberScope member(core, &info);
-        return body(L, info, core);
+        throw;
     } catch (const ArgumentError& e) {
         pushArgumentMessage(L, &info, e);
     } catch (const DestroyedSelf& e) {
@@ -158,8 +154,6 @@ int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, BoundBo
         if (!abi::__cxa_current_exception_type()) throw;
         pushMemberMessage(L, &info, "unknown C++ exception");
     }
-    // Every C++ object of this frame and of the body is gone here.
-    return lua_error(L);
 }
 
 void linkList(lua_State* L, BindingCore* core, int ownerIdx, const FieldInfo& field, int tableIdx) {

@@ -96,17 +96,66 @@ public:
 // The body of a bound function: the member it implements (named in error messages) and the state's core.
 using BoundBody = int (*)(lua_State* L, const MemberInfo& info, BindingCore* core);
 
+// What every bound call reads and writes of its state's core, apart from it so that the call's fast path can be
+// inlined into each bound function (BindingCore derives from it).
+struct CallState {
+    // List tables linked to fields (BindingCore::linkList) at the last flush, and whether a flush is running.
+    std::size_t linkedCount = 0;
+    bool flushing = false;
+    // The bound member running now (innermost), so that what it hands to Lua can be named after it.
+    const MemberInfo* currentMember = nullptr;
+    // Fast calls (FastPath.h) running now: the FFI calls them from compiled code, which must not be re-entered.
+    int fastCalls = 0;
+    // Fast calls that did their member's work (the others went on to the C API path).
+    std::uint64_t fastCallsDone = 0;
+};
+// Throws EngineError while a fast call runs: engine code calls this before it calls into Lua.
+void refuseInsideFastCall(const CallState& calls);
+
+// The one upvalue of a bound closure: the member it implements and the state's core (one record per member and
+// state, owned by the core), so that a call reads a single upvalue.
+struct BoundMember {
+    const MemberInfo* info;
+    BindingCore* core;
+    CallState* calls;  // the same core
+};
+
+// Out of line: writes changed list tables back (BindingCore::flushLists); pushes the error message for the
+// exception being handled (rethrowing a foreign one, such as a Lua error unwinding through C++).
+void flushListsBeforeCall(lua_State* L, BindingCore* core);
+void pushCurrentException(lua_State* L, const MemberInfo& info);
+
 // Runs a bound function's body; converts every C++ exception into a Lua error raised after the C++ frames are
 // gone (lua_error unwinds without running destructors on some targets).
-int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, BoundBody body);
-
-// Inside a bound closure: the state's core (upvalue 2; upvalue 1 is the closure's MemberInfo).
-inline BindingCore* boundCore(lua_State* L) noexcept {
-    return static_cast<BindingCore*>(lua_touserdata(L, lua_upvalueindex(2)));
+inline int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, CallState* calls, BoundBody body) {
+    // A list table a script changed reaches its field before any bound member runs (and may read it).
+    if (calls->linkedCount != 0 && !calls->flushing) flushListsBeforeCall(L, core);
+    const MemberInfo* outer = calls->currentMember;
+    calls->currentMember = &info;
+    int results = 0;
+    bool failed = false;
+    try {
+        results = body(L, info, core);
+    } catch (...) {
+        calls->currentMember = outer;
+        pushCurrentException(L, info);
+        failed = true;
+    }
+    // Every C++ object of this frame and of the body is gone here.
+    if (failed) return lua_error(L);
+    calls->currentMember = outer;
+    return results;
 }
-// The entry of a bound closure whose upvalues are (MemberInfo*, BindingCore*).
+
+inline const BoundMember* boundMember(lua_State* L) noexcept {
+    return static_cast<const BoundMember*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+// Inside a bound closure: the state's core.
+inline BindingCore* boundCore(lua_State* L) noexcept { return boundMember(L)->core; }
+// The entry of a bound closure.
 inline int protect(lua_State* L, BoundBody body) {
-    return protectCall(L, *static_cast<const MemberInfo*>(lua_touserdata(L, lua_upvalueindex(1))), boundCore(L), body);
+    const BoundMember* m = boundMember(L);
+    return protectCall(L, *m->info, m->core, m->calls, body);
 }
 
 // --- self ------------------------------------------------------------------------------------------------------

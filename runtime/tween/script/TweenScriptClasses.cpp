@@ -1,5 +1,7 @@
 #include "runtime/tween/script/TweenScriptClasses.h"
 
+#include "runtime/tween/script/TweenFastPaths.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -240,6 +242,7 @@ void registerShortcuts(ClassRegistry& reg) {
                           return UiTweens::anchoredPosition(rect, to, duration, snapping.value_or(false));
                       },
                       "a UI rect's anchored position (snapping: whole units)", {"rect", "to", "duration", "snapping"})
+        .fastStaticMethod<Tween, Vector2>("AnchoredPosition", &quarn_tweens_anchored_position)
         .staticMethod("SizeDelta",
                       +[](UiRect& rect, Vector2 to, float duration) { return UiTweens::sizeDelta(rect, to, duration); },
                       "a UI rect's size delta", {"rect", "to", "duration"})

@@ -15,6 +15,7 @@
 #include "runtime/script/BindingCore.h"
 #include "runtime/script/ClassBuilder.h"
 #include "runtime/script/LuaFunction.h"
+#include "runtime/ui/script/UiFastPaths.h"
 #include "runtime/text/FontStyle.h"
 #include "runtime/text/TextSettings.h"
 #include "runtime/ui/Camera.h"
@@ -207,6 +208,9 @@ void registerLayout(ClassRegistry& reg) {
                   "offset of the pivot from the anchor reference point")
         .property("sizeDelta", +[](const R& r) { return r.sizeDelta(); }, &R::setSizeDelta,
                   "size added to the span of the anchors")
+        .fastProperty<Vector2>("anchoredPosition", &quarn_ui_rect_anchored_position,
+                               &quarn_ui_rect_set_anchored_position)
+        .fastProperty<Vector2>("sizeDelta", &quarn_ui_rect_size_delta, &quarn_ui_rect_set_size_delta)
         .property("anchorMin", +[](const R& r) { return r.anchorMin(); }, &R::setAnchorMin,
                   "lower-left anchor, as fractions of the parent")
         .property("anchorMax", +[](const R& r) { return r.anchorMax(); }, &R::setAnchorMax,

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "runtime/core/Utf8.h"
 #include "runtime/input/InputScriptError.h"
 #include "runtime/input/InputService.h"
 
@@ -122,21 +123,7 @@ std::string parseQuoted(const Parser& p, std::string_view rest) {
                 p.fail("'\\u{...}' needs a Unicode scalar value in hexadecimal, like \\u{1F600}");
             }
             i = close + 1;
-            if (cp < 0x80) {
-                out += char(cp);
-            } else if (cp < 0x800) {
-                out += char(0xC0 | (cp >> 6));
-                out += char(0x80 | (cp & 0x3F));
-            } else if (cp < 0x10000) {
-                out += char(0xE0 | (cp >> 12));
-                out += char(0x80 | ((cp >> 6) & 0x3F));
-                out += char(0x80 | (cp & 0x3F));
-            } else {
-                out += char(0xF0 | (cp >> 18));
-                out += char(0x80 | ((cp >> 12) & 0x3F));
-                out += char(0x80 | ((cp >> 6) & 0x3F));
-                out += char(0x80 | (cp & 0x3F));
-            }
+            appendUtf8(out, char32_t(cp));
         } else {
             p.fail(std::string("unknown escape '\\") + e + "' in text; use \\\", \\\\ or \\u{hex}");
         }

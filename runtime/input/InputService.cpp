@@ -8,6 +8,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/RuntimeSettings.h"
+#include "runtime/core/Utf8.h"
 #include "runtime/input/GyroscopeSensor.h"
 #include "runtime/input/InputScript.h"
 
@@ -322,7 +323,7 @@ void InputService::apply(const InputEvent& e, double now) {
             break;
         case InputEventType::Scroll: scrollDelta_ += e.position(); break;
         case InputEventType::Touch: applyTouch(e, now); break;
-        case InputEventType::Text: appendUtf8(e.codePoint()); break;
+        case InputEventType::Text: appendUtf8(frameText_, e.codePoint()); break;
         case InputEventType::KeyDown:
             keyHeld_[e.index] = true;
             keyWentDown_[e.index] = true;
@@ -382,24 +383,6 @@ void InputService::decodeText(std::string_view utf8, std::vector<char32_t>& out)
 void InputService::injectText(std::string_view utf8) {
     decodeText(utf8, decoded_);
     for (char32_t cp : decoded_) pending_.push_back(InputEvent::text(cp));
-}
-
-void InputService::appendUtf8(char32_t cp) {
-    if (cp < 0x80) {
-        frameText_ += char(cp);
-    } else if (cp < 0x800) {
-        frameText_ += char(0xC0 | (cp >> 6));
-        frameText_ += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        frameText_ += char(0xE0 | (cp >> 12));
-        frameText_ += char(0x80 | ((cp >> 6) & 0x3F));
-        frameText_ += char(0x80 | (cp & 0x3F));
-    } else {
-        frameText_ += char(0xF0 | (cp >> 18));
-        frameText_ += char(0x80 | ((cp >> 12) & 0x3F));
-        frameText_ += char(0x80 | ((cp >> 6) & 0x3F));
-        frameText_ += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // --- timeline -----------------------------------------------------------------------------------------------------

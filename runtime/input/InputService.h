@@ -179,7 +179,6 @@ private:
     void moveTouch(TouchState& s, Vector2 to, double now);
     void markChanged(TouchState& s, double now);
     void deferTouch(const InputEvent& e);
-    void appendUtf8(char32_t codePoint);
     void moveMouse(Vector2 to);
     void pressMouse(int button);
     void releaseMouse(int button);

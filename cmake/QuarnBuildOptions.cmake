@@ -17,8 +17,8 @@ endif()
 # mostly code generation for GoogleTest's templates and the fixtures' inline functions, which every file would
 # otherwise emit again; batching roughly halves the tests' share of a clean build. Libraries stay one unit per
 # file, so that each of their sources keeps proving that it includes what it uses.
-option(QUARN_UNITY_TESTS "Compile the test programs' sources in batches" ON)
-set(QUARN_UNITY_TESTS_BATCH 4 CACHE STRING "Sources per batch in the test programs")
+option(QUARN_BATCH_TESTS "Compile the test programs' sources in batches" ON)
+set(QUARN_TEST_BATCH_SIZE 4 CACHE STRING "Sources per batch in the test programs")
 
 # Every target defined in `dir` and below.
 function(quarn_targets_in dir out)
@@ -40,12 +40,12 @@ function(quarn_batch_test_programs)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_TESTS_BATCH})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUARN_TEST_BATCH_SIZE})
       # A fixture in a file's anonymous namespace looks, to GCC, like one in a header once files are batched.
       target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
   endforeach()
 endfunction()
-if(QUARN_UNITY_TESTS)
+if(QUARN_BATCH_TESTS)
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quarn_batch_test_programs)
 endif()

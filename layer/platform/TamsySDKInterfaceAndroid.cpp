@@ -19,10 +19,10 @@ rt::JavaObject activityForCall(const char* method) {
 
 rt::JavaObject TamsySDKInterfaceAndroid::androidContext() { return detail::readActivity(detail::playerClass()); }
 
-void TamsySDKInterfaceAndroid::init(const std::string& gameObject, const std::string& initCallbackMethod,
+void TamsySDKInterfaceAndroid::init(const std::string& callbackObject, const std::string& initCallbackMethod,
                                     const std::string& loginCallbackMethod, const std::string& fourthCallbackMethod,
                                     const std::string& onMaintenanceCallbackMethod) {
-    activityForCall("doInit").call("doInit", JavaType::Void, {gameObject, initCallbackMethod, loginCallbackMethod,
+    activityForCall("doInit").call("doInit", JavaType::Void, {callbackObject, initCallbackMethod, loginCallbackMethod,
                                                               fourthCallbackMethod, onMaintenanceCallbackMethod});
 }
 
@@ -38,8 +38,8 @@ void TamsySDKInterfaceAndroid::setExtData(const std::string& userExtData) {
     activityForCall("setExtData").call("setExtData", JavaType::Void, {userExtData});
 }
 
-void TamsySDKInterfaceAndroid::exit(const std::string& gameObject, const std::string& callbackMethod) {
-    activityForCall("doExit").call("doExit", JavaType::Void, {gameObject, callbackMethod});
+void TamsySDKInterfaceAndroid::exit(const std::string& callbackObject, const std::string& callbackMethod) {
+    activityForCall("doExit").call("doExit", JavaType::Void, {callbackObject, callbackMethod});
 }
 
 void TamsySDKInterfaceAndroid::releaseResource() {

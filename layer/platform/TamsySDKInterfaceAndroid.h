@@ -37,13 +37,13 @@ public:
 
     static rt::JavaObject androidContext();
     // "doInit" with the five names in this order.
-    static void init(const std::string& gameObject, const std::string& initCallbackMethod,
+    static void init(const std::string& callbackObject, const std::string& initCallbackMethod,
                      const std::string& loginCallbackMethod, const std::string& fourthCallbackMethod,
                      const std::string& onMaintenanceCallbackMethod);
     static void login(const std::string& customParams);
     static void logout(const std::string& customParams);
     static void setExtData(const std::string& userExtData);
-    static void exit(const std::string& gameObject, const std::string& callbackMethod);
+    static void exit(const std::string& callbackObject, const std::string& callbackMethod);
     static void releaseResource();
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Appending one code point as UTF-8, for the places below the text library that build UTF-8 (typed text, the
-// input script's escapes). The caller has checked that it is a Unicode scalar value.
+// Appending one code point as UTF-8 (typed text, the input script's escapes, a text field's edits), for code that
+// need not depend on the text library. The caller has checked that it is a Unicode scalar value.
 
 #include <string>
 

@@ -9,11 +9,11 @@
 namespace quarn {
 
 FixSpeedTrail::FixSpeedTrail(const FixSpeedTrail& other)
-    : Component(other), targetPoints(other.targetPoints), rectTransform(other.rectTransform), speed(other.speed) {}
+    : Component(other), targetPoints(other.targetPoints), movingRect(other.movingRect), speed(other.speed) {}
 
 void FixSpeedTrail::startMove() {
     if (targetPoints.empty()) throw rt::EngineError("FixSpeedTrail.StartMove: targetPoints has no points");
-    rt::UiRect& rect = *rectTransform;
+    rt::UiRect& rect = *movingRect;
     const rt::Vector2 last = targetPoints.back();
     rect.setAnchoredPosition(last);
     sequence_ = rt::TweenService::current().sequence();

@@ -25,11 +25,11 @@ public:
 
     // Anchored positions in the mover's parent, visited in order; the last one leads back to the first.
     std::vector<rt::Vector2> targetPoints;
-    rt::Ref<rt::UiRect> rectTransform;  // the rect that moves
+    rt::Ref<rt::UiRect> movingRect;  // the rect that moves
     // Anchored-position units per second; positive.
     float speed = 0;
 
-    // Puts rectTransform on the last point and starts the looping path; switches the component's object on. A path
+    // Puts movingRect on the last point and starts the looping path; switches the component's object on. A path
     // without points throws before anything changes. A second startMove while one runs starts a second loop
     // beside it.
     void startMove();

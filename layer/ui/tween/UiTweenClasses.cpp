@@ -158,7 +158,7 @@ void registerSceneOnlyTweenClasses(rt::ClassRegistry& reg) {
         .method("StartMove", &FixSpeedTrail::startMove, "starts the loop from the last point")
         .method("Stop", &FixSpeedTrail::stop, "switches this object off and stops the loop where it is")
         .field("targetPoints", &FixSpeedTrail::targetPoints, "the path's anchored positions, in order")
-        .field("rectTransform", &FixSpeedTrail::rectTransform, "the UI rect that moves")
+        .field("rectTransform", &FixSpeedTrail::movingRect, "the UI rect that moves")
         .field("speed", &FixSpeedTrail::speed, "anchored-position units per second");
 
     reg.add<TweenParam>("TweenParam")

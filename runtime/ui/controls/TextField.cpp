@@ -12,6 +12,7 @@
 #include "runtime/text/Utf.h"
 #include "runtime/ui/RectUtility.h"
 #include "runtime/ui/TextLabel.h"
+#include "runtime/core/Utf8.h"
 #include "runtime/ui/UiRect.h"
 #include "runtime/ui/controls/TextFieldCaret.h"
 #include "runtime/ui/events/EventSystem.h"
@@ -22,24 +23,6 @@ namespace quarn::rt {
 namespace {
 
 constexpr const char* kCaretObjectName = "TextField Caret";
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 void decodeInto(std::string_view utf8, std::u32string& out) {
     out.clear();

@@ -192,7 +192,7 @@ TEST_F(HostLuaTest, HostClassesAreBoundInTheQuarnModule) {
 
 TEST_F(HostLuaTest, LoadAssetAtPathIsNilWhateverTheTypeArgumentIs) {
     start();
-    for (const char* type : {"nil", "3", "quarn.QuarnBehaviour", "{}", "'UnityEngine.GameObject'", "true"}) {
+    for (const char* type : {"nil", "3", "quarn.QuarnBehaviour", "{}", "'Game.PrefabType'", "true"}) {
         EXPECT_EQ(luaValue(std::string("quarn.EditorResourceManager.LoadAssetAtPath('Assets/x.prefab', ") + type + ")"),
                   "nil")
             << type;

@@ -21,7 +21,7 @@ protected:
     rt::UiRect* rect = dot->getComponent<rt::UiRect>();
     FixSpeedTrail* trail = [this] {
         auto* t = holder->addComponent<FixSpeedTrail>();
-        t->rectTransform = rect;
+        t->movingRect = rect;
         return t;
     }();
 
@@ -129,7 +129,7 @@ TEST_F(Trails, APathWithoutPointsFailsBeforeAnythingChanges) {
     expectAt({5, 5}, 0);
     EXPECT_EQ(tweens.activeCount(), 0u);
     trail->targetPoints = {{1, 1}};
-    trail->rectTransform = nullptr;
+    trail->movingRect = nullptr;
     EXPECT_THROW(trail->startMove(), std::exception) << "no rect to move";
     EXPECT_EQ(tweens.activeCount(), 0u);
 }

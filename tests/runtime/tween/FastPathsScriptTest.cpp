@@ -18,6 +18,7 @@
 #include "runtime/tween/TweenService.h"
 #include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/UiRect.h"
+#include "tests/runtime/tween/LuaCallsTestSupport.h"
 
 namespace quarn::rt {
 namespace {
@@ -29,11 +30,12 @@ std::string pathName(const ::testing::TestParamInfo<Path>& info) {
 }
 
 // Frames of 1/64 s, so that sums of frame times are exact.
-class FastPaths : public ::testing::TestWithParam<Path> {
+class FastPaths : public ::testing::TestWithParam<Path>, protected test::LuaCalls {
 protected:
     static constexpr double kFrame = 1.0 / 64;
 
-    FastPaths() : L(luaL_newstate()) {
+    FastPaths() {
+        L = luaL_newstate();
         luaL_openlibs(L);
         // The binding picks its path when it binds the classes: with the JIT off it binds the C API alone.
         if (GetParam() == Path::CApi) luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
@@ -53,35 +55,12 @@ protected:
         lua_close(L);
     }
 
-    void setGlobal(const char* name, Object* o) {
-        lua->pushObject(o);
-        lua_setglobal(L, name);
-    }
-    void run(std::string_view code) { lua->runChunk(code, "=test"); }
-    std::string errorOf(std::string_view code) {
-        try {
-            run(code);
-        } catch (const LuaError& e) {
-            return e.what();
-        }
-        return "<no error>";
-    }
-    double num(const std::string& expr) {
-        run("__value = " + expr);
-        lua_getglobal(L, "__value");
-        const double v = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return v;
-    }
-    bool truth(const std::string& expr) { return num("(" + expr + ") and 1 or 0") == 1; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.tick(kFrame);
     }
 
     Engine engine;
     TweenService& tweens = engine.service<TweenService>();
-    lua_State* L;
-    std::unique_ptr<LuaState> lua;
     SceneObject* parent = SceneObject::create("parent");
     SceneObject* child = SceneObject::create("child", parent);
     UiRect* rect = SceneObject::create("panel", parent)->addComponent<UiRect>();

@@ -19,6 +19,7 @@
 #include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/UiRect.h"
+#include "tests/runtime/tween/LuaCallsTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace quarn::rt {
@@ -27,11 +28,12 @@ namespace {
 std::shared_ptr<const ClassRegistry> tweenScriptRegistry() { return registryFor({&tweenModule}); }
 
 // Frames of 1/64 s, so that sums of frame times are exact.
-class ScriptTweens : public ::testing::Test {
+class ScriptTweens : public ::testing::Test, protected test::LuaCalls {
 protected:
     static constexpr double kFrame = 1.0 / 64;
 
-    ScriptTweens() : L(luaL_newstate()) {
+    ScriptTweens() {
+        L = luaL_newstate();
         luaL_openlibs(L);
         lua = std::make_unique<LuaState>(L);
         lua->bindClasses(tweenScriptRegistry());
@@ -48,34 +50,12 @@ protected:
         lua_close(L);
     }
 
-    void setGlobal(const char* name, Object* o) {
-        lua->pushObject(o);
-        lua_setglobal(L, name);
-    }
-    void run(std::string_view code) { lua->runChunk(code, "=test"); }
-    std::string errorOf(std::string_view code) {
-        try {
-            run(code);
-        } catch (const LuaError& e) {
-            return e.what();
-        }
-        return "<no error>";
-    }
-    double num(const std::string& expr) {
-        run("__value = " + expr);
-        lua_getglobal(L, "__value");
-        const double v = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return v;
-    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.tick(kFrame);
     }
 
     Engine engine;
     TweenService& tweens = engine.service<TweenService>();
-    lua_State* L;
-    std::unique_ptr<LuaState> lua;
     SceneObject* panel = SceneObject::create("panel");
     UiRect* rect = panel->addComponent<UiRect>();
     Image* image = SceneObject::create("bar", panel)->addComponent<Image>();

@@ -2,9 +2,9 @@ package com.quarn.testapp;
 
 /** The current activity of the desktop tests; records the partner SDK's calls made on it. */
 public class TestActivity extends android.app.Activity {
-    public void doInit(String gameObject, String initCallback, String loginCallback, String fourthCallback,
+    public void doInit(String callbackObject, String initCallback, String loginCallback, String fourthCallback,
             String maintenanceCallback) {
-        Recorder.record("doInit(" + gameObject + "," + initCallback + "," + loginCallback + "," + fourthCallback
+        Recorder.record("doInit(" + callbackObject + "," + initCallback + "," + loginCallback + "," + fourthCallback
                 + "," + maintenanceCallback + ")");
     }
 
@@ -20,8 +20,8 @@ public class TestActivity extends android.app.Activity {
         Recorder.record("setExtData(" + userExtData + ")");
     }
 
-    public void doExit(String gameObject, String callbackMethod) {
-        Recorder.record("doExit(" + gameObject + "," + callbackMethod + ")");
+    public void doExit(String callbackObject, String callbackMethod) {
+        Recorder.record("doExit(" + callbackObject + "," + callbackMethod + ")");
     }
 
     public void releaseResource() {

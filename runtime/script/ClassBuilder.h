@@ -90,13 +90,18 @@ auto asPointer(F f) {
     }
 }
 
-template <class T>
+template <class T, BoxHeader* (*Reached)(lua_State*, int) noexcept = toBox>
 inline T* selfOf(lua_State* L, int idx, const ClassInfo* owner) {
     if constexpr (isObjectClass<T>()) {
-        return static_cast<T*>(selfObject(L, idx, owner));
+        return static_cast<T*>(selfObject<Reached>(L, idx, owner));
     } else {
-        return static_cast<T*>(selfValue(L, idx, owner));
+        return static_cast<T*>(selfValue<Reached>(L, idx, owner));
     }
+}
+// The object of an instance property's getter or setter: only the class's metatable calls those.
+template <class T>
+inline T* propertySelf(lua_State* L, const ClassInfo* owner) {
+    return selfOf<T, toMetatableBox>(L, 1, owner);
 }
 
 // The object parameter of a free function used as an instance member: T&, const T& or T* (const or not).
@@ -295,7 +300,7 @@ struct MemberField {
     using List = ListTraits<Bare<M>>;
     static int get(lua_State* L, const MemberInfo& info, BindingCore* core) {
         const auto& f = static_cast<const FieldInfo&>(info);
-        T* self = selfOf<T>(L, 1, f.owner);
+        T* self = propertySelf<T>(L, f.owner);
         Marshal<Bare<M>>::push(L, core, self->*f.getAs<P>());
         if constexpr (List::isList) {
             if (f.scriptWritable()) linkList(L, core, 1, f, lua_gettop(L));
@@ -304,7 +309,7 @@ struct MemberField {
     }
     static int set(lua_State* L, const MemberInfo& info, BindingCore* core) {
         const auto& f = static_cast<const FieldInfo&>(info);
-        T* self = selfOf<T>(L, 1, f.owner);
+        T* self = propertySelf<T>(L, f.owner);
         auto s = Marshal<Bare<M>>::read(L, core, 3);  // (self, key, value): the __newindex arguments
         Marshal<Bare<M>>::assign(self->*f.getAs<P>(), s);
         if constexpr (List::isList) linkList(L, core, 1, f, 3);  // the assigned table stays linked
@@ -332,7 +337,7 @@ struct PropertyGet {
     using R = typename Callable<G>::Result;
     static int get(lua_State* L, const MemberInfo& info, BindingCore* core) {
         const auto& f = static_cast<const FieldInfo&>(info);
-        T* self = selfOf<T>(L, 1, f.owner);
+        T* self = propertySelf<T>(L, f.owner);
         G g = f.getAs<G>();
         decltype(auto) v = callGetter(g, *self);
         Marshal<Bare<R>>::push(L, core, v);
@@ -370,7 +375,7 @@ struct PropertySet {
     using V = typename SetterValue<S>::Type;
     static int set(lua_State* L, const MemberInfo& info, BindingCore* core) {
         const auto& f = static_cast<const FieldInfo&>(info);
-        T* self = selfOf<T>(L, 1, f.owner);
+        T* self = propertySelf<T>(L, f.owner);
         auto stored = Marshal<Bare<V>>::read(L, core, 3);  // (self, key, value): the __newindex arguments
         callSetter(f.setAs<S>(), *self, Marshal<Bare<V>>::use(stored));
         if constexpr (ListTraits<Bare<V>>::isList) linkList(L, core, 1, f, 3);

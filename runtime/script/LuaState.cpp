@@ -167,8 +167,9 @@ return { getter, setter, newIndex, objectValueCall }
 
 enum FastFactory { FastGetter = 1, FastSetter, FastNewIndex, FastObjectValueCall };
 
-// How many value userdata one refill of a fast path's pool makes.
-constexpr int kPoolRefill = 32;
+// How many value userdata one refill of a fast path's pool makes: a refill leaves compiled code (it is a C API
+// call), so it pays for itself only over many reads; 256 Vector3 results are about 16 KiB per class.
+constexpr int kPoolRefill = 256;
 
 // refill(slot, items): fills items[1..kPoolRefill] with new value userdata of the class of `slot` (default
 // values) and returns the count. Holds no C++ objects, so Lua errors may be raised directly.

@@ -264,8 +264,8 @@ void finishValueBox(lua_State* L, BindingCore* core, int slot) {
 void* readValue(lua_State* L, int idx, int slot, const TypeDesc& desc) {
     BoxHeader* b = toBox(L, idx);
     if (b && b->storage == BoxStorage::Value) {
+        if (b->cls->slot() == slot) return boxPayload(b);  // the common case needs no lookup
         const ClassInfo* target = b->cls->registry().findBySlot(slot);
-        if (b->cls == target) return boxPayload(b);
         if (target) {
             if (void* p = castValue(b, target)) return p;
         }
@@ -276,8 +276,8 @@ void* readValue(lua_State* L, int idx, int slot, const TypeDesc& desc) {
 void* readEvent(lua_State* L, int idx, int slot, const TypeDesc& desc) {
     BoxHeader* b = toBox(L, idx);
     if (b && b->storage == BoxStorage::Value && b->cls->hooks().isEvent) {
+        if (b->cls->slot() == slot) return boxPayload(b);  // the common case needs no lookup
         const ClassInfo* target = b->cls->registry().findBySlot(slot);
-        if (b->cls == target) return boxPayload(b);
         if (target) {
             if (void* p = castValue(b, target)) return p;
         }

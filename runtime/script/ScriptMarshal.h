@@ -75,6 +75,14 @@ inline BoxHeader* toBox(lua_State* L, int idx) noexcept {
     if (!b || lua_objlen(L, idx) < sizeof(BoxHeader)) return nullptr;
     return b->magic == kBoxMagic ? b : nullptr;
 }
+// The box at idx when the value reached the call through one of the binding's own metatables (the instance
+// __index / __newindex functions and what they call): such a value is one of the binding's userdata, so its size
+// needs no check. Scripts cannot take those functions out of a metatable without the debug library, and a script
+// with the debug library can already rewrite any closure's upvalues, so the check would guard nothing there.
+inline BoxHeader* toMetatableBox(lua_State* L, int idx) noexcept {
+    auto* b = static_cast<BoxHeader*>(lua_touserdata(L, idx));
+    return b && b->magic == kBoxMagic ? b : nullptr;
+}
 
 // --- errors inside bound functions -----------------------------------------------------------------------------
 
@@ -161,8 +169,10 @@ inline int protect(lua_State* L, BoundBody body) {
 // --- self ------------------------------------------------------------------------------------------------------
 
 // The live engine object at idx whose class is `owner` or derived; throws (destroyed / wrong type) otherwise.
+// `Reached` is toBox, or toMetatableBox for the members only the class's metatable calls.
+template <BoxHeader* (*Reached)(lua_State*, int) noexcept = toBox>
 inline Object* selfObject(lua_State* L, int idx, const ClassInfo* owner) {
-    BoxHeader* b = toBox(L, idx);
+    BoxHeader* b = Reached(L, idx);
     if (b && b->storage == BoxStorage::Object && b->cls->isA(owner)) {
         if (Object* o = ObjectTable::resolve(b->id)) return o;
     }
@@ -171,8 +181,9 @@ inline Object* selfObject(lua_State* L, int idx, const ClassInfo* owner) {
 // Converts a value's pointer along its class chain up to `target`; null when it is not a `target`.
 void* castValue(BoxHeader* box, const ClassInfo* target) noexcept;
 // The Lua-owned value at idx as a pointer to `owner` (or derived, adjusted); throws otherwise.
+template <BoxHeader* (*Reached)(lua_State*, int) noexcept = toBox>
 inline void* selfValue(lua_State* L, int idx, const ClassInfo* owner) {
-    BoxHeader* b = toBox(L, idx);
+    BoxHeader* b = Reached(L, idx);
     if (b && b->storage == BoxStorage::Value) {
         if (b->cls == owner) return boxPayload(b);
         if (void* p = castValue(b, owner)) return p;

@@ -1,8 +1,10 @@
 // The script binding against hand-written baselines in the same run: a Lua -> C++ method call and a property
 // read and write on a component, against the best hand-written checked binding: `__index` is the methods table
 // itself (a method call is one table lookup and one C call), properties are one C `__index` / `__newindex` call,
-// and every C function checks its userdata by comparing the metatable with the one it holds as an upvalue. The
-// older baseline (one C `__index` for methods and properties alike, luaL_checkudata) is kept for information.
+// every C function checks its userdata by comparing the metatable with the one it holds as an upvalue, and it
+// resolves the object's id, so that a destroyed object is an error as it is through the binding. For
+// information: the same without that liveness check (a raw pointer), and the older baseline (one C `__index`
+// for methods and properties alike, luaL_checkudata).
 // Also pushing an already-pushed object back to Lua keeping its identity (against a
 // weak-table cache lookup). Also the wall time of binding every registered class into a fresh state.
 // Also the members with FFI fast paths, each through its FFI path (a state bound with the JIT on) against its C
@@ -19,6 +21,7 @@
 #include "bench/support/BenchSupport.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/ObjectTable.h"
 #include "runtime/core/SceneObject.h"
 #include "runtime/script/ClassBuilder.h"
 #include "runtime/script/EngineClasses.h"
@@ -104,25 +107,44 @@ void pushRaw(lua_State* L, BenchComponent* c) {
 
 // --- the fair baseline ---------------------------------------------------------------------------------------------
 // Upvalue 1 of every function is the class's metatable; a userdata with any other metatable is an argument error.
+// The live kind holds the object's id and resolves it on every call, as any binding must that lets scripts keep
+// objects the game may destroy (a destroyed one is then an error, not a freed pointer); the unchecked kind holds
+// the pointer itself and is kept for information.
+enum class Liveness { Checked, Unchecked };
 
+struct FairBox {
+    ObjectId id;
+    BenchComponent* pointer;
+};
+
+template <Liveness Kind>
 BenchComponent* fairSelf(lua_State* L) {
     void* p = lua_touserdata(L, 1);
     if (p == nullptr || !lua_getmetatable(L, 1) || !lua_rawequal(L, -1, lua_upvalueindex(1))) {
         luaL_typerror(L, 1, "FairBenchComponent");
     }
     lua_pop(L, 1);
-    return *static_cast<BenchComponent**>(p);
+    const auto* box = static_cast<const FairBox*>(p);
+    if constexpr (Kind == Liveness::Unchecked) {
+        return box->pointer;
+    } else {
+        Object* o = ObjectTable::resolve(box->id);
+        if (o == nullptr) luaL_error(L, "the FairBenchComponent was destroyed");
+        return static_cast<BenchComponent*>(o);  // the metatable says what it is
+    }
 }
 
+template <Liveness Kind>
 int fairAdd(lua_State* L) {
-    BenchComponent* c = fairSelf(L);
+    BenchComponent* c = fairSelf<Kind>(L);
     int n = static_cast<int>(luaL_checknumber(L, 2));
     lua_pushnumber(L, c->add(n));
     return 1;
 }
 
+template <Liveness Kind>
 int fairIndex(lua_State* L) {
-    BenchComponent* c = fairSelf(L);
+    BenchComponent* c = fairSelf<Kind>(L);
     const char* key = luaL_checkstring(L, 2);
     if (std::strcmp(key, "speed") == 0) {
         lua_pushnumber(L, c->speed);
@@ -131,8 +153,9 @@ int fairIndex(lua_State* L) {
     return luaL_error(L, "no field %s", key);
 }
 
+template <Liveness Kind>
 int fairNewIndex(lua_State* L) {
-    BenchComponent* c = fairSelf(L);
+    BenchComponent* c = fairSelf<Kind>(L);
     const char* key = luaL_checkstring(L, 2);
     if (std::strcmp(key, "speed") == 0) {
         c->speed = static_cast<float>(luaL_checknumber(L, 3));
@@ -144,24 +167,27 @@ int fairNewIndex(lua_State* L) {
 // One metatable for methods (`__index` = the methods table) and one for properties (`__index` = a C function): a
 // hand-written binding cannot route a methods table's fallback back to the object, so each side gets the layout
 // that is fastest for it.
+template <Liveness Kind>
 void pushFair(lua_State* L, BenchComponent* c, bool properties) {
-    *static_cast<BenchComponent**>(lua_newuserdata(L, sizeof(BenchComponent*))) = c;
-    const char* name = properties ? "FairBenchComponentProperties" : "FairBenchComponentMethods";
+    *static_cast<FairBox*>(lua_newuserdata(L, sizeof(FairBox))) = FairBox{c->id(), c};
+    const bool checked = Kind == Liveness::Checked;
+    const char* name = properties ? (checked ? "FairProperties" : "FairPropertiesUnchecked")
+                                  : (checked ? "FairMethods" : "FairMethodsUnchecked");
     if (luaL_newmetatable(L, name)) {
         const int mt = lua_gettop(L);
         if (properties) {
             lua_pushvalue(L, mt);
-            lua_pushcclosure(L, &fairIndex, 1);
+            lua_pushcclosure(L, &fairIndex<Kind>, 1);
             lua_setfield(L, mt, "__index");
         } else {
             lua_newtable(L);
             lua_pushvalue(L, mt);
-            lua_pushcclosure(L, &fairAdd, 1);
+            lua_pushcclosure(L, &fairAdd<Kind>, 1);
             lua_setfield(L, -2, "Add");
             lua_setfield(L, mt, "__index");
         }
         lua_pushvalue(L, mt);
-        lua_pushcclosure(L, &fairNewIndex, 1);
+        lua_pushcclosure(L, &fairNewIndex<Kind>, 1);
         lua_setfield(L, mt, "__newindex");
     }
     lua_setmetatable(L, -2);
@@ -189,6 +215,8 @@ struct World {
     int rawRef = LUA_NOREF;
     int fairMethodsRef = LUA_NOREF;
     int fairPropertiesRef = LUA_NOREF;
+    int uncheckedMethodsRef = LUA_NOREF;
+    int uncheckedPropertiesRef = LUA_NOREF;
     int weakRef = LUA_NOREF;
 
     World() {
@@ -210,10 +238,14 @@ struct World {
         boundRef = luaL_ref(L, LUA_REGISTRYINDEX);
         pushRaw(L, raw);
         rawRef = luaL_ref(L, LUA_REGISTRYINDEX);
-        pushFair(L, fair, false);
+        pushFair<Liveness::Checked>(L, fair, false);
         fairMethodsRef = luaL_ref(L, LUA_REGISTRYINDEX);
-        pushFair(L, fair, true);
+        pushFair<Liveness::Checked>(L, fair, true);
         fairPropertiesRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        pushFair<Liveness::Unchecked>(L, fair, false);
+        uncheckedMethodsRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        pushFair<Liveness::Unchecked>(L, fair, true);
+        uncheckedPropertiesRef = luaL_ref(L, LUA_REGISTRYINDEX);
 
         // The identity baseline: a weak-valued cache keyed by the object's address.
         lua_newtable(L);
@@ -521,6 +553,9 @@ int main(int argc, char** argv) {
     const Body write = [](World& w) { w.runLoop("write", w.boundRef); };
     const Body writeRaw = [](World& w) { w.runLoop("write", w.rawRef); };
     const Body writeFair = [](World& w) { w.runLoop("write", w.fairPropertiesRef); };
+    const Body methodUnchecked = [](World& w) { w.runLoop("method", w.uncheckedMethodsRef); };
+    const Body readUnchecked = [](World& w) { w.runLoop("read", w.uncheckedPropertiesRef); };
+    const Body writeUnchecked = [](World& w) { w.runLoop("write", w.uncheckedPropertiesRef); };
 
     std::printf("binding %zu registered classes into a fresh state: %.3f ms\n", classCount, bindMs);
     luaL_dostring(world().L, "jit.off() jit.flush()");
@@ -532,6 +567,9 @@ int main(int argc, char** argv) {
     informationFigure("method call vs C __index and luaL_checkudata", method, methodRaw);
     informationFigure("property read vs C __index and luaL_checkudata", read, readRaw);
     informationFigure("property write vs C __newindex and luaL_checkudata", write, writeRaw);
+    informationFigure("method call vs fair without the liveness check", method, methodUnchecked);
+    informationFigure("property read vs fair without the liveness check", read, readUnchecked);
+    informationFigure("property write vs fair without the liveness check", write, writeUnchecked);
     goal("script_method_call_vs_fair_binding", method, methodFair, 1.0);
     goal("script_property_read_vs_fair_binding", read, readFair, 1.0);
     goal("script_property_write_vs_fair_binding", write, writeFair, 1.0);

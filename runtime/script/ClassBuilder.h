@@ -302,6 +302,7 @@ struct MemberField {
         const auto& f = static_cast<const FieldInfo&>(info);
         T* self = propertySelf<T>(L, f.owner);
         Marshal<Bare<M>>::push(L, core, self->*f.getAs<P>());
+        if constexpr (isEventClass<Bare<M>>()) nameFieldEvent(L, f);
         if constexpr (List::isList) {
             if (f.scriptWritable()) linkList(L, core, 1, f, lua_gettop(L));
         }
@@ -341,6 +342,7 @@ struct PropertyGet {
         G g = f.getAs<G>();
         decltype(auto) v = callGetter(g, *self);
         Marshal<Bare<R>>::push(L, core, v);
+        if constexpr (isEventClass<Bare<R>>()) nameFieldEvent(L, f);
         if constexpr (ListTraits<Bare<R>>::isList) {
             if (f.scriptWritable()) linkList(L, core, 1, f, lua_gettop(L));
         }

@@ -297,10 +297,14 @@ void pushEvent(lua_State* L, BindingCore* core, int slot, int fallbackSlot, cons
     void* p = newValueBox(L, core, slot, cls->valueSize());
     cls->hooks().construct(p);  // an empty handle: no listener list is made
     finishValueBox(L, core, slot);
-    ScriptEventBase* pushed = cls->hooks().asEvent(p);
-    pushed->shareFrom(event);
-    // An event a property hands out is named after it ("Button.onClick"), for errors about the event.
-    if (const MemberInfo* m = core->currentMember; m && m->kind == MemberKind::Field) pushed->nameIfUnnamed(*m);
+    cls->hooks().asEvent(p)->shareFrom(event);
+}
+
+void nameFieldEvent(lua_State* L, const MemberInfo& field) {
+    BoxHeader* b = toBox(L, -1);
+    if (b && b->storage == BoxStorage::Value && b->cls->hooks().isEvent) {
+        b->cls->hooks().asEvent(boxPayload(b))->nameIfUnnamed(field);
+    }
 }
 
 void pushEnum(lua_State* L, BindingCore* core, int slot, std::int64_t value) {

@@ -110,8 +110,6 @@ struct CallState {
     // List tables linked to fields (BindingCore::linkList) at the last flush, and whether a flush is running.
     std::size_t linkedCount = 0;
     bool flushing = false;
-    // The bound member running now (innermost), so that what it hands to Lua can be named after it.
-    const MemberInfo* currentMember = nullptr;
     // Fast calls (FastPath.h) running now: the FFI calls them from compiled code, which must not be re-entered.
     int fastCalls = 0;
     // Fast calls that did their member's work (the others went on to the C API path).
@@ -138,20 +136,16 @@ void pushCurrentException(lua_State* L, const MemberInfo& info);
 inline int protectCall(lua_State* L, const MemberInfo& info, BindingCore* core, CallState* calls, BoundBody body) {
     // A list table a script changed reaches its field before any bound member runs (and may read it).
     if (calls->linkedCount != 0 && !calls->flushing) flushListsBeforeCall(L, core);
-    const MemberInfo* outer = calls->currentMember;
-    calls->currentMember = &info;
     int results = 0;
     bool failed = false;
     try {
         results = body(L, info, core);
     } catch (...) {
-        calls->currentMember = outer;
         pushCurrentException(L, info);
         failed = true;
     }
     // Every C++ object of this frame and of the body is gone here.
     if (failed) return lua_error(L);
-    calls->currentMember = outer;
     return results;
 }
 
@@ -230,6 +224,9 @@ void* readEvent(lua_State* L, int idx, int slot, const TypeDesc& desc);
 // Pushes a new userdata of the class of `slot` (or, when that is not registered, of `fallbackSlot`) sharing
 // the event's listener list.
 void pushEvent(lua_State* L, BindingCore* core, int slot, int fallbackSlot, const ScriptEventBase& event);
+// Names the event an instance property just pushed after the property ("Button.onClick"), unless it has a name,
+// for errors about the event.
+void nameFieldEvent(lua_State* L, const MemberInfo& field);
 
 // Saturating, truncating conversion of a Lua number to an integer type (no undefined behaviour).
 template <class I>

@@ -27,6 +27,15 @@ double realNow() { return rt::Engine::current().clocks().realtimeSinceStartup();
 // Truncated towards zero; sizes beyond an int (or NaN) saturate instead of being undefined.
 int wholeSize(float size) { return rt::truncToInt(size); }
 
+// Builds the mesh of every graphic under `o`, shown or not, so that showing a pooled popup's parts later (the icon,
+// which most popups show only now and then) fills meshes that have their room already instead of growing them.
+void buildMeshes(rt::SceneObject& o) {
+    for (int i = 0; i < o.componentCount(); ++i) {
+        if (auto* g = rt::objectCast<rt::Graphic>(o.componentAt(i))) g->rebuild();
+    }
+    for (int i = 0; i < o.childCount(); ++i) buildMeshes(*o.child(i));
+}
+
 rt::SceneObject& child(rt::SceneObject& parent, std::string_view name) {
     rt::SceneObject* c = parent.find(name);  // one name: a direct child
     if (!c) {
@@ -73,6 +82,7 @@ rt::SceneObject& DamageTextHelper::takeFromPool() {
     if (!damageTextTemplate) throw rt::EngineError("DamageTextHelper.Add: damageTextTemplate is not set");
     rt::SceneObject* made = rt::SceneObject::copy(*damageTextTemplate, nullptr);
     damageTextList_.emplace_back(made);
+    buildMeshes(*made);
     return *made;
 }
 

@@ -70,8 +70,13 @@ std::vector<Sample> soak(const fs::path& game, long long frames) {
     return samples;
 }
 
-// Figures after the warm-up (the first tenth of the run): memory at the end against memory at the end of the
-// warm-up, and the frame time of the last samples against the first ones after the warm-up.
+// The resident set settles only once the script heap's collection cycles have reached their largest size, which
+// takes the recycling list about 100,000 frames; a warm-up shorter than that reads that settling as growth.
+constexpr long long kSettledFrame = 100000;
+
+// Figures after the warm-up (the first tenth of the run, and at least up to kSettledFrame when the run goes on
+// for four samples past it): memory at the end against memory at the end of the warm-up, and the frame time of
+// the last samples against the first ones after the warm-up.
 void report(const std::string& name, const std::vector<Sample>& samples) {
     if (samples.size() < 4) {
         std::printf("GOAL %s_memory_growth: not measured (too few samples; run more than %lld frames)\n",
@@ -79,7 +84,12 @@ void report(const std::string& name, const std::vector<Sample>& samples) {
         return;
     }
     std::size_t warm = std::max<std::size_t>(1, samples.size() / 10);
-    const std::size_t window = std::max<std::size_t>(1, (samples.size() - warm) / 10);
+    const std::size_t settled = static_cast<std::size_t>(kSettledFrame / kSampleEvery) - 1;  // the sample there
+    if (warm < settled && settled + 4 < samples.size()) warm = settled;
+    // Frame times are compared as means over a tenth of the samples after the warm-up, and over at least three
+    // (or half of a short run's) so that one sample's jitter does not decide.
+    const std::size_t after = samples.size() - warm;
+    const std::size_t window = std::max<std::size_t>({1, after / 10, std::min<std::size_t>(3, after / 2)});
     double startMb = samples[warm].megabytes, endMb = samples.back().megabytes;
     double peakMb = startMb;
     for (std::size_t i = warm; i < samples.size(); ++i) peakMb = std::max(peakMb, samples[i].megabytes);
@@ -108,6 +118,9 @@ int main(int argc, char** argv) {
         if (a == "--quick") quick = true;
         if (a == "--frames" && i + 1 < argc) frames = std::atoll(argv[++i]);
     }
+    // --quick: the recycling list (a few microseconds a frame) runs past its settling; the churn, a hundred times
+    // slower per frame and settled early, runs 50,000 frames.
+    long long listFrames = quick ? kSettledFrame + 50000 : frames;
     if (quick) frames = 50000;
     quarn::rt::Log::setStderrEnabled(false);  // the recycling list reports every replay of its user
     ::setenv("QUARN_LBIND_PATH", QUARN_LBIND_DIR, 0);  // the player looks there before its own folder
@@ -122,8 +135,8 @@ int main(int argc, char** argv) {
     }
     fs::path churn = copyGame(QUARN_SOAK_CHURN_DIR, "churn");
 
-    std::printf("recycling_list, %lld frames\n", frames);
-    auto listSamples = soak(list, frames);
+    std::printf("recycling_list, %lld frames\n", listFrames);
+    auto listSamples = soak(list, listFrames);
     std::printf("screen_churn, %lld frames\n", frames);
     auto churnSamples = soak(churn, frames);
     report("soak_recycling_list", listSamples);

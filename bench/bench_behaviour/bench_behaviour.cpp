@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
                   updateNs, plainUpdateNs, frameNs, plainFrameNs, frameNs / plainFrameNs,
                   quarn::bench::nanosPerIteration("update_hook_only_10k") / kComponents,
                   quarn::bench::nanosPerIteration("plain_lua_call_update_only_10k") / kComponents);
-    quarn::bench::printGoal("behaviour_update_dispatch_vs_lua_call", updateNs / plainUpdateNs, "<=", 1.3, figures);
+    quarn::bench::printGoal("behaviour_update_dispatch_vs_lua_call", updateNs / plainUpdateNs, "<=", 1.1, figures);
     std::snprintf(figures, sizeof figures, "heap allocations per steady-state frame; %llu over 20 frames",
                   static_cast<unsigned long long>(allocs));
     quarn::bench::printCountGoal("behaviour_frame_heap_allocations", double(allocs) / 20.0, "<=", 0, figures);

@@ -111,8 +111,9 @@ Interleaved measureFramesInterleaved(World& w, int rounds) {
 }
 
 // The update event of all 10,000 components, through the components' update hook as the frame loop calls it,
-// against lua_call of the dispatcher for the same ids; measured in turns over chunks short enough (a few tens of
-// microseconds) that a busy machine rarely interrupts one, keeping the fastest time of each chunk.
+// against lua_call of the dispatcher with each component's id read from the component (the baseline visits the
+// same objects, so both sides pay the same memory traffic); measured in turns over chunks short enough (a few
+// tens of microseconds) that a busy machine rarely interrupts one, keeping the fastest time of each chunk.
 Interleaved measureUpdateChunks(World& w, int rounds) {
     using Clock = std::chrono::steady_clock;
     constexpr int kChunk = 500;
@@ -125,10 +126,10 @@ Interleaved measureUpdateChunks(World& w, int rounds) {
             auto t0 = Clock::now();
             for (int i = begin; i < begin + kChunk; ++i) list[static_cast<std::size_t>(i)]->onUpdate();
             auto t1 = Clock::now();
-            for (int id = begin + 1; id <= begin + kChunk; ++id) {
+            for (int i = begin; i < begin + kChunk; ++i) {
                 lua_rawgeti(L, LUA_REGISTRYINDEX, w.dispatcherRef);
                 lua_pushinteger(L, 3);
-                lua_pushinteger(L, id);
+                lua_pushinteger(L, w.behaviours[static_cast<std::size_t>(i)]->luaId());
                 lua_call(L, 2, 0);
             }
             auto t2 = Clock::now();

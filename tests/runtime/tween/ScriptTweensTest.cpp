@@ -233,6 +233,38 @@ TEST_F(ScriptTweens, AHandleTellsHowItsTweenEndedAfterTheRecordWouldHaveBeenReus
     EXPECT_EQ(tweens.recordCapacity(), capacity);
 }
 
+// Bursts of tweens made and killed in frames without an update (a list rebuilt twice in one frame, a screen
+// closed as it opens): the records come back to the pool as the scripts let go of their handles, while a handle
+// still held reads how its tween ended and never shares its record with a newer tween.
+TEST_F(ScriptTweens, BurstsKilledBeforeAnyUpdateGiveTheirRecordsBackWhenTheHandlesGo) {
+    run(R"(
+        function burst(n)
+            local t
+            for i = 1, n do t = Tweens.AnchoredPosition(rect, Vector2.New(i, -i), 0.5) end
+            return t
+        end
+    )");
+    const auto round = [&](bool complete) {
+        run("last = burst(300)");
+        tweens.killAll(complete);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    };
+    round(false);
+    round(false);
+    const std::size_t warm = tweens.recordCapacity();
+    round(true);
+    run("kept = last");
+    for (int i = 0; i < 20; ++i) round(i % 2 == 0);
+    EXPECT_EQ(tweens.recordCapacity(), warm) << "no update ran, yet every dropped record was reused";
+    EXPECT_TRUE(truth("kept:IsComplete() and not kept:IsActive() and kept.elapsed == 0.5"));
+    EXPECT_TRUE(truth("kept ~= last and not last:IsComplete()"));
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(300, -300)) << "the completed burst's last tween jumped to its end";
+    run("fresh = burst(1):SetEase(Ease.Linear)");
+    frames(1 + 16);
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(150.5f, -150.5f));
+    EXPECT_TRUE(truth("kept:IsComplete() and fresh:IsActive() and kept ~= fresh"));
+}
+
 TEST_F(ScriptTweens, AFailingCallbackIsLoggedAndStopsOnlyItsTween) {
     LogCapture log;
     run(R"(

@@ -364,9 +364,16 @@ void TweenService::hold(std::uint32_t index, std::uint32_t generation, bool held
     if (r->parked) {
         r->parked = false;
         release(index);
-    } else if (r->state != TweenState::Active && !(r->flags & (tweenflag::InRunList | tweenflag::Nested))) {
+    } else if (recyclableNow(*r)) {
         release(index);  // ended before its first update: nothing else will read it
     }
+}
+
+bool TweenService::recyclableNow(const TweenRecord& r) const noexcept {
+    // Outside updates, walks over the waiting list and the record's own callbacks, an ended record that no run
+    // list or sequence refers to can go back to the pool at once (the waiting lists check generations).
+    return (r.state == TweenState::Completed || r.state == TweenState::Killed) && !r.parked && !r.firing &&
+           !(r.flags & (tweenflag::InRunList | tweenflag::Nested)) && updating_ == 0 && walking_ == 0;
 }
 
 void TweenService::startPending() {
@@ -712,8 +719,7 @@ void TweenService::sweepPending() {
     for (std::size_t k = mark; k < ended_.size();) {
         const Pending p = ended_[k];
         const TweenRecord& r = hot(p.index);
-        if (r.generation == p.generation && (r.holds > 0 || r.scripted) && !r.parked &&
-            r.state != TweenState::Free && r.state != TweenState::Active) {
+        if (r.generation == p.generation && r.scripted && recyclableNow(r)) {
             ended_[k] = ended_.back();
             ended_.pop_back();
             release(p.index);
@@ -810,11 +816,21 @@ void TweenService::fire(std::uint32_t i, TweenCallback& callback) {
     if (!callback || muted(i)) return;
     // The jumped tween's own callbacks run unmuted: whatever they start or complete is not part of the jump.
     const std::uint32_t mute = muteRoot_;
+    // While its callback runs, the record is not recycled early (hold, sweepPending): that would destroy the
+    // callback under itself.
+    TweenRecord& r = hot(i);
+    const bool outer = !r.firing;
+    r.firing = true;
     struct Restore {
         TweenService& s;
         std::uint32_t mute;
-        ~Restore() { s.muteRoot_ = mute; }
-    } restore{*this, mute};
+        TweenRecord& r;
+        bool outer;
+        ~Restore() {
+            s.muteRoot_ = mute;
+            if (outer) r.firing = false;
+        }
+    } restore{*this, mute, r, outer};
     muteRoot_ = 0;
     try {
         callback();

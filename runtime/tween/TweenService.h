@@ -139,6 +139,7 @@ private:
     void startPending();
     // Takes the tweens that ended before their first update off the waiting list.
     void sweepPending();
+    bool recyclableNow(const TweenRecord& r) const noexcept;
     void compact();
     void rebaseClocks();
     void step(TweenRunEntry& entry, double now);

@@ -65,6 +65,7 @@ struct TweenRecord {
     // A script has held it: once it has ended and no script holds it, it is recycled at once, without waiting
     // for an update (scripts make tweens in bursts and drop them, often in frames with no update between).
     bool scripted = false;
+    bool firing = false;  // one of its callbacks is running
     std::uint32_t holds = 0;
     TweenProperty property;
 };

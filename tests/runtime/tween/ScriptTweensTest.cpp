@@ -16,6 +16,7 @@
 #include "runtime/script/LuaState.h"
 #include "runtime/tween/TweenService.h"
 #include "runtime/script/ModuleRegistry.h"
+#include "runtime/script/ScriptMarshal.h"
 #include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/UiRect.h"
@@ -263,6 +264,37 @@ TEST_F(ScriptTweens, BurstsKilledBeforeAnyUpdateGiveTheirRecordsBackWhenTheHandl
     frames(1 + 16);
     EXPECT_EQ(rect->anchoredPosition(), Vector2(150.5f, -150.5f));
     EXPECT_TRUE(truth("kept:IsComplete() and fresh:IsActive() and kept ~= fresh"));
+}
+
+// A script's last handle collected while its tween's completion callback runs (the tween completed from C++
+// before its first update): the record outlives the callback, and goes back to the pool with the next update.
+TEST_F(ScriptTweens, AHandleCollectedInsideItsTweensCompletionLeavesTheRecordUntilTheCallbackEnds) {
+    run(R"(
+        done = 0
+        t = Tweens.AnchoredPosition(rect, Vector2.New(40, 8), 1):OnComplete(function()
+            t = nil
+            collectgarbage() collectgarbage()
+            Tweens.KillAll(panel)
+            done = done + 1
+        end)
+    )");
+    lua_getglobal(L, "t");
+    Tween copy =
+        *static_cast<Tween*>(detail::readValue(L, -1, typeSlot<Tween>(), detail::Marshal<Tween>::desc()));
+    lua_pop(L, 1);
+    copy.kill(true);
+    EXPECT_EQ(num("done"), 1);
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(40, 8));
+    EXPECT_TRUE(copy.isComplete() && copy.isValid()) << "recycled while its callback ran";
+    frames(1);
+    EXPECT_FALSE(copy.isValid());
+    run(R"(
+        again = Tweens.AnchoredPosition(rect, Vector2.New(0, 0), 0.25):SetEase(Ease.Linear)
+            :OnComplete(function() done = 2 end)
+    )");
+    frames(1 + 16);
+    EXPECT_EQ(num("done"), 2);
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(0, 0));
 }
 
 TEST_F(ScriptTweens, AFailingCallbackIsLoggedAndStopsOnlyItsTween) {

@@ -8,7 +8,7 @@
 // and ending tweens allocates nothing (callbacks with captures over 48 bytes and sequences with more entries than
 // any earlier one on the same cold entry are the exceptions). A tween is a 96-byte record and a 40-byte entry in
 // the run list; callbacks, curves, tags, time scales and sequence timelines take a cold entry only when set, and
-// property states over 32 bytes a slot of their own. A started single-loop float tween without callbacks, curve or
+// property states over 32 bytes a slot of their own (the holds of script handles are counted in the record). A started single-loop float tween without callbacks, curve or
 // back/elastic/flash ease runs from its run-list entry alone, in batches that share a setter and an ease.
 #include <cstddef>
 #include <cstdint>

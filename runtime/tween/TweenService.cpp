@@ -701,6 +701,10 @@ void TweenService::sweepPending() {
     // than waiting for an update; one whose script handles are all gone is recycled now. The others are recycled
     // by the next update, as ended tweens always are.
     if (walking_ > 0) return;  // a callback of a walk over the list: the walk's own sweep comes later
+    // Room first, so that running out of memory leaves both lists as they were.
+    if (ended_.size() + pending_.size() > ended_.capacity()) {
+        ended_.reserve(std::max(ended_.size() + pending_.size(), ended_.capacity() * 2));
+    }
     const std::size_t mark = ended_.size();
     std::size_t out = 0;
     for (std::size_t k = 0; k < pending_.size(); ++k) {

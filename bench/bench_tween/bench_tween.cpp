@@ -1,6 +1,6 @@
 // The tween service's per-frame cost against a hand-written easing loop, the heap it keeps per running tween, its
-// allocations in the steady state and with a warm pool, and the short-lived tweens of damage popups (made, run and
-// completed in bulk).
+// allocations in the steady state and with a warm pool, the short-lived tweens of damage popups (made, run and
+// completed in bulk), and the cost of making and starting a burst of UI tweens against pushing plain records.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +14,8 @@
 #include "runtime/tween/KeyframeCurve.h"
 #include "runtime/tween/SceneTweens.h"
 #include "runtime/tween/TweenService.h"
+#include "runtime/tween/UiTweens.h"
+#include "runtime/ui/UiRect.h"
 
 using namespace quarn::rt;
 
@@ -178,6 +180,89 @@ int popupFramesPerWave(PopupWorld& w) {
     } while (w.tweens.activeCount() > 0);
     return frames;
 }
+
+// --- a burst of tweens made and started ----------------------------------------------------------------------
+
+constexpr int kBurst = 10000;
+
+// 10,000 UI rects, each given an anchored-position tween (a list of items animating in), then the update that
+// starts them: reads each start value and writes the first value. The baseline is the plain code for the same
+// job: one record per rect {target, from, to, duration, elapsed, curve} pushed into a vector reserved up front,
+// reading the start value, then one pass writing each first value through the same setter.
+struct BurstWorld {
+    Engine engine;
+    TweenService& tweens = engine.service<TweenService>();
+    std::vector<UiRect*> rects;
+    struct PlainTween {
+        UiRect* target;
+        Vector2 from, to;
+        float duration, elapsed;
+        std::uint8_t curve;
+    };
+    std::vector<PlainTween> plain;
+    BurstWorld() {
+        SceneObject* root = SceneObject::create("list");
+        rects.reserve(kBurst);
+        for (int i = 0; i < kBurst; ++i) rects.push_back(SceneObject::create("item", root)->addComponent<UiRect>());
+        plain.reserve(kBurst);
+        engine.tick(kFrame);
+        for (int i = 0; i < 3; ++i) tweenBurst(0.0);  // warms the pool as a game's first bursts would
+    }
+    static Vector2 destination(int i, double shift) {
+        return {static_cast<float>(i % 37) * 3.0f + static_cast<float>(shift), 40.0f + static_cast<float>(i % 11)};
+    }
+    // Nanoseconds to make the burst and to run the update that starts it; the tweens are then killed and
+    // recycled, untimed.
+    std::pair<double, double> tweenBurst(double shift) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBurst; ++i) {
+            UiTweens::anchoredPosition(*rects[static_cast<std::size_t>(i)], destination(i, shift), 0.4f);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        tweens.update(kFrame, kFrame);
+        auto t2 = std::chrono::steady_clock::now();
+        tweens.killAll();
+        tweens.update(0, 0);
+        return {std::chrono::duration<double, std::nano>(t1 - t0).count(),
+                std::chrono::duration<double, std::nano>(t2 - t1).count()};
+    }
+    std::pair<double, double> plainBurst(double shift) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBurst; ++i) {
+            UiRect* r = rects[static_cast<std::size_t>(i)];
+            plain.push_back({r, r->anchoredPosition(), destination(i, shift), 0.4f, 0.0f, 1});
+        }
+        benchmark::ClobberMemory();
+        auto t1 = std::chrono::steady_clock::now();
+        for (PlainTween& p : plain) {
+            const float t = p.elapsed / p.duration;  // 0: the first value is the start value
+            p.target->setAnchoredPosition(p.from + (p.to - p.from) * (t * (2.0f - t)));
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        plain.clear();
+        return {std::chrono::duration<double, std::nano>(t1 - t0).count(),
+                std::chrono::duration<double, std::nano>(t2 - t1).count()};
+    }
+};
+
+struct BurstFigures {
+    double tweenMake, tweenStart, plainMake, plainStart;  // ns per tween, the best round of each part
+};
+
+BurstFigures burstBest(int rounds) {
+    BurstWorld w;
+    BurstFigures best{1e30, 1e30, 1e30, 1e30};
+    for (int r = 0; r < rounds; ++r) {
+        // Each round moves the destinations a little, so no setter sees the value it already has.
+        const auto [tm, ts] = w.tweenBurst(r);
+        const auto [pm, ps] = w.plainBurst(r);
+        best.tweenMake = std::min(best.tweenMake, tm / kBurst);
+        best.tweenStart = std::min(best.tweenStart, ts / kBurst);
+        best.plainMake = std::min(best.plainMake, pm / kBurst);
+        best.plainStart = std::min(best.plainStart, ps / kBurst);
+    }
+    return best;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,10 +326,12 @@ int main(int argc, char** argv) {
     std::uint64_t popupAllocs = quarn::bench::countAllocations([&] { popups.wave(); });
     const int waveFrames = popupFramesPerWave(popups);
 
+    const BurstFigures burst = burstBest(quarn::bench::quickMode() ? 10 : 40);
+
     const double tweenNs = quarn::bench::nanosPerIteration("tween_update_100k") / kTweens;
     const double plainNs = quarn::bench::nanosPerIteration("plain_eased_loop_100k") / kTweens;
     const double popupNs = quarn::bench::nanosPerIteration("popup_waves_100k_tweens") / kTweens;
-    char figures[300];
+    char figures[400];
     std::snprintf(figures, sizeof figures,
                   "%.2f ns vs %.2f ns per value per frame, 100000 InOutQuad float tweens, best of %d interleaved "
                   "rounds of 20 frames; benchmark means %.2f ns vs %.2f ns",
@@ -268,5 +355,20 @@ int main(int argc, char** argv) {
                   "a wave); %llu allocations for 100000 tweens",
                   popupNs, waveFrames, static_cast<unsigned long long>(popupAllocs));
     quarn::bench::printCountGoal("tween_popup_pattern_allocations", double(popupAllocs) / kTweens, "<=", 0, figures);
+    std::snprintf(figures, sizeof figures,
+                  "%.1f ns vs %.1f ns per tween: %d UiTweens::anchoredPosition calls on distinct UI rects vs pushing "
+                  "plain records {target, from read from the rect, to, duration, elapsed, curve} into a reserved "
+                  "vector; best of the rounds",
+                  burst.tweenMake, burst.plainMake, kBurst);
+    quarn::bench::printGoal("tween_create_vs_plain_records", burst.tweenMake / burst.plainMake, "<=", 2, figures);
+    std::snprintf(figures, sizeof figures,
+                  "%.1f ns vs %.1f ns per tween: the same burst made and then started by the next update (make %.1f "
+                  "+ start %.1f ns: target checked, start value read, first value written) vs the plain push and a "
+                  "pass writing each first value (%.1f + %.1f ns)",
+                  burst.tweenMake + burst.tweenStart, burst.plainMake + burst.plainStart, burst.tweenMake,
+                  burst.tweenStart, burst.plainMake, burst.plainStart);
+    quarn::bench::printGoal("tween_create_and_start_vs_plain_records",
+                            (burst.tweenMake + burst.tweenStart) / (burst.plainMake + burst.plainStart), "<=", 4,
+                            figures);
     return 0;
 }

@@ -35,7 +35,8 @@ public:
     // True once it has run to its end (also when completed by a kill with completion); false for one killed
     // without completing. An ended tween's record is recycled in the update that sees it ended, after which a
     // plain C++ handle is stale and this reads false; a record held by a script handle (holdRecord) stays
-    // readable until the script lets go of it.
+    // readable until the script lets go of it (of a tween that ended before its first update, it may then be
+    // recycled before the next update).
     bool isComplete() const noexcept;
     // True once it has passed its delay and read its start value.
     bool hasStarted() const noexcept;
@@ -100,7 +101,9 @@ public:
 
     // For script bindings: while held, the tween's record is not recycled when the tween ends, so this handle (and
     // its copies) still reads the outcome. Each hold(true) must be matched by one hold(false); both do nothing on
-    // a stale handle.
+    // a stale handle. A record that has been held goes back to the pool once its tween has ended and no hold is
+    // left, without waiting for an update: scripts make and drop tweens in bursts, sometimes with no update in
+    // between.
     void holdRecord(bool held) const noexcept;
     TweenTag target() const noexcept;
 

@@ -36,6 +36,7 @@ std::vector<TweenService*>& registry() {
 }
 std::uint32_t g_nextSerial = 1;
 TweenService* g_lastFound = nullptr;
+TweenService* g_lastCurrent = nullptr;  // the service current() found last, while it lives
 std::uint32_t g_lastFoundSerial = 0;
 
 using Op = TweenSequenceItem::Op;
@@ -150,9 +151,18 @@ TweenService::~TweenService() {
         g_lastFound = nullptr;
         g_lastFoundSerial = 0;
     }
+    if (g_lastCurrent == this) g_lastCurrent = nullptr;
 }
 
-TweenService& TweenService::current() { return Engine::current().service<TweenService>(); }
+TweenService& TweenService::current() {
+    // Every shortcut asks for the current service, so this runs once per tween made: the engine's own lookup
+    // compares type names, while the services alive are few and know their engines.
+    Engine& engine = Engine::current();
+    if (g_lastCurrent && &g_lastCurrent->engine_ == &engine) return *g_lastCurrent;
+    TweenService& s = engine.service<TweenService>();
+    g_lastCurrent = &s;
+    return s;
+}
 
 TweenService* TweenService::find(std::uint32_t serial) noexcept {
     if (serial == 0) return nullptr;
@@ -283,15 +293,14 @@ std::uint32_t TweenService::allocate(TweenKind kind) {
 
 void TweenService::release(std::uint32_t i) {
     TweenRecord& r = hot(i);
-    if (r.state == TweenState::Free) return;
+    if (r.state == TweenState::Free || r.parked) return;
     TweenCold* c = coldIf(i);
-    if (c && c->parked) return;
     const std::uint16_t flags = r.flags;
     const bool sequence = r.kind == TweenKind::Sequence;
     // A script handle still reads it: keep its outcome (state, position, length) and its generation, drop the rest.
-    const bool park = c && c->holds > 0;
+    const bool park = r.holds > 0;
     if (park) {
-        c->parked = true;
+        r.parked = true;
         if (r.state == TweenState::Active) r.state = TweenState::Killed;  // a member its sequence let go of
         r.flags &= static_cast<std::uint16_t>(tweenflag::Started | tweenflag::CompleteFired | tweenflag::Nested |
                                               tweenflag::MultiLoop | tweenflag::Sequence);
@@ -336,7 +345,6 @@ void TweenService::release(std::uint32_t i) {
         c->timeScale = 1;
         c->easeOvershoot = Easing::kUseDefault;
         c->easePeriod = Easing::kUseDefault;
-        c->holds = 0;
         coldFree_.push_back(r.cold - 1);
         r.cold = 0;
         r.runSlot = freeHead_;
@@ -345,22 +353,40 @@ void TweenService::release(std::uint32_t i) {
 }
 
 void TweenService::hold(std::uint32_t index, std::uint32_t generation, bool held) noexcept {
-    if (!resolve(index, generation)) return;  // recycled before a box held it (and so never held)
+    TweenRecord* r = resolve(index, generation);
+    if (!r) return;  // recycled before a box held it (and so never held)
     if (held) {
-        try {
-            ++cold(index).holds;
-        } catch (...) {
-            // Out of memory for the cold entry: the record is then recycled when it ends, as without a hold.
-        }
+        ++r->holds;
+        r->scripted = true;
         return;
     }
-    TweenCold* c = coldIf(index);
-    if (!c || c->holds == 0 || --c->holds > 0 || !c->parked) return;
-    c->parked = false;
-    release(index);
+    if (r->holds == 0 || --r->holds > 0) return;
+    if (r->parked) {
+        r->parked = false;
+        release(index);
+    } else if (recyclableNow(*r)) {
+        release(index);  // ended before its first update: nothing else will read it
+    }
+}
+
+bool TweenService::recyclableNow(const TweenRecord& r) const noexcept {
+    // Outside updates, walks over the waiting list and the record's own callbacks, an ended record that no run
+    // list or sequence refers to can go back to the pool at once (the waiting lists check generations).
+    return (r.state == TweenState::Completed || r.state == TweenState::Killed) && !r.parked && !r.firing &&
+           !(r.flags & (tweenflag::InRunList | tweenflag::Nested)) && updating_ == 0 && walking_ == 0;
 }
 
 void TweenService::startPending() {
+    const WalkGuard walking{*this};
+    if (!ended_.empty()) {
+        // By index: releasing runs callbacks' destructors, which may kill more tweens before their start.
+        for (std::size_t k = 0; k < ended_.size(); ++k) {
+            const Pending p = ended_[k];
+            const TweenRecord& r = hot(p.index);
+            if (r.generation == p.generation && r.state != TweenState::Active) release(p.index);
+        }
+        ended_.clear();
+    }
     if (pending_.empty()) return;
     const std::size_t count = pending_.size();
     // The only place the run list grows; it grows geometrically so a warm service stops allocating.
@@ -611,25 +637,30 @@ TweenSequence TweenService::sequence() {
 int TweenService::killTweensOf(TweenTag tag, bool complete) {
     if (tag.isNone()) return 0;
     int killed = 0;
-    // Only the tweens there when the call began: a completion callback that starts a new tween on the same target
-    // must not have it completed too (and so on for ever). By index, since pending_ may grow meanwhile.
-    const std::size_t running = entries_.size();
-    const std::size_t waiting = pending_.size();
-    for (std::size_t k = 0; k < running && k < entries_.size(); ++k) {
-        const std::uint32_t i = entries_[k].record;
-        if (i != TweenRunEntry::kHole && isActive(hot(i)) && tagOf(i) == tag) {
-            killRecord(i, complete);
-            ++killed;
+    {
+        const WalkGuard walking{*this};
+        // Only the tweens there when the call began: a completion callback that starts a new tween on the same
+        // target must not have it completed too (and so on for ever). By index, since pending_ may grow meanwhile.
+        const std::size_t running = entries_.size();
+        const std::size_t waiting = pending_.size();
+        for (std::size_t k = 0; k < running && k < entries_.size(); ++k) {
+            const std::uint32_t i = entries_[k].record;
+            if (i != TweenRunEntry::kHole && isActive(hot(i)) && tagOf(i) == tag) {
+                killRecord(i, complete);
+                ++killed;
+            }
+        }
+        for (std::size_t k = 0; k < waiting && k < pending_.size(); ++k) {
+            const Pending p = pending_[k];
+            const TweenRecord& r = hot(p.index);
+            if (isActive(r) && !(r.flags & tweenflag::Nested) && r.generation == p.generation &&
+                tagOf(p.index) == tag) {
+                killRecord(p.index, complete);
+                ++killed;
+            }
         }
     }
-    for (std::size_t k = 0; k < waiting && k < pending_.size(); ++k) {
-        const Pending p = pending_[k];
-        const TweenRecord& r = hot(p.index);
-        if (isActive(r) && !(r.flags & tweenflag::Nested) && r.generation == p.generation && tagOf(p.index) == tag) {
-            killRecord(p.index, complete);
-            ++killed;
-        }
-    }
+    sweepPending();
     return killed;
 }
 
@@ -639,24 +670,67 @@ int TweenService::killTweensOf(const Object* target, bool complete) {
 
 int TweenService::killAll(bool complete) {
     int killed = 0;
-    const std::size_t running = entries_.size();
-    const std::size_t waiting = pending_.size();
-    for (std::size_t k = 0; k < running && k < entries_.size(); ++k) {
-        const std::uint32_t i = entries_[k].record;
-        if (i != TweenRunEntry::kHole && isActive(hot(i))) {
-            killRecord(i, complete);
-            ++killed;
+    {
+        const WalkGuard walking{*this};
+        const std::size_t running = entries_.size();
+        const std::size_t waiting = pending_.size();
+        for (std::size_t k = 0; k < running && k < entries_.size(); ++k) {
+            const std::uint32_t i = entries_[k].record;
+            if (i != TweenRunEntry::kHole && isActive(hot(i))) {
+                killRecord(i, complete);
+                ++killed;
+            }
+        }
+        for (std::size_t k = 0; k < waiting && k < pending_.size(); ++k) {
+            const Pending p = pending_[k];
+            const TweenRecord& r = hot(p.index);
+            if (isActive(r) && !(r.flags & tweenflag::Nested) && r.generation == p.generation) {
+                killRecord(p.index, complete);
+                ++killed;
+            }
         }
     }
-    for (std::size_t k = 0; k < waiting && k < pending_.size(); ++k) {
+    sweepPending();
+    return killed;
+}
+
+void TweenService::sweepPending() {
+    // Tweens that ended before their first update leave the waiting list here, so that kills in a frame that
+    // has no update yet do not walk them again and again. One a script holds is parked now: its handles read
+    // the same either way, and the record goes back to the pool as soon as the last of them is collected rather
+    // than waiting for an update; one whose script handles are all gone is recycled now. The others are recycled
+    // by the next update, as ended tweens always are.
+    if (walking_ > 0) return;  // a callback of a walk over the list: the walk's own sweep comes later
+    // Room first, so that running out of memory leaves both lists as they were.
+    if (ended_.size() + pending_.size() > ended_.capacity()) {
+        ended_.reserve(std::max(ended_.size() + pending_.size(), ended_.capacity() * 2));
+    }
+    const std::size_t mark = ended_.size();
+    std::size_t out = 0;
+    for (std::size_t k = 0; k < pending_.size(); ++k) {
         const Pending p = pending_[k];
         const TweenRecord& r = hot(p.index);
-        if (isActive(r) && !(r.flags & tweenflag::Nested) && r.generation == p.generation) {
-            killRecord(p.index, complete);
-            ++killed;
+        if (r.generation != p.generation || r.state == TweenState::Free || (r.flags & tweenflag::Nested)) continue;
+        if (r.state == TweenState::Active) {
+            pending_[out++] = p;
+        } else {
+            ended_.push_back(p);
         }
     }
-    return killed;
+    pending_.resize(out);
+    // By index, and removing by swapping with the last: releasing runs callbacks' destructors, which may call
+    // back into the service.
+    for (std::size_t k = mark; k < ended_.size();) {
+        const Pending p = ended_[k];
+        const TweenRecord& r = hot(p.index);
+        if (r.generation == p.generation && r.scripted && recyclableNow(r)) {
+            ended_[k] = ended_.back();
+            ended_.pop_back();
+            release(p.index);
+        } else {
+            ++k;
+        }
+    }
 }
 
 bool TweenService::isTweening(TweenTag tag) const {
@@ -746,11 +820,21 @@ void TweenService::fire(std::uint32_t i, TweenCallback& callback) {
     if (!callback || muted(i)) return;
     // The jumped tween's own callbacks run unmuted: whatever they start or complete is not part of the jump.
     const std::uint32_t mute = muteRoot_;
+    // While its callback runs, the record is not recycled early (hold, sweepPending): that would destroy the
+    // callback under itself.
+    TweenRecord& r = hot(i);
+    const bool outer = !r.firing;
+    r.firing = true;
     struct Restore {
         TweenService& s;
         std::uint32_t mute;
-        ~Restore() { s.muteRoot_ = mute; }
-    } restore{*this, mute};
+        TweenRecord& r;
+        bool outer;
+        ~Restore() {
+            s.muteRoot_ = mute;
+            if (outer) r.firing = false;
+        }
+    } restore{*this, mute, r, outer};
     muteRoot_ = 0;
     try {
         callback();

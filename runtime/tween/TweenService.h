@@ -8,7 +8,7 @@
 // and ending tweens allocates nothing (callbacks with captures over 48 bytes and sequences with more entries than
 // any earlier one on the same cold entry are the exceptions). A tween is a 96-byte record and a 40-byte entry in
 // the run list; callbacks, curves, tags, time scales and sequence timelines take a cold entry only when set, and
-// property states over 32 bytes a slot of their own. A started single-loop float tween without callbacks, curve or
+// property states over 32 bytes a slot of their own (the holds of script handles are counted in the record). A started single-loop float tween without callbacks, curve or
 // back/elastic/flash ease runs from its run-list entry alone, in batches that share a setter and an ease.
 #include <cstddef>
 #include <cstdint>
@@ -104,6 +104,14 @@ private:
         std::uint32_t index;
         std::uint32_t generation;
     };
+    // While a walk over the waiting list by index runs, callbacks must not compact that list under it.
+    struct WalkGuard {
+        TweenService& s;
+        explicit WalkGuard(TweenService& service) : s(service) { ++s.walking_; }
+        ~WalkGuard() { --s.walking_; }
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+    };
 
     static TweenService* find(std::uint32_t serial) noexcept;
 
@@ -129,6 +137,9 @@ private:
     // Tween::holdRecord.
     void hold(std::uint32_t index, std::uint32_t generation, bool held) noexcept;
     void startPending();
+    // Takes the tweens that ended before their first update off the waiting list.
+    void sweepPending();
+    bool recyclableNow(const TweenRecord& r) const noexcept;
     void compact();
     void rebaseClocks();
     void step(TweenRunEntry& entry, double now);
@@ -188,12 +199,14 @@ private:
     std::vector<std::unique_ptr<SlotBlock>> slotBlocks_;
     std::vector<void*> slotFree_;
     std::vector<Pending> pending_;
+    std::vector<Pending> ended_;  // ended before their first update; recycled by the next one
     std::vector<TweenRunEntry> entries_;  // run list: top-level tweens and sequences, in the order they started
     std::size_t live_ = 0;   // active tweens and sequences outside sequences
     std::size_t holes_ = 0;               // entries whose tween has ended, left until the next compaction
     double gameNow_ = 0;                  // service clocks, relative to their epochs (rebased to stay small)
     double realNow_ = 0;
     int updating_ = 0;
+    int walking_ = 0;  // walks over pending_ under way (WalkGuard)
     std::uint32_t muteRoot_ = 0;   // record index + 1 of the tween a jump is moving, or 0
     std::uint64_t jumpEpoch_ = 0;  // counts jumps, so a pass that a callback's jump overtook stops
     std::uint64_t changes_ = 0;    // counts handle changes to tweens, so a lane batch that a setter overtook stops

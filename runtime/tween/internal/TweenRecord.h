@@ -1,7 +1,7 @@
 #pragma once
-// The tween service's records. A record is one tween or sequence: timing, target, plugin and a small property
-// state, 96 bytes. What only some tweens use (callbacks, an explicit tag, a curve, ease parameters, a time scale,
-// script holds, a sequence's timeline) is in a cold entry that the record points to, made on first use; a property
+// The tween service's records. A record is one tween or sequence: timing, target, plugin, script holds and a small
+// property state, 96 bytes. What only some tweens use (callbacks, an explicit tag, a curve, ease parameters, a time
+// scale, a sequence's timeline) is in a cold entry that the record points to, made on first use; a property
 // state over 32 bytes is in a slot of its own. Records, cold entries and slots live in fixed blocks, so their
 // addresses never change while callbacks create more tweens.
 #include <cstddef>
@@ -58,6 +58,15 @@ struct TweenRecord {
     std::int32_t loops = 1;  // -1: endless
     std::uint32_t cold = 0;  // its cold entry + 1, or 0 while it has none
     bool outOfLine = false;  // the property state is in a slot (TweenProperty::setOutOfLine)
+    // Script handles that hold this record (every tween a script makes has one, so the count lives here rather
+    // than in a cold entry). While any does, an ended record is parked instead of recycled: it keeps its state
+    // and generation, so those handles still read whether it completed and how long it ran.
+    bool parked = false;
+    // A script has held it: once it has ended and no script holds it, it is recycled at once, without waiting
+    // for an update (scripts make tweens in bursts and drop them, often in frames with no update between).
+    bool scripted = false;
+    bool firing = false;  // one of its callbacks is running
+    std::uint32_t holds = 0;
     TweenProperty property;
 };
 static_assert(sizeof(TweenRecord) <= 96, "a tween record stays within 96 bytes");
@@ -109,10 +118,6 @@ struct TweenCold {
     TweenCallback onStart, onUpdate, onComplete;
     TweenValueCallback onValue;  // float tweens that drive a callback instead of a property
     float timeScale = 1;         // top-level tweens and sequences: how fast their own time runs
-    // Script handles that hold this record. While any does, an ended record is parked instead of recycled: it
-    // keeps its state and generation, so those handles still read whether it completed and how long it ran.
-    std::uint32_t holds = 0;
-    bool parked = false;
     // Sequences only (capacity kept when the record is recycled).
     std::vector<TweenSequenceItem> items;  // in the order added; after layout, sorted by start time
     std::vector<TweenCallback> callbacks;

@@ -16,6 +16,7 @@
 #include "runtime/script/LuaState.h"
 #include "runtime/tween/TweenService.h"
 #include "runtime/script/ModuleRegistry.h"
+#include "runtime/script/ScriptMarshal.h"
 #include "runtime/tween/script/TweenModule.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/UiRect.h"
@@ -231,6 +232,69 @@ TEST_F(ScriptTweens, AHandleTellsHowItsTweenEndedAfterTheRecordWouldHaveBeenReus
     frames(1);
     run("again = {} for i = 1, 200 do again[i] = Tweens.Value(0, 1, 1, function() end) end");
     EXPECT_EQ(tweens.recordCapacity(), capacity);
+}
+
+// Bursts of tweens made and killed in frames without an update (a list rebuilt twice in one frame, a screen
+// closed as it opens): the records come back to the pool as the scripts let go of their handles, while a handle
+// still held reads how its tween ended and never shares its record with a newer tween.
+TEST_F(ScriptTweens, BurstsKilledBeforeAnyUpdateGiveTheirRecordsBackWhenTheHandlesGo) {
+    run(R"(
+        function burst(n)
+            local t
+            for i = 1, n do t = Tweens.AnchoredPosition(rect, Vector2.New(i, -i), 0.5) end
+            return t
+        end
+    )");
+    const auto round = [&](bool complete) {
+        run("last = burst(300)");
+        tweens.killAll(complete);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    };
+    round(false);
+    round(false);
+    const std::size_t warm = tweens.recordCapacity();
+    round(true);
+    run("kept = last");
+    for (int i = 0; i < 20; ++i) round(i % 2 == 0);
+    EXPECT_EQ(tweens.recordCapacity(), warm) << "no update ran, yet every dropped record was reused";
+    EXPECT_TRUE(truth("kept:IsComplete() and not kept:IsActive() and kept.elapsed == 0.5"));
+    EXPECT_TRUE(truth("kept ~= last and not last:IsComplete()"));
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(300, -300)) << "the completed burst's last tween jumped to its end";
+    run("fresh = burst(1):SetEase(Ease.Linear)");
+    frames(1 + 16);
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(150.5f, -150.5f));
+    EXPECT_TRUE(truth("kept:IsComplete() and fresh:IsActive() and kept ~= fresh"));
+}
+
+// A script's last handle collected while its tween's completion callback runs (the tween completed from C++
+// before its first update): the record outlives the callback, and goes back to the pool with the next update.
+TEST_F(ScriptTweens, AHandleCollectedInsideItsTweensCompletionLeavesTheRecordUntilTheCallbackEnds) {
+    run(R"(
+        done = 0
+        t = Tweens.AnchoredPosition(rect, Vector2.New(40, 8), 1):OnComplete(function()
+            t = nil
+            collectgarbage() collectgarbage()
+            Tweens.KillAll(panel)
+            done = done + 1
+        end)
+    )");
+    lua_getglobal(L, "t");
+    Tween copy =
+        *static_cast<Tween*>(detail::readValue(L, -1, typeSlot<Tween>(), detail::Marshal<Tween>::desc()));
+    lua_pop(L, 1);
+    copy.kill(true);
+    EXPECT_EQ(num("done"), 1);
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(40, 8));
+    EXPECT_TRUE(copy.isComplete() && copy.isValid()) << "recycled while its callback ran";
+    frames(1);
+    EXPECT_FALSE(copy.isValid());
+    run(R"(
+        again = Tweens.AnchoredPosition(rect, Vector2.New(0, 0), 0.25):SetEase(Ease.Linear)
+            :OnComplete(function() done = 2 end)
+    )");
+    frames(1 + 16);
+    EXPECT_EQ(num("done"), 2);
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(0, 0));
 }
 
 TEST_F(ScriptTweens, AFailingCallbackIsLoggedAndStopsOnlyItsTween) {

@@ -684,3 +684,44 @@ TEST_F(TweenBasics, EveryCurveIsExactlyItsStartAtElapsedZeroAndItsEndAtTheEndAtA
         expectAll(delayed, kEnd, "at the end after the delay");
     }
 }
+
+// Kills in a frame that has no update yet: a handle still reads how its tween ended until the next update, every
+// waiting tween is reached even when completion callbacks kill others or make new ones, and those made meanwhile
+// run.
+TEST_F(TweenBasics, KillsBeforeTheFirstUpdateReachEveryWaitingTweenAndHandlesReadTheOutcomeUntilTheUpdate) {
+    Dial& a = makeDial("a");
+    Dial& b = makeDial("b");
+    Dial& c = makeDial("c");
+    float fresh = 0;
+    int completions = 0;
+    Tween ta = dialTo(a, 4, 1.0f).setEase(Ease::Linear);
+    Tween tb = dialTo(b, 6, 1.0f).setEase(Ease::Linear);
+    Tween tc = dialTo(c, 8, 1.0f).setEase(Ease::Linear);
+    Tween made;
+    ta.onComplete([&] {
+        ++completions;
+        tweens.killTweensOf(&c);  // a waiting tween further on, without completion
+        made = floatTo(&fresh, 2, 0.5f).setEase(Ease::Linear);
+    });
+    tb.onComplete([&] { ++completions; });
+    tc.onComplete([&] { ++completions; });
+    Tween killedEarly = dialTo(a, 9, 1.0f);
+    killedEarly.kill();  // ended before the sweep below: it leaves the waiting list with the others
+    EXPECT_EQ(tweens.killAll(true), 2);
+    EXPECT_EQ(completions, 2);
+    EXPECT_FLOAT_EQ(a.value, 4);
+    EXPECT_FLOAT_EQ(b.value, 6);
+    EXPECT_FLOAT_EQ(c.value, 0);
+    EXPECT_TRUE(ta.isComplete() && tb.isComplete() && ta.isValid() && tc.isValid() && killedEarly.isValid());
+    EXPECT_FALSE(tc.isComplete());
+    EXPECT_TRUE(made.isActive()) << "made by a completion callback during the kill";
+    EXPECT_EQ(tweens.killTweensOf(&c), 0);
+    EXPECT_EQ(tweens.activeCount(), 1u);
+    engine.tick(0.25);
+    EXPECT_FALSE(ta.isValid() || tb.isValid() || tc.isValid() || killedEarly.isValid())
+        << "recycled by the update after they ended";
+    EXPECT_FLOAT_EQ(a.value, 4);
+    engine.tick(0.25);
+    EXPECT_FLOAT_EQ(fresh, 1);
+    EXPECT_TRUE(made.isActive());
+}

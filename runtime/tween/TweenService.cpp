@@ -345,6 +345,13 @@ void TweenService::release(std::uint32_t i) {
         c->timeScale = 1;
         c->easeOvershoot = Easing::kUseDefault;
         c->easePeriod = Easing::kUseDefault;
+        if (c->items.capacity() != 0) {
+            try {
+                spareItems_.push_back(std::move(c->items));  // grows only past the most sequences ever ended
+            } catch (...) {
+                // Out of memory for the spare list: the entry keeps its list, as it did before.
+            }
+        }
         coldFree_.push_back(r.cold - 1);
         r.cold = 0;
         r.runSlot = freeHead_;
@@ -1397,6 +1404,10 @@ void TweenService::addItem(std::uint32_t seq, std::uint32_t member, std::uint8_t
     // Room for a typical sequence at once: cold entries are reused with their storage, so a sequence that
     // outgrows the one before it would otherwise reach the heap again and again.
     std::vector<TweenSequenceItem>& items = cold(seq).items;
+    if (items.empty() && items.capacity() < 16 && !spareItems_.empty()) {
+        items.swap(spareItems_.back());
+        spareItems_.pop_back();
+    }
     if (items.capacity() < 16) items.reserve(16);
     items.push_back(item);
     cold(seq).laidOut = false;

@@ -25,6 +25,7 @@ namespace quarn::rt {
 
 class Engine;
 struct TweenCold;
+struct TweenSequenceItem;
 struct TweenRunEntry;
 enum class TweenKind : std::uint8_t;
 
@@ -196,6 +197,9 @@ private:
     std::uint32_t freeHead_ = 0;  // first free record + 1 (the list runs through the records), 0 when none
     std::vector<std::unique_ptr<ColdBlock>> coldBlocks_;
     std::vector<std::uint32_t> coldFree_;
+    // Item lists of ended sequences, kept with their room for the next sequence: a free cold entry may go to a
+    // tween that is no sequence, so the lists do not stay with the entries.
+    std::vector<std::vector<TweenSequenceItem>> spareItems_;
     std::vector<std::unique_ptr<SlotBlock>> slotBlocks_;
     std::vector<void*> slotFree_;
     std::vector<Pending> pending_;

@@ -5,6 +5,7 @@
 
 #include "runtime/core/Errors.h"
 #include "tests/runtime/tween/TweenTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace quarn::rt;
 using quarn::rt::test::Dial;
@@ -364,4 +365,27 @@ TEST_F(Sequences, AZeroLengthFirstLegOfALoopingPathTakesNoTime) {
     EXPECT_EQ(pos, Vector2(0.5f, 0));
     frames(8, kDt);  // 1.25: a quarter into the second lap
     EXPECT_EQ(pos, Vector2(0.5f, 0));
+}
+
+// A free cold entry may go to a tween with a callback before the next sequence comes; the sequence after it
+// still finds room for its items without the heap (the ended sequence's list waits for it).
+TEST_F(Sequences, ASequenceAfterOthersEndedFindsRoomForItsItemsWithoutTheHeap) {
+    float a = 0, b = 0, c = 0;
+    int completions = 0;
+    auto round = [&] {
+        TweenSequence seq = tweens.sequence();
+        seq.append(floatTo(&a, 1, 0.1f)).join(floatTo(&b, 1, 0.1f));
+        frames(10, kDt);  // the sequence ends; its cold entry is the next to be taken
+        floatTo(&c, 1, 0.1f).onComplete([&completions] { ++completions; });  // takes that entry
+        TweenSequence next = tweens.sequence();  // so this one takes an entry no sequence had
+        next.append(floatTo(&a, 0, 0.1f)).join(floatTo(&b, 0, 0.1f));
+        frames(10, kDt);
+    };
+    round();  // the pools grow here
+    round();
+    quarn::test::startCountingAllocations();
+    round();
+    EXPECT_EQ(quarn::test::stopCountingAllocations(), 0u);
+    EXPECT_EQ(completions, 3);
+    EXPECT_FLOAT_EQ(a, 0);
 }

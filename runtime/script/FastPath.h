@@ -11,12 +11,16 @@ namespace quarn::rt::fast {
 constexpr int kDone = 0;
 constexpr int kNotDone = 1;
 
-// The live engine object of type T (or derived) held by the binding's userdata at `box`; null otherwise.
+// The live engine object of type T (or derived) held by the binding's userdata at `box`; null otherwise. The type
+// is read off the box's class, which is the object's own registered class or a base of it, so no virtual call
+// asks the object.
 template <class T>
 T* object(const void* box) noexcept {
     const auto* b = static_cast<const detail::BoxHeader*>(box);
     if (!b || b->magic != detail::kBoxMagic || b->storage != detail::BoxStorage::Object) return nullptr;
-    return objectCast<T>(ObjectTable::resolve(b->id));
+    const TypeInfo* type = b->cls->objectType();
+    if (!type || !type->isA(T::staticType())) return nullptr;
+    return static_cast<T*>(ObjectTable::resolve(b->id));
 }
 
 // The value of exactly class V held by the binding's userdata at `box`; null otherwise (a derived value class

@@ -276,6 +276,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
 
 void SceneObject::markPlacementDirty() {
     worldDirty_ = true;
+    inverseDirty_ = true;
     ++placementVersion_;
     ++placementEpoch_;
     if (children_.empty()) return;
@@ -286,6 +287,7 @@ void SceneObject::markPlacementDirty() {
         SceneObject* o = stack.back();
         stack.pop_back();
         o->worldDirty_ = true;
+        o->inverseDirty_ = true;
         ++o->placementVersion_;
         for (auto& c : o->children_) stack.push_back(c.get());
     }
@@ -326,7 +328,16 @@ const Matrix4x4& SceneObject::localToWorldMatrix() const {
     return localToWorld_;
 }
 
-Matrix4x4 SceneObject::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+void SceneObject::updateWorldToLocal() const {
+    invertible_ = Matrix3x4::tryAffineInverse(localToWorldMatrix(), worldToLocal_);
+    if (!invertible_) worldToLocal_ = Matrix3x4{};  // as the general inverse of a singular matrix
+    inverseDirty_ = false;
+}
+
+Matrix4x4 SceneObject::worldToLocalMatrix() const {
+    const Matrix3x4& inv = worldToLocal();
+    return invertible_ ? inv.toMatrix4x4() : Matrix4x4{};
+}
 
 std::uint64_t SceneObject::placementVersion() const { return placementVersion_; }
 
@@ -336,7 +347,7 @@ Vector3 SceneObject::position() const {
 }
 
 void SceneObject::setPosition(const Vector3& world) {
-    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
+    setLocalPosition(parent_ ? parent_->worldToLocal().multiplyPoint(world) : world);
 }
 
 Quaternion SceneObject::rotation() const {
@@ -364,7 +375,7 @@ Vector3 SceneObject::transformPoint(const Vector3& local) const {
 }
 
 Vector3 SceneObject::inverseTransformPoint(const Vector3& world) const {
-    return worldToLocalMatrix().multiplyPoint3x4(world);
+    return worldToLocal().multiplyPoint(world);
 }
 
 Vector3 SceneObject::transformDirection(const Vector3& local) const { return rotation() * local; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/Object.h"
+#include "runtime/math/Matrix3x4.h"
 #include "runtime/math/Matrix4x4.h"
 #include "runtime/math/Quaternion.h"
 #include "runtime/math/Vector3.h"
@@ -70,6 +71,7 @@ public:
     Vector3 lossyScale() const;
 
     const Matrix4x4& localToWorldMatrix() const;
+    // The inverse of localToWorldMatrix(); all zeros when that is singular (a scale of 0 on some axis).
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 transformPoint(const Vector3& local) const;
     Vector3 inverseTransformPoint(const Vector3& world) const;
@@ -147,6 +149,13 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>>& siblings();
     void markPlacementDirty();
+    // The world-to-local transform, worked out once after each change of this object's world placement (children
+    // placed by world position all use their parent's); all zeros when the placement is singular.
+    const Matrix3x4& worldToLocal() const {
+        if (inverseDirty_) updateWorldToLocal();
+        return worldToLocal_;
+    }
+    void updateWorldToLocal() const;
     // onParentChanged on every component of this object and its descendants.
     void notifyParentChanged();
     void updateActiveInHierarchy(bool parentActive);
@@ -168,7 +177,11 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     mutable Matrix4x4 localToWorld_ = Matrix4x4::identity();
+    mutable Matrix3x4 worldToLocal_;
+    // Set together wherever the placement changes; the inverse is clean only after the matrix is.
     mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable bool invertible_ = false;
     mutable std::uint64_t placementVersion_ = 1;
     static inline std::uint64_t siblingOrderEpoch_ = 1;
     static inline std::uint64_t placementEpoch_ = 1;

@@ -3,6 +3,7 @@
 
 #include "runtime/math/Color.h"
 #include "runtime/math/MathUtil.h"
+#include "runtime/math/Matrix3x4.h"
 #include "runtime/math/Matrix4x4.h"
 #include "runtime/math/Quaternion.h"
 #include "runtime/math/Rect.h"

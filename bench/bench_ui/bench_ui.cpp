@@ -198,6 +198,48 @@ void layoutOneCellChanged(benchmark::State& state) {
     }
 }
 
+// --- rect setters, one call at a time ---------------------------------------------------------------------------
+
+// In the first fixture's engine under a root rect of its own: a rect nobody listens to (no graphic, no children, no
+// layout group above) and one with an image, each resized and moved with the value changing on every call, as a
+// script moving many objects does. Printed for information; the layout phase that follows is not timed.
+struct SetterScene {
+    UiRect* bare = nullptr;
+    UiRect* imaged = nullptr;
+    SetterScene() {
+        fixture();
+        SceneObject* root = SceneObject::create("setters");
+        UiRect::of(*root).setSizeDelta({400, 300});
+        bare = &UiRect::of(*SceneObject::create("bare", root));
+        bare->setSizeDelta({40, 30});
+        imaged = &Fixture::add(root, {0, 0}, {1, 1}, {-10, -10});
+        fixture().engine.tick(1.0 / 60.0);
+    }
+};
+
+SetterScene& setterScene() {
+    static SetterScene s;
+    return s;
+}
+
+constexpr int kSetterCalls = 1000;
+
+void rectSetSizeDelta(benchmark::State& state, bool imaged) {
+    UiRect& r = imaged ? *setterScene().imaged : *setterScene().bare;
+    for (auto _ : state) {
+        for (int i = 0; i < kSetterCalls; ++i) r.setSizeDelta((i & 1) ? Vector2(30, 40) : Vector2(50, 20));
+    }
+    state.SetItemsProcessed(state.iterations() * kSetterCalls);
+}
+
+void rectSetAnchoredPosition(benchmark::State& state, bool imaged) {
+    UiRect& r = imaged ? *setterScene().imaged : *setterScene().bare;
+    for (auto _ : state) {
+        for (int i = 0; i < kSetterCalls; ++i) r.setAnchoredPosition((i & 1) ? Vector2(3, 4) : Vector2(-5, 2));
+    }
+    state.SetItemsProcessed(state.iterations() * kSetterCalls);
+}
+
 // --- screen-space followers -------------------------------------------------------------------------------------
 
 constexpr int kFollowers = 200;
@@ -471,7 +513,20 @@ int main(int argc, char** argv) {
         b->Unit(benchmark::kMicrosecond);
         b->MinTime(quick ? 0.2 : 2.0);
     }
+    setterScene();
+    for (bool imaged : {false, true}) {
+        const std::string kind = imaged ? "_image_1k" : "_bare_1k";
+        benchmark::RegisterBenchmark(("rect_set_size_delta" + kind).c_str(), rectSetSizeDelta, imaged)
+            ->MinTime(quick ? 0.1 : 0.5);
+        benchmark::RegisterBenchmark(("rect_set_anchored_position" + kind).c_str(), rectSetAnchoredPosition, imaged)
+            ->MinTime(quick ? 0.1 : 0.5);
+    }
     quarn::bench::runAll();
+    f.ui.updateLayout();  // what the setters left queued
+    for (const char* name : {"rect_set_size_delta_bare_1k", "rect_set_anchored_position_bare_1k",
+                             "rect_set_size_delta_image_1k", "rect_set_anchored_position_image_1k"}) {
+        std::printf("information: %s: %.2f ns per call\n", name, quarn::bench::nanosPerIteration(name) / kSetterCalls);
+    }
 
     f.ui.updateLayout();
     std::uint64_t restAllocations = quarn::bench::countAllocations([&] {

@@ -616,6 +616,7 @@ void Engine::destroyNow(Object* object) {
                     std::unique_ptr<Component> self = std::move(*it);
                     list.erase(it);
                     ++owner->componentsVersion_;
+                    ++SceneObject::componentsEpoch_;
                     retire(std::move(self));
                     break;
                 }

@@ -208,6 +208,7 @@ void SceneObject::attachTo(SceneObject* parent, Scene* scene, std::unique_ptr<Sc
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, std::move(self));
     ++siblingOrderEpoch_;
+    ++componentsEpoch_;
     markPlacementDirty();
     bool was = activeInHierarchy_;
     updateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
@@ -274,12 +275,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
 
 // --- placement -------------------------------------------------------------------------------------------------
 
-void SceneObject::markPlacementDirty() {
-    worldDirty_ = true;
-    inverseDirty_ = true;
-    ++placementVersion_;
-    ++placementEpoch_;
-    if (children_.empty()) return;
+void SceneObject::markDescendantsDirty() {
     auto& stack = walkStack();
     const std::size_t base = stack.size();
     for (auto& c : children_) stack.push_back(c.get());
@@ -291,12 +287,6 @@ void SceneObject::markPlacementDirty() {
         ++o->placementVersion_;
         for (auto& c : o->children_) stack.push_back(c.get());
     }
-}
-
-void SceneObject::setLocalPosition(const Vector3& p) {
-    if (localPosition_ == p) return;
-    localPosition_ = p;
-    markPlacementDirty();
 }
 
 void SceneObject::setLocalRotation(const Quaternion& q) {
@@ -397,6 +387,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
     raw->owner_ = this;
     components_.push_back(std::move(component));
     ++componentsVersion_;
+    ++componentsEpoch_;
     if (activeInHierarchy_) Engine::current().activateComponent(*raw);
     return raw;
 }

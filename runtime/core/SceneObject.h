@@ -54,7 +54,11 @@ public:
 
     // --- placement
     const Vector3& localPosition() const noexcept { return localPosition_; }
-    void setLocalPosition(const Vector3& p);
+    void setLocalPosition(const Vector3& p) {
+        if (localPosition_ == p) return;
+        localPosition_ = p;
+        markPlacementDirty();
+    }
     const Quaternion& localRotation() const noexcept { return localRotation_; }
     void setLocalRotation(const Quaternion& q);
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
@@ -95,6 +99,9 @@ public:
     int componentCount() const noexcept { return static_cast<int>(components_.size()); }
     // Changes whenever a component is added to or removed from this object (lookups cached by others check it).
     std::uint64_t componentsVersion() const noexcept { return componentsVersion_; }
+    // Changes whenever a component is added to or removed from any object, or any object is attached to a new
+    // parent: what a component found among its own and its parent's components stays found while this holds.
+    static std::uint64_t componentsEpoch() noexcept { return componentsEpoch_; }
     Component* componentAt(int index) const;
 
     Component* getComponent(const TypeInfo& type) const;
@@ -148,7 +155,14 @@ private:
     SceneObject(const SceneObject& other);  // shallow: placement and flags; copy() does the tree
 
     std::vector<std::unique_ptr<SceneObject>>& siblings();
-    void markPlacementDirty();
+    void markPlacementDirty() {
+        worldDirty_ = true;
+        inverseDirty_ = true;
+        ++placementVersion_;
+        ++placementEpoch_;
+        if (!children_.empty()) markDescendantsDirty();
+    }
+    void markDescendantsDirty();
     // The world-to-local transform, worked out once after each change of this object's world placement (children
     // placed by world position all use their parent's); all zeros when the placement is singular.
     const Matrix3x4& worldToLocal() const {
@@ -185,6 +199,7 @@ private:
     mutable std::uint64_t placementVersion_ = 1;
     static inline std::uint64_t siblingOrderEpoch_ = 1;
     static inline std::uint64_t placementEpoch_ = 1;
+    static inline std::uint64_t componentsEpoch_ = 1;
 };
 
 }  // namespace quarn::rt

@@ -4,6 +4,7 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/LayoutController.h"
+#include "runtime/ui/LayoutGroup.h"
 #include "runtime/ui/UiService.h"
 
 namespace quarn::rt {
@@ -39,29 +40,27 @@ std::uint64_t UiRect::rectVersion() const {
     return version_;
 }
 
-void UiRect::update() const {
-    SceneObject* o = sceneObject();
-    if (!o) return;
-    if (clean_.value && checkedEpoch_.value == layoutEpoch_) {
-        // Nothing that lays rects out changed since the last check: only a direct move of the object can have
-        // happened, and it moves the anchored position.
-        const Vector3& lp = o->localPosition();
-        if (lp.x != lastLocal_.x || lp.y != lastLocal_.y) {
-            anchoredPosition_ = Vector2(lp.x, lp.y) - lastRef_;
-            lastLocal_ = Vector2(lp.x, lp.y);
-        }
-        return;
-    }
-    UiRect* p = parentRect();
+void UiRect::relayout(SceneObject& o) const {
     std::uint64_t pv = 0;
+    UiRect* p = currentParent(pv);
+    layout(o, p, pv);
+}
+
+UiRect* UiRect::currentParent(std::uint64_t& version) const {
+    UiRect* p = parentRect();
+    version = 0;
     if (p) {
         p->update();
-        pv = p->version_;
+        version = p->version_;
     } else if (!drivingCanvas_->isNone()) {
         if (auto* c = objectCast<Canvas>(ObjectTable::resolve(drivingCanvas_))) c->refreshPlacement();
     }
+    return p;
+}
+
+void UiRect::layout(SceneObject& o, UiRect* p, std::uint64_t pv) const {
     ObjectId pid = p ? p->id() : ObjectId{};
-    const Vector3& lp = o->localPosition();
+    const Vector3& lp = o.localPosition();
     bool moved = lp.x != lastLocal_.x || lp.y != lastLocal_.y;
     if (clean_.value && pid == seenParent_.value && pv == seenParentVersion_.value) {
         if (moved) {
@@ -69,12 +68,14 @@ void UiRect::update() const {
             lastLocal_ = Vector2(lp.x, lp.y);
         }
         checkedEpoch_ = layoutEpoch_;
+        if (inPlace_.value) inPlaceEpoch_ = layoutEpoch_;
         return;
     }
 
     Rect parent = p ? p->rect_ : Rect{};
     Vector2 psize = parent.size();
-    Vector2 size = mul(anchorMax_ - anchorMin_, psize) + sizeDelta_;
+    const Vector2 span = mul(anchorMax_ - anchorMin_, psize);
+    Vector2 size = span + sizeDelta_;
     Rect r(-mul(pivot_, size), size);
     Vector2 ref = parent.min() + mul(lerpAxes(anchorMin_, anchorMax_, pivot_), psize);
 
@@ -84,8 +85,8 @@ void UiRect::update() const {
 
     if (firstSync_) {
         // Children laid out before this rect existed took their parent's rect as empty.
-        for (int i = 0, n = o->childCount(); i < n; ++i) {
-            if (UiRect* c = o->child(i)->getComponent<UiRect>()) {
+        for (int i = 0, n = o.childCount(); i < n; ++i) {
+            if (UiRect* c = o.child(i)->getComponent<UiRect>()) {
                 c->parentCacheValid_ = false;
                 c->clean_ = false;
             }
@@ -106,25 +107,64 @@ void UiRect::update() const {
             lastRef_ = ref;
             Vector2 target = ref + anchoredPosition_;
             lastLocal_ = target;
-            if (target.x != lp.x || target.y != lp.y) o->setLocalPosition(Vector3(target.x, target.y, lp.z));
+            if (target.x != lp.x || target.y != lp.y) o.setLocalPosition(Vector3(target.x, target.y, lp.z));
         }
     }
+    // Resized in place from now on while nothing changes: no parent rect or canvas to ask, and a reference point
+    // that compares equal to itself (not NaN).
+    span_ = span;
+    inPlace_ = p == nullptr && drivingCanvas_->isNone() && ref == lastRef_;
+    replaceRect(r);
+}
+
+void UiRect::replaceRect(const Rect& r) const {
+    const std::uint64_t epoch = layoutEpoch_;
     if (r != rect_) {
         rect_ = r;
         ++version_;
         rectChanged();
     }
     checkedEpoch_ = layoutEpoch_;
+    // Hooks told about the change may have changed anything; the next resize then takes the full pass.
+    inPlaceEpoch_ = inPlace_.value && clean_.value && layoutEpoch_ == epoch ? layoutEpoch_ : 0;
+}
+
+std::uint8_t UiRect::sizeListeners(const SceneObject& o) const {
+    if (listenersEpoch_.value == SceneObject::componentsEpoch()) return listeners_.value;
+    return findSizeListeners(o);
+}
+
+std::uint8_t UiRect::findSizeListeners(const SceneObject& o) const {
+    const SceneObject* p = o.parent();
+    std::uint8_t bits = 0;
+    for (int i = 0, n = o.componentCount(); i < n; ++i) {
+        const Component* c = o.componentAt(i);
+        if (objectCast<Graphic>(c)) bits |= kGraphicListeners;
+        if (objectCast<LayoutController>(c)) bits |= kControllerListeners;
+    }
+    for (int i = 0, n = p ? p->componentCount() : 0; i < n; ++i) {
+        if (objectCast<LayoutGroup>(p->componentAt(i))) bits |= kParentGroupListeners;
+    }
+    listenersEpoch_ = SceneObject::componentsEpoch();
+    listeners_ = bits;
+    return bits;
 }
 
 void UiRect::rectChanged() const {
     SceneObject* o = sceneObject();
     if (!o) return;
-    for (int i = 0, n = o->componentCount(); i < n; ++i) {
-        if (auto* g = objectCast<Graphic>(o->componentAt(i))) g->onRectSizeChanged();
+    if (sizeListeners(*o) != 0) notifySizeListeners(*o);
+    if (!queued_.value) queueForLayout();
+}
+
+void UiRect::notifySizeListeners(SceneObject& o) const {
+    if (sizeListeners(o) & kGraphicListeners) {
+        for (int i = 0, n = o.componentCount(); i < n; ++i) {
+            if (auto* g = objectCast<Graphic>(o.componentAt(i))) g->onRectSizeChanged();
+        }
     }
-    LayoutController::rectSizeChanged(*o);
-    queueForLayout();
+    // Without controllers here or groups above, there is no layout to mark.
+    if (sizeListeners(o) & (kControllerListeners | kParentGroupListeners)) LayoutController::rectSizeChanged(o);
 }
 
 void UiRect::queueForLayout() const {
@@ -163,6 +203,18 @@ void UiRect::setAnchoredPosition(Vector2 value) {
 void UiRect::setSizeDelta(Vector2 value) {
     if (value == sizeDelta_) return;
     sizeDelta_ = value;
+    const SceneObject* o = sceneObject();
+    if (inPlaceEpoch_.value == layoutEpoch_ && clean_.value && drivingCanvas_->isNone() && o) {
+        const Vector3& lp = o->localPosition();
+        if (lp.x == lastLocal_.x && lp.y == lastLocal_.y) {
+            // Nothing lays this rect out and nothing changed since its last pass, and its anchor reference
+            // point does not depend on the size: of the pass update() would make, only the new rect remains.
+            layoutChangedSomewhere();
+            const Vector2 size = span_.value + sizeDelta_;
+            replaceRect(Rect(-mul(pivot_, size), size));
+            return;
+        }
+    }
     ownValuesChanged();
 }
 

@@ -83,10 +83,39 @@ private:
     friend class UiService;
     friend class Canvas;
 
-    void update() const;
+    // Brings this rect up to date. Inline for the hottest members: when nothing that lays rects out changed since
+    // the last check, only a direct move of the object can have happened, and it moves the anchored position.
+    void update() const {
+        const SceneObject* o = sceneObject();
+        if (!o) return;
+        if (clean_.value && checkedEpoch_.value == layoutEpoch_) {
+            const Vector3& lp = o->localPosition();
+            if (lp.x != lastLocal_.x || lp.y != lastLocal_.y) {
+                anchoredPosition_ = Vector2(lp.x, lp.y) - lastRef_;
+                lastLocal_ = Vector2(lp.x, lp.y);
+            }
+            return;
+        }
+        relayout(*sceneObject());
+    }
+    // update() past its quick check: the parent brought up to date first, then this rect's pass.
+    void relayout(SceneObject& o) const;
+    // The parent rect brought up to date (or the driving canvas refreshed when there is none), and its version.
+    UiRect* currentParent(std::uint64_t& version) const;
+    // The pass of update() once the parent is current: follows a direct move, recomputes rect and position.
+    void layout(SceneObject& o, UiRect* p, std::uint64_t pv) const;
+    // The last step of a pass: the new rect, its version and listeners if it changed, the pass marked done.
+    void replaceRect(const Rect& r) const;
     // Own values changed: recompute now and, if the rect changed, let children follow in the layout phase.
     void ownValuesChanged();
     void rectChanged() const;
+    // Which kinds of the components told about a size change are there at all: graphics and layout controllers
+    // on this rect's object, layout groups on its parent. Looked up again only after components were added or
+    // removed or an object changed parent somewhere, so a resize with nobody to tell walks no component lists.
+    enum SizeListenerBits : std::uint8_t { kGraphicListeners = 1, kControllerListeners = 2, kParentGroupListeners = 4 };
+    std::uint8_t sizeListeners(const SceneObject& o) const;
+    std::uint8_t findSizeListeners(const SceneObject& o) const;
+    void notifySizeListeners(SceneObject& o) const;
     void queueForLayout() const;
     // Something changed that can move or resize rects other than the one that changed.
     static void layoutChangedSomewhere() noexcept { ++layoutEpoch_; }
@@ -120,6 +149,14 @@ private:
     mutable Transient<bool> queued_;
     // A root canvas that sizes and places this rect; asked to refresh before the rect is read.
     mutable Transient<ObjectId> drivingCanvas_;
+    // sizeListeners() as last looked up, and the components epoch it was found at (0: not looked up).
+    mutable Transient<std::uint64_t> listenersEpoch_;
+    mutable Transient<std::uint8_t> listeners_;
+    // The layout epoch up to which a new size delta may be applied in place (see setSizeDelta), and what that
+    // needs from the last pass: the anchored span of the parent's size, and whether the rect qualified.
+    mutable Transient<std::uint64_t> inPlaceEpoch_;
+    mutable Transient<Vector2> span_;
+    mutable Transient<bool> inPlace_;
 };
 
 }  // namespace quarn::rt

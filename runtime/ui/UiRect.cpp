@@ -203,17 +203,15 @@ void UiRect::setAnchoredPosition(Vector2 value) {
 void UiRect::setSizeDelta(Vector2 value) {
     if (value == sizeDelta_) return;
     sizeDelta_ = value;
-    const SceneObject* o = sceneObject();
-    if (inPlaceEpoch_.value == layoutEpoch_ && clean_.value && drivingCanvas_->isNone() && o) {
-        const Vector3& lp = o->localPosition();
-        if (lp.x == lastLocal_.x && lp.y == lastLocal_.y) {
-            // Nothing lays this rect out and nothing changed since its last pass, and its anchor reference
-            // point does not depend on the size: of the pass update() would make, only the new rect remains.
-            layoutChangedSomewhere();
-            const Vector2 size = span_.value + sizeDelta_;
-            replaceRect(Rect(-mul(pivot_, size), size));
-            return;
-        }
+    if (inPlaceEpoch_.value == layoutEpoch_ && clean_.value && drivingCanvas_->isNone() && sceneObject()) {
+        // Nothing lays this rect out and nothing changed since its last pass, and its anchor reference point does
+        // not depend on the size: of the pass update() would make, only the new rect remains. (With no parent
+        // rect that point is 0, so a direct move of the object needs no pass either: the next check takes it
+        // up exactly as the pass would.)
+        layoutChangedSomewhere();
+        const Vector2 size = span_.value + sizeDelta_;
+        replaceRect(Rect(-mul(pivot_, size), size));
+        return;
     }
     ownValuesChanged();
 }

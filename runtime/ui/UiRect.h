@@ -147,16 +147,16 @@ private:
     mutable std::uint64_t version_ = 1;
     mutable Transient<std::uint64_t> propagatedVersion_;
     mutable Transient<bool> queued_;
+    mutable Transient<std::uint8_t> listeners_;
+    mutable Transient<bool> inPlace_;
     // A root canvas that sizes and places this rect; asked to refresh before the rect is read.
     mutable Transient<ObjectId> drivingCanvas_;
     // sizeListeners() as last looked up, and the components epoch it was found at (0: not looked up).
     mutable Transient<std::uint64_t> listenersEpoch_;
-    mutable Transient<std::uint8_t> listeners_;
     // The layout epoch up to which a new size delta may be applied in place (see setSizeDelta), and what that
     // needs from the last pass: the anchored span of the parent's size, and whether the rect qualified.
     mutable Transient<std::uint64_t> inPlaceEpoch_;
     mutable Transient<Vector2> span_;
-    mutable Transient<bool> inPlace_;
 };
 
 }  // namespace quarn::rt

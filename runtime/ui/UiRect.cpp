@@ -117,7 +117,7 @@ void UiRect::layout(SceneObject& o, UiRect* p, std::uint64_t pv) const {
     replaceRect(r);
 }
 
-void UiRect::replaceRect(const Rect& r) const {
+[[gnu::always_inline]] inline void UiRect::replaceRect(const Rect& r) const {
     const std::uint64_t epoch = layoutEpoch_;
     if (r != rect_) {
         rect_ = r;

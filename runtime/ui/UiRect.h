@@ -98,8 +98,9 @@ private:
         }
         relayout(*sceneObject());
     }
-    // update() past its quick check: the parent brought up to date first, then this rect's pass.
-    void relayout(SceneObject& o) const;
+    // update() past its quick check: the parent brought up to date first, then this rect's pass. (This and the
+    // other rare paths are kept out of line, so that the setters' common paths stay short.)
+    [[gnu::noinline]] void relayout(SceneObject& o) const;
     // The parent rect brought up to date (or the driving canvas refreshed when there is none), and its version.
     UiRect* currentParent(std::uint64_t& version) const;
     // The pass of update() once the parent is current: follows a direct move, recomputes rect and position.
@@ -107,16 +108,16 @@ private:
     // The last step of a pass: the new rect, its version and listeners if it changed, the pass marked done.
     void replaceRect(const Rect& r) const;
     // Own values changed: recompute now and, if the rect changed, let children follow in the layout phase.
-    void ownValuesChanged();
+    [[gnu::noinline]] void ownValuesChanged();
     void rectChanged() const;
     // Which kinds of the components told about a size change are there at all: graphics and layout controllers
     // on this rect's object, layout groups on its parent. Looked up again only after components were added or
     // removed or an object changed parent somewhere, so a resize with nobody to tell walks no component lists.
     enum SizeListenerBits : std::uint8_t { kGraphicListeners = 1, kControllerListeners = 2, kParentGroupListeners = 4 };
     std::uint8_t sizeListeners(const SceneObject& o) const;
-    std::uint8_t findSizeListeners(const SceneObject& o) const;
-    void notifySizeListeners(SceneObject& o) const;
-    void queueForLayout() const;
+    [[gnu::noinline]] std::uint8_t findSizeListeners(const SceneObject& o) const;
+    [[gnu::noinline]] void notifySizeListeners(SceneObject& o) const;
+    [[gnu::noinline]] void queueForLayout() const;
     // Something changed that can move or resize rects other than the one that changed.
     static void layoutChangedSomewhere() noexcept { ++layoutEpoch_; }
 

@@ -113,7 +113,8 @@ void UiRect::layout(SceneObject& o, UiRect* p, std::uint64_t pv) const {
     // Resized in place from now on while nothing changes: no parent rect or canvas to ask, and a reference point
     // that compares equal to itself (not NaN).
     span_ = span;
-    inPlace_ = p == nullptr && drivingCanvas_->isNone() && ref == lastRef_;
+    sameRef_ = ref == lastRef_;
+    inPlace_ = p == nullptr && drivingCanvas_->isNone() && sameRef_.value;
     replaceRect(r);
 }
 
@@ -213,7 +214,31 @@ void UiRect::setSizeDelta(Vector2 value) {
         replaceRect(Rect(-mul(pivot_, size), size));
         return;
     }
+    if (clean_.value && checkedEpoch_.value == layoutEpoch_ && sceneObject()) {
+        resizeInChain();
+        return;
+    }
     ownValuesChanged();
+}
+
+void UiRect::resizeInChain() {
+    // As ownValuesChanged(), for a rect that was up to date: the chain above is asked as always, and when it
+    // comes back as this rect last saw it (and the object was not moved directly), the pass reduces to the
+    // new rect, the anchor reference point not depending on the size.
+    clean_ = false;
+    layoutChangedSomewhere();
+    SceneObject& o = *sceneObject();
+    std::uint64_t pv = 0;
+    UiRect* p = currentParent(pv);
+    const Vector3& lp = o.localPosition();
+    if (!clean_.value && sameRef_.value && !firstSync_ && !reparented_.value && lp.x == lastLocal_.x &&
+        lp.y == lastLocal_.y && (p ? p->id() : ObjectId{}) == seenParent_.value && pv == seenParentVersion_.value) {
+        clean_ = true;
+        const Vector2 size = span_.value + sizeDelta_;
+        replaceRect(Rect(-mul(pivot_, size), size));
+        return;
+    }
+    layout(o, p, pv);
 }
 
 void UiRect::setAnchorMin(Vector2 value) {

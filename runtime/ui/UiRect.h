@@ -109,6 +109,7 @@ private:
     void replaceRect(const Rect& r) const;
     // Own values changed: recompute now and, if the rect changed, let children follow in the layout phase.
     [[gnu::noinline]] void ownValuesChanged();
+    [[gnu::noinline]] void resizeInChain();
     void rectChanged() const;
     // Which kinds of the components told about a size change are there at all: graphics and layout controllers
     // on this rect's object, layout groups on its parent. Looked up again only after components were added or
@@ -150,6 +151,7 @@ private:
     mutable Transient<bool> queued_;
     mutable Transient<std::uint8_t> listeners_;
     mutable Transient<bool> inPlace_;
+    mutable Transient<bool> sameRef_;  // the last pass's anchor reference point compared equal to itself
     // A root canvas that sizes and places this rect; asked to refresh before the rect is read.
     mutable Transient<ObjectId> drivingCanvas_;
     // sizeListeners() as last looked up, and the components epoch it was found at (0: not looked up).

@@ -1,9 +1,12 @@
 // Resizing a rect: the components that hear about a new size (graphics and layout controllers on the rect's
 // object, layout groups on its parent) are told exactly while they are there, through additions, removals and
-// re-parenting; and a rect that nothing lays out, resized again and again, keeps what a full layout pass gives.
+// re-parenting; a rect resized again and again keeps what a full layout pass gives, with or without a parent
+// rect; and a resize still asks the chain above, so a canvas there takes a new screen size at once.
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "runtime/core/RuntimeSettings.h"
+#include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/HorizontalLayoutGroup.h"
 #include "runtime/ui/VerticalLayoutGroup.h"
@@ -86,45 +89,76 @@ TEST_F(UiRectResizeTest, AResizeReachesTheListenersThereAreAsTheyComeAndGo) {
     EXPECT_EQ(ui().pendingLayouts(), 1u);
 }
 
-TEST_F(UiRectResizeTest, RepeatedResizesOfAFreeRectKeepWhatAFullPassGives) {
-    SceneObject* holder = SceneObject::create("holder");
-    UiRect& r = makeRect("r", holder, {10, 10}, {0.2f, 0.1f}, {0.7f, 0.9f}, {0.25f, 0.8f});
-    SceneObject* o = r.sceneObject();
-    o->setLocalPosition({0, 0, 5});
-    r.setAnchoredPosition({3.5f, -2.0f});
-    settle();
+TEST_F(UiRectResizeTest, RepeatedResizesKeepWhatAFullPassGivesWithOrWithoutAParentRect) {
+    const Vector2 amin(0.2f, 0.1f), amax(0.7f, 0.9f), pivot(0.25f, 0.8f);
+    for (bool parentRect : {false, true}) {
+        SCOPED_TRACE(parentRect ? "under a parent rect" : "no parent rect");
+        SceneObject* holder = SceneObject::create("holder");
+        if (parentRect) UiRect::of(*holder).setSizeDelta({100.3f, 50.7f});
+        UiRect& r = makeRect("r", holder, {10, 10}, amin, amax, pivot);
+        SceneObject* o = r.sceneObject();
+        o->setLocalPosition({0, 0, 5});
+        r.setAnchoredPosition({3.5f, -2.0f});
+        settle();
+        // The arithmetic of a full pass, in its order of operations.
+        const Rect parent = parentRect ? UiRect::of(*holder).rect() : Rect{};
+        const Vector2 psize = parent.size();
+        const Vector2 ref(parent.x + (amin.x + (amax.x - amin.x) * pivot.x) * psize.x,
+                          parent.y + (amin.y + (amax.y - amin.y) * pivot.y) * psize.y);
+        auto expectedRect = [&](Vector2 sd) {
+            const Vector2 size((amax.x - amin.x) * psize.x + sd.x, (amax.y - amin.y) * psize.y + sd.y);
+            return Rect(-(pivot.x * size.x), -(pivot.y * size.y), size.x, size.y);
+        };
 
-    // Sizes whose products with the pivot round.
-    const Vector2 sizes[] = {{33.3f, 17.1f}, {0.1f, 1e-3f}, {-7.7f, 12345.678f}, {33.3f, 17.1f}};
-    std::uint64_t version = r.rectVersion();
-    for (const Vector2& s : sizes) {
-        r.setSizeDelta(s);
-        const Rect expected(-(0.25f * s.x), -(0.8f * s.y), s.x, s.y);
-        EXPECT_EQ(r.rect(), expected);
-        EXPECT_GT(r.rectVersion(), version);
-        version = r.rectVersion();
-        EXPECT_EQ(r.anchoredPosition(), Vector2(3.5f, -2.0f));
-        EXPECT_EQ(o->localPosition(), Vector3(3.5f, -2.0f, 5.0f));
+        // Sizes whose products with the pivot and the parent's size round.
+        const Vector2 sizes[] = {{33.3f, 17.1f}, {0.1f, 1e-3f}, {-7.7f, 12345.678f}, {33.3f, 17.1f}};
+        std::uint64_t version = r.rectVersion();
+        for (const Vector2& sd : sizes) {
+            r.setSizeDelta(sd);
+            EXPECT_EQ(r.rect(), expectedRect(sd));
+            EXPECT_GT(r.rectVersion(), version);
+            version = r.rectVersion();
+            EXPECT_EQ(r.anchoredPosition(), Vector2(3.5f, -2.0f));
+            EXPECT_EQ(o->localPosition(), Vector3(ref.x + 3.5f, ref.y - 2.0f, 5.0f));
+        }
+
+        // Moved directly between resizes: the move is the anchored position, and the object goes where the
+        // reference point plus that anchored position puts it (which rounds away from the move under a parent).
+        o->setLocalPosition({0.1f, 0.3f, 5.0f});
+        r.setSizeDelta({8, 9});
+        const Vector2 moved(0.1f - ref.x, 0.3f - ref.y);
+        EXPECT_EQ(r.anchoredPosition(), moved);
+        EXPECT_EQ(o->localPosition(), Vector3(ref.x + moved.x, ref.y + moved.y, 5.0f));
+        EXPECT_EQ(r.rect(), expectedRect({8, 9}));
+
+        // A copy starts afresh, and resizing it leaves the original alone.
+        SceneObject* copy = SceneObject::copy(*o, holder);
+        UiRect& cr = *copy->getComponent<UiRect>();
+        cr.setSizeDelta({4, 6});
+        EXPECT_EQ(cr.rect(), expectedRect({4, 6}));
+        EXPECT_EQ(r.rect(), expectedRect({8, 9}));
+
+        // A new parent size counts at the next resize.
+        UiRect::of(*holder).setSizeDelta({64.5f, 32.25f});
+        r.setSizeDelta({1, 1});
+        const Vector2 grown((amax.x - amin.x) * 64.5f + 1, (amax.y - amin.y) * 32.25f + 1);
+        EXPECT_EQ(r.rect().size(), grown);
+        engine.destroyNow(holder);
     }
+}
 
-    // Moved directly between resizes: the move is the anchored position, the object stays where it was put.
-    o->setLocalPosition({10.5f, 20.25f, 5.0f});
-    r.setSizeDelta({8, 9});
-    EXPECT_EQ(r.anchoredPosition(), Vector2(10.5f, 20.25f));
-    EXPECT_EQ(o->localPosition(), Vector3(10.5f, 20.25f, 5.0f));
-    EXPECT_EQ(r.rect(), Rect(-(0.25f * 8.0f), -(0.8f * 9.0f), 8.0f, 9.0f));
-
-    // A copy starts afresh, and resizing it leaves the original alone.
-    SceneObject* copy = SceneObject::copy(*o, holder);
-    UiRect& cr = *copy->getComponent<UiRect>();
-    cr.setSizeDelta({4, 6});
-    EXPECT_EQ(cr.rect(), Rect(-(0.25f * 4.0f), -(0.8f * 6.0f), 4.0f, 6.0f));
-    EXPECT_EQ(r.rect(), Rect(-(0.25f * 8.0f), -(0.8f * 9.0f), 8.0f, 9.0f));
-
-    // Once a parent rect appears, its size counts again.
-    UiRect::of(*holder).setSizeDelta({100, 50});
-    r.setSizeDelta({1, 1});
-    expectNear(r.rect().size(), Vector2(0.5f * 100 + 1, 0.8f * 50 + 1));
+TEST_F(UiRectResizeTest, AResizeUnderACanvasSeesAScreenChangeAtOnce) {
+    Canvas* canvas = SceneObject::create("canvas")->addComponent<Canvas>();
+    canvas->setRenderMode(CanvasRenderMode::ScreenSpaceOverlay);
+    UiRect& full = makeRect("full", canvas->sceneObject(), {0, 0}, {0, 0}, {1, 1});
+    settle();
+    full.setSizeDelta({-10, -20});
+    EXPECT_EQ(full.rect().size(), Vector2(1070, 1900));
+    // Before the next layout phase: the resize asks the chain above, whose canvas takes the new screen.
+    engine.settings().screenWidth = 1920;
+    engine.settings().screenHeight = 1080;
+    full.setSizeDelta({-12, -22});
+    EXPECT_EQ(full.rect().size(), Vector2(1908, 1058));
 }
 
 }  // namespace

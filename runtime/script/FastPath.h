@@ -11,11 +11,14 @@ namespace quarn::rt::fast {
 constexpr int kDone = 0;
 constexpr int kNotDone = 1;
 
+// A fast call is a few nanoseconds: the helpers below are inlined into each C function whatever the optimiser's
+// budget says (a call each was a measurable share).
+
 // The live engine object of type T (or derived) held by the binding's userdata at `box`; null otherwise. The type
 // is read off the box's class, which is the object's own registered class or a base of it, so no virtual call
 // asks the object.
 template <class T>
-T* object(const void* box) noexcept {
+[[gnu::always_inline]] inline T* object(const void* box) noexcept {
     const auto* b = static_cast<const detail::BoxHeader*>(box);
     if (!b || b->magic != detail::kBoxMagic || b->storage != detail::BoxStorage::Object) return nullptr;
     const TypeInfo* type = b->cls->objectType();
@@ -26,10 +29,11 @@ T* object(const void* box) noexcept {
 // The value of exactly class V held by the binding's userdata at `box`; null otherwise (a derived value class
 // takes the C API path, which converts it).
 template <class V>
-const V* value(const void* box) noexcept {
+[[gnu::always_inline]] inline const V* value(const void* box) noexcept {
     const auto* b = static_cast<const detail::BoxHeader*>(box);
+    static const int slot = typeSlot<V>();
     if (!b || b->magic != detail::kBoxMagic || b->storage != detail::BoxStorage::Value || !b->cls ||
-        b->cls->slot() != typeSlot<V>()) {
+        b->cls->slot() != slot) {
         return nullptr;
     }
     return static_cast<const V*>(detail::boxPayload(const_cast<detail::BoxHeader*>(b)));
@@ -37,7 +41,7 @@ const V* value(const void* box) noexcept {
 
 // The contents of a result userdata the wrapper made for V.
 template <class V>
-V& result(void* box) noexcept {
+[[gnu::always_inline]] inline V& result(void* box) noexcept {
     return *static_cast<V*>(detail::boxPayload(static_cast<detail::BoxHeader*>(box)));
 }
 
@@ -46,7 +50,7 @@ V& result(void* box) noexcept {
 // included, answers "not done". List tables a script changed must reach their fields before any member runs:
 // the C API path does that, so a fast call with tables waiting is not done either.
 template <class Work>
-int run(void* calls, Work&& work) noexcept {
+[[gnu::always_inline]] inline int run(void* calls, Work&& work) noexcept {
     auto* state = static_cast<detail::CallState*>(calls);
     if (state->linkedCount != 0) return kNotDone;
     ++state->fastCalls;

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include <lua.hpp>
+
 #include "layer/engine/Main.h"
 #include "layer/engine/QuarnEngine.h"
 #include "runtime/core/Engine.h"
@@ -113,6 +115,18 @@ void loadFirstScene(const PlayerOptions& options, const fs::path& game, rt::Scen
     }
     engine.loadEmptyScene("Main");
     rt::SceneObject::create("Main")->addComponent<Main>();
+}
+
+bool callTableFunction(lua_State* L, const char* function, int arguments, int results, std::string& error) {
+    lua_getfield(L, -1, function);
+    lua_remove(L, -2);
+    if (arguments > 0) lua_insert(L, -(arguments + 1));
+    if (lua_pcall(L, arguments, results, 0) != 0) {
+        error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "a non-string error";
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quarn::player

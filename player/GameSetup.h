@@ -1,11 +1,13 @@
 #pragma once
 // What every way of running a game directory shares: where the native core and the shared Lua modules are, the
-// engine settings from the command line, and the first scene.
+// engine settings from the command line, the first scene, and calling into the game's Lua.
 #include <filesystem>
 #include <string>
 
 #include "player/PlayerOptions.h"
 #include "runtime/core/RuntimeSettings.h"
+
+struct lua_State;
 
 namespace quarn::rt {
 class Engine;
@@ -31,5 +33,9 @@ std::string firstSceneFile(const PlayerOptions& options, const std::filesystem::
 // Loads the first scene (see firstSceneFile). Throws when a named scene file is missing or cannot be loaded.
 void loadFirstScene(const PlayerOptions& options, const std::filesystem::path& game, rt::SceneLoader& loader,
                     rt::Engine& engine);
+
+// Calls table[function] under lua_pcall, the table on the stack top with the call's `arguments` values under it;
+// the table goes, `results` values stay. False, with the error text in `error`, when the call raised.
+bool callTableFunction(lua_State* L, const char* function, int arguments, int results, std::string& error);
 
 }  // namespace quarn::player

@@ -73,15 +73,7 @@ std::string stringField(lua_State* L, int table, const char* name) {
 // Returns false with the error text in `error` when the call raised.
 bool callHarness(lua_State* L, int harnessRef, const char* name, int arguments, int results, std::string& error) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, harnessRef);
-    lua_getfield(L, -1, name);
-    lua_remove(L, -2);
-    if (arguments > 0) lua_insert(L, -(arguments + 1));
-    if (lua_pcall(L, arguments, results, 0) != 0) {
-        error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "a non-string error";
-        lua_pop(L, 1);
-        return false;
-    }
-    return true;
+    return callTableFunction(L, name, arguments, results, error);
 }
 
 void writeEscaped(std::ostream& out, const std::string& text) {

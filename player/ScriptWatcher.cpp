@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "layer/engine/QuarnEngine.h"
+#include "player/GameSetup.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/scene/SceneLoader.h"
@@ -31,15 +32,7 @@ bool callReload(lua_State* L, const char* function, int arguments, int results, 
         lua_pop(L, 1 + arguments);
         return false;
     }
-    lua_getfield(L, -1, function);
-    lua_remove(L, -2);
-    if (arguments > 0) lua_insert(L, -(arguments + 1));
-    if (lua_pcall(L, arguments, results, 0) != 0) {
-        error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "a non-string error";
-        lua_pop(L, 1);
-        return false;
-    }
-    return true;
+    return callTableFunction(L, function, arguments, results, error);
 }
 
 void pushList(lua_State* L, const std::vector<std::string>& items) {

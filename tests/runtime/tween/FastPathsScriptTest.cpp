@@ -29,19 +29,10 @@ std::string pathName(const ::testing::TestParamInfo<Path>& info) {
     return info.param == Path::Ffi ? "Ffi" : "CApi";
 }
 
-// Frames of 1/64 s, so that sums of frame times are exact.
 class FastPaths : public ::testing::TestWithParam<Path>, protected test::LuaCalls {
 protected:
-    static constexpr double kFrame = 1.0 / 64;
-
     FastPaths() {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        // The binding picks its path when it binds the classes: with the JIT off it binds the C API alone.
-        if (GetParam() == Path::CApi) luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
-        lua = std::make_unique<LuaState>(L);
-        lua->bindClasses(registryFor({&tweenModule}));
-        lua->start();
+        open(GetParam() == Path::CApi);
         parent->setLocalPosition({10, -4, 0});
         parent->setLocalScale({2, 4, 1});
         rect->setSizeDelta({100, 50});
@@ -49,18 +40,7 @@ protected:
         setGlobal("child", child);
         setGlobal("rect", rect);
     }
-    ~FastPaths() override {
-        tweens.killAll();
-        lua.reset();
-        lua_close(L);
-    }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(kFrame);
-    }
-
-    Engine engine;
-    TweenService& tweens = engine.service<TweenService>();
     SceneObject* parent = SceneObject::create("parent");
     SceneObject* child = SceneObject::create("child", parent);
     UiRect* rect = SceneObject::create("panel", parent)->addComponent<UiRect>();

@@ -26,37 +26,17 @@
 namespace quarn::rt {
 namespace {
 
-std::shared_ptr<const ClassRegistry> tweenScriptRegistry() { return registryFor({&tweenModule}); }
-
-// Frames of 1/64 s, so that sums of frame times are exact.
 class ScriptTweens : public ::testing::Test, protected test::LuaCalls {
 protected:
-    static constexpr double kFrame = 1.0 / 64;
-
     ScriptTweens() {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        lua = std::make_unique<LuaState>(L);
-        lua->bindClasses(tweenScriptRegistry());
-        lua->start();
+        open(false);
         rect->setSizeDelta({100, 100});
         image->setFillAmount(0);
         setGlobal("panel", panel);
         setGlobal("rect", rect);
         setGlobal("image", image);
     }
-    ~ScriptTweens() override {
-        tweens.killAll();  // their Lua functions go before the state does
-        lua.reset();
-        lua_close(L);
-    }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(kFrame);
-    }
-
-    Engine engine;
-    TweenService& tweens = engine.service<TweenService>();
     SceneObject* panel = SceneObject::create("panel");
     UiRect* rect = panel->addComponent<UiRect>();
     Image* image = SceneObject::create("bar", panel)->addComponent<Image>();
